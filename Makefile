@@ -1,0 +1,57 @@
+# Convenience wrapper around CMake. `make test` and `make run` do every set-up step on a fresh Debian 12 machine.
+JOBS        ?= $(shell nproc)
+BUILD       ?= build
+ASAN_BUILD  ?= build-asan
+FUZZ_BUILD  ?= build-fuzz
+FUZZ_SMOKE_SECONDS ?= 10
+FUZZ_SECONDS       ?= 300
+WERROR      ?= $(if $(CI),ON,OFF)
+CMAKE_FLAGS  = -G Ninja -DWERROR=$(WERROR)
+SAMPLE      ?= sample/theme.vbf
+
+.PHONY: all deps build test test-plain test-asan fuzz-build fuzz-smoke fuzz bench run clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build test-plain test-asan fuzz-smoke
+
+test-plain: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON
+
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz-smoke: fuzz-build
+	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+fuzz: fuzz-build
+	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+bench: build
+	scripts/run-benchmarks.sh $(BUILD)
+
+run: build
+	@if [ ! -x $(BUILD)/editor/clusteredit ]; then echo "The editor is not built yet."; exit 1; fi
+	@mkdir -p $(dir $(SAMPLE))
+	@if [ ! -f $(SAMPLE) ]; then $(BUILD)/cli/clustertool sample $(SAMPLE); fi
+	$(BUILD)/editor/clusteredit $(SAMPLE)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
