@@ -1,0 +1,68 @@
+#include "ImageSection.h"
+
+// The reader must not start its read-ahead thread: the library creates no threads.
+#define CSV_IO_NO_THREAD
+#include <libfccp/csv.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using HeaderCsvReader =
+    io::CSVReader<11, io::trim_chars<' ', '\t'>, io::no_quote_escape<','>, io::throw_on_overflow, io::no_comment>;
+
+constexpr size_t RESERVED_RECORDS = 2000;
+
+std::runtime_error exportError(const std::filesystem::path &path, const char *cause)
+{
+    return std::runtime_error("Export CSV error. file " + path.string() + " can't be " + cause);
+}
+
+void writeRecord(std::ostream &out, const ImageSection::HeaderRecord &r)
+{
+    // The 8-bit fields go through unsigned so that they print as numbers, not characters.
+    out << r.width << ',' << r.height << ',' << r.x << ',' << r.y << ',' << unsigned{r.type} << ','
+        << unsigned{r.zIndex} << ',' << unsigned{r.intensity} << ',' << unsigned{r.r} << ',' << unsigned{r.g} << ','
+        << unsigned{r.b} << ',' << unsigned{r.palette} << '\n';
+}
+
+}  // namespace
+
+void ImageSection::HeaderToCsv(const std::vector<HeaderRecord> &records, const std::filesystem::path &path)
+{
+    std::ofstream out(path);
+    if (!out)
+        throw exportError(path, "created");
+    out << "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n" << std::flush;
+    for (const HeaderRecord &record : records) {
+        writeRecord(out, record);
+        out.flush();
+        if (!out)
+            break;
+    }
+    out.close();
+    if (!out)
+        throw exportError(path, "written");
+}
+
+std::vector<ImageSection::HeaderRecord> ImageSection::HeaderFromCsv(const std::filesystem::path &path)
+{
+    try {
+        std::vector<HeaderRecord> records;
+        records.reserve(RESERVED_RECORDS);
+        // Paths are narrow on this platform; the reader opens them as they are.
+        HeaderCsvReader reader(path.c_str());
+        reader.read_header(io::ignore_extra_column, "Width", "Height", "X", "Y", "Type", "Z-index", "Intensity", "R",
+                           "G", "B", "Palette");
+        HeaderRecord r{};
+        while (reader.read_row(r.width, r.height, r.x, r.y, r.type, r.zIndex, r.intensity, r.r, r.g, r.b, r.palette)) {
+            records.push_back(r);
+            r = HeaderRecord{};
+        }
+        return records;
+    } catch (const std::exception &error) {
+        throw std::runtime_error(std::string("Import CSV error. ") + error.what());
+    }
+}

@@ -1,0 +1,157 @@
+#include "ImageSection.h"
+
+#include "ByteReader.h"
+#include "FTUtils.h"
+#include "ItemName.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+static_assert(sizeof(ImageSection::HeaderRecord) == 24, "a header record is copied to and from the blob as one block");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "header records are copied as little-endian blocks");
+
+namespace {
+
+constexpr uint64_t RECORD_SIZE = sizeof(ImageSection::HeaderRecord);
+constexpr uint64_t IMAGE_DESCRIPTOR_SIZE = 40;
+constexpr uint64_t FONT_DESCRIPTOR_SIZE = 32;
+constexpr uint64_t IMAGE_NAME_OFFSET = 9;
+constexpr uint64_t IMAGE_NAME_FIELD = 31;
+constexpr uint64_t FONT_NAME_FIELD = 32;
+
+std::runtime_error parseError(const std::string &what)
+{
+    return std::runtime_error("Parse image section error. " + what);
+}
+
+// Offsets of the table parts; computed in 64 bits from 32-bit counts, so they cannot wrap.
+struct Layout {
+    uint32_t recordCount = 0;
+    uint32_t imageCount = 0;
+    uint32_t fontCount = 0;
+    uint64_t imageDescriptors = 0;
+    uint64_t fontDescriptors = 0;
+    uint64_t unknownInt = 0;
+};
+
+uint32_t readCount(const ByteReader &in, uint64_t offset, const char *what)
+{
+    if (!in.contains(offset, 4))
+        throw parseError(std::string("blob too short for the ") + what + " count");
+    return in.u32(offset);
+}
+
+void requireTable(const ByteReader &in, uint64_t offset, uint32_t count, uint64_t entrySize, const char *what)
+{
+    if (!in.contains(offset, count * entrySize))
+        throw parseError("blob too short for " + std::to_string(count) + " " + what);
+}
+
+Layout readLayout(const ByteReader &in)
+{
+    Layout layout;
+    layout.recordCount = readCount(in, 0, "header record");
+    requireTable(in, 4, layout.recordCount, RECORD_SIZE, "header records");
+
+    const uint64_t imageCountOffset = 4 + RECORD_SIZE * layout.recordCount;
+    layout.imageCount = readCount(in, imageCountOffset, "image item");
+    layout.imageDescriptors = imageCountOffset + 4;
+    requireTable(in, layout.imageDescriptors, layout.imageCount, IMAGE_DESCRIPTOR_SIZE, "image descriptors");
+
+    const uint64_t fontCountOffset = layout.imageDescriptors + IMAGE_DESCRIPTOR_SIZE * layout.imageCount;
+    layout.fontCount = readCount(in, fontCountOffset, "font item");
+    layout.fontDescriptors = fontCountOffset + 4;
+    requireTable(in, layout.fontDescriptors, layout.fontCount, FONT_DESCRIPTOR_SIZE, "font descriptors");
+
+    layout.unknownInt = layout.fontDescriptors + FONT_DESCRIPTOR_SIZE * layout.fontCount;
+    if (!in.contains(layout.unknownInt, 4))
+        throw parseError("blob too short for the value after the font descriptors");
+    return layout;
+}
+
+// A name field may lack its NUL; then the name ends with the field.
+std::string nameInField(const ByteReader &in, uint64_t offset, uint64_t fieldSize)
+{
+    const char *field = reinterpret_cast<const char *>(in.at(offset, fieldSize));
+    const void *nul = std::memchr(field, '\0', fieldSize);
+    return std::string(field, nul ? static_cast<const char *>(nul) : field + fieldSize);
+}
+
+void readItem(const ByteReader &in, const std::string &name, std::vector<uint8_t> &out)
+{
+    const ItemName::Location location = ItemName::parse(name);
+    if (location.address < ImageSection::ITEM_ADDRESS_BASE)
+        throw parseError("item " + name + " has an address below the item address base");
+    const uint64_t offset = location.address - ImageSection::ITEM_ADDRESS_BASE;
+    if (!in.contains(offset, location.size))
+        throw parseError("item " + name + " lies outside the section");
+    const uint8_t *bytes = in.at(offset, location.size);
+    out.assign(bytes, bytes + location.size);
+}
+
+}  // namespace
+
+void ImageSection::Parse(const std::vector<uint8_t> &blob)
+{
+    const ByteReader in(blob.data(), blob.size());
+    const Layout layout = readLayout(in);
+
+    header.resize(layout.recordCount);
+    if (layout.recordCount > 0)
+        std::memcpy(header.data(), in.at(4, RECORD_SIZE * layout.recordCount), RECORD_SIZE * layout.recordCount);
+    unknownInt = in.u32(layout.unknownInt);
+
+    imageSections.resize(layout.imageCount);
+    for (uint32_t i = 0; i < layout.imageCount; ++i) {
+        const uint64_t descriptor = layout.imageDescriptors + IMAGE_DESCRIPTOR_SIZE * i;
+        Item &item = imageSections[i];
+        item.kind = ZIP;
+        item.width = in.u32(descriptor);
+        item.height = in.u32(descriptor + 4);
+        item.type = in.u8(descriptor + 8);
+        readItem(in, nameInField(in, descriptor + IMAGE_NAME_OFFSET, IMAGE_NAME_FIELD), item.data);
+    }
+
+    ttfSections.resize(layout.fontCount);
+    for (uint32_t i = 0; i < layout.fontCount; ++i) {
+        const uint64_t descriptor = layout.fontDescriptors + FONT_DESCRIPTOR_SIZE * i;
+        Item &item = ttfSections[i];
+        item.kind = TTF;  // width, height and type stay as they were
+        readItem(in, nameInField(in, descriptor, FONT_NAME_FIELD), item.data);
+    }
+}
+
+void ImageSection::ParseFile(const std::filesystem::path &path)
+{
+    std::vector<uint8_t> blob;
+    FTUtils::fileToVector(path, blob);
+    Parse(blob);
+}
+
+int32_t ImageSection::GetItemsCount(enResType kind) const
+{
+    switch (kind) {
+    case ZIP:
+        return static_cast<int32_t>(imageSections.size());
+    case TTF:
+        return static_cast<int32_t>(ttfSections.size());
+    }
+    return 0;
+}
+
+int32_t ImageSection::GetItemData(enResType kind, uint32_t index, std::vector<uint8_t> &out) const
+{
+    const std::vector<Item> *list = kind == ZIP ? &imageSections : kind == TTF ? &ttfSections : nullptr;
+    if (list == nullptr || index >= list->size())
+        return -1;
+    const std::vector<uint8_t> &data = (*list)[index].data;
+    if (&out != &data)
+        out = data;
+    return 0;
+}
+
+void ImageSection::GetItemData(const std::vector<uint8_t> &blob, const char *name, std::vector<uint8_t> &out)
+{
+    readItem(ByteReader(blob.data(), blob.size()), std::string(name), out);
+}

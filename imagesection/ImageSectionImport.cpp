@@ -1,0 +1,145 @@
+#include "ImageSection.h"
+
+#include "FTUtils.h"
+#include "FolderFormat.h"
+
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using JsonValue = rapidjson::Value;
+
+std::runtime_error importError(const std::string &what)
+{
+    return std::runtime_error("Import image section error. " + what);
+}
+
+// First occurrence of `key`, or null.
+const JsonValue *member(const JsonValue &object, const char *key)
+{
+    const auto found = object.FindMember(key);
+    return found == object.MemberEnd() ? nullptr : &found->value;
+}
+
+std::string quoted(const char *key)
+{
+    return std::string("\"") + key + "\"";
+}
+
+std::string jsonString(const JsonValue &value)
+{
+    return std::string(value.GetString(), value.GetStringLength());
+}
+
+rapidjson::Document readConfig(const fs::path &path)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("file " + path.string() + " can't be created");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError())
+        throw std::runtime_error("file " + path.string() + " is not a valid JSON");
+    return document;
+}
+
+void requireString(const JsonValue &value, const std::string &name)
+{
+    if (!value.IsString())
+        throw importError(name + " is not a string");
+}
+
+void requireUint32(const JsonValue &value, const std::string &name)
+{
+    if (!value.IsUint())
+        throw importError(name + " is not an integer from 0 to 4294967295");
+}
+
+// Checks every value that the import reads before anything is assigned, so that no value is ever
+// read as another type.
+void checkList(const JsonValue &entries, const char *listKey)
+{
+    if (!entries.IsArray())
+        throw importError(quoted(listKey) + " is not an array");
+    for (rapidjson::SizeType i = 0; i < entries.Size(); ++i) {
+        const std::string where = " of entry " + std::to_string(i) + " of " + quoted(listKey);
+        const JsonValue &entry = entries[i];
+        if (!entry.IsObject())
+            throw importError("entry " + std::to_string(i) + " of " + quoted(listKey) + " is not an object");
+        const JsonValue *file = member(entry, FolderFormat::KEY_FILE);
+        if (file == nullptr)
+            throw importError(quoted(FolderFormat::KEY_FILE) + " is missing" + where);
+        requireString(*file, quoted(FolderFormat::KEY_FILE) + where);
+        const JsonValue *width = member(entry, FolderFormat::KEY_WIDTH);
+        if (width == nullptr)
+            continue;
+        requireUint32(*width, quoted(FolderFormat::KEY_WIDTH) + where);
+        if (const JsonValue *height = member(entry, FolderFormat::KEY_HEIGHT))
+            requireUint32(*height, quoted(FolderFormat::KEY_HEIGHT) + where);
+        if (const JsonValue *type = member(entry, FolderFormat::KEY_TYPE))
+            requireString(*type, quoted(FolderFormat::KEY_TYPE) + where);
+    }
+}
+
+void checkConfig(const JsonValue &root)
+{
+    const char *required[] = {FolderFormat::KEY_HEADER, FolderFormat::KEY_IMAGES, FolderFormat::KEY_FONTS,
+                              FolderFormat::KEY_UNKNOWN_INT};
+    if (!root.IsObject())
+        throw std::runtime_error("Config JSON doesn't contain all necessary sections");
+    for (const char *key : required)
+        if (member(root, key) == nullptr)
+            throw std::runtime_error("Config JSON doesn't contain all necessary sections");
+
+    requireString(*member(root, FolderFormat::KEY_HEADER), quoted(FolderFormat::KEY_HEADER));
+    requireUint32(*member(root, FolderFormat::KEY_UNKNOWN_INT), quoted(FolderFormat::KEY_UNKNOWN_INT));
+    checkList(*member(root, FolderFormat::KEY_IMAGES), FolderFormat::KEY_IMAGES);
+    checkList(*member(root, FolderFormat::KEY_FONTS), FolderFormat::KEY_FONTS);
+}
+
+void loadList(std::vector<ImageSection::Item> &items, const JsonValue &entries, const fs::path &folder,
+              const char *listKey)
+{
+    items.resize(entries.Size());
+    for (rapidjson::SizeType i = 0; i < entries.Size(); ++i) {
+        const JsonValue &entry = entries[i];
+        ImageSection::Item &item = items[i];
+        const fs::path file = folder / jsonString(*member(entry, FolderFormat::KEY_FILE));
+        if (const JsonValue *width = member(entry, FolderFormat::KEY_WIDTH)) {
+            const JsonValue *height = member(entry, FolderFormat::KEY_HEIGHT);
+            item.width = width->GetUint();
+            item.height = height ? height->GetUint() : 0;
+            const JsonValue *type = member(entry, FolderFormat::KEY_TYPE);
+            if (type == nullptr)
+                throw std::logic_error("Import image section error. entry " + std::to_string(i) + " of " +
+                                       quoted(listKey) + " has no " + quoted(FolderFormat::KEY_TYPE));
+            item.type = FolderFormat::pictureTypeCode(jsonString(*type));
+            item.kind = ImageSection::ZIP;
+        }
+        FTUtils::fileToVector(file, item.data);
+    }
+}
+
+}  // namespace
+
+int32_t ImageSection::Import(const fs::path &configFile)
+{
+    const fs::path folder = configFile.parent_path();
+    const rapidjson::Document config = readConfig(configFile);
+    checkConfig(config);
+
+    unknownInt = member(config, FolderFormat::KEY_UNKNOWN_INT)->GetUint();
+    header = HeaderFromCsv(folder / jsonString(*member(config, FolderFormat::KEY_HEADER)));
+    loadList(imageSections, *member(config, FolderFormat::KEY_IMAGES), folder, FolderFormat::KEY_IMAGES);
+    loadList(ttfSections, *member(config, FolderFormat::KEY_FONTS), folder, FolderFormat::KEY_FONTS);
+    return 0;
+}
