@@ -1,0 +1,29 @@
+#pragma once
+// Where a picture is exported: the same safe file name in the editor and the command-line tool.
+
+#include "PictureRecord.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Theme {
+
+// The relative path of a picture's export file: the member name split at '/' and '\', without root and drive
+// parts ("C:") and without every empty, "." and ".." component; the extension of the last component is replaced by
+// `extension` (e.g. ".bmp" or ".png"). When nothing remains: "picture_<index><extension>".
+// Examples: "needles/needle_03.eif" -> "needles/needle_03.bmp"; "../../etc/x.eif" -> "etc/x.bmp";
+// "/abs/x" -> "abs/x.bmp"; ".." -> "picture_7.bmp". Never throws except std::bad_alloc.
+std::filesystem::path exportRelativePath(const std::string &name, int index, const std::string &extension);
+
+// `folder` / exportRelativePath(record.name, record.index, extension), with the subfolders it needs created below
+// `folder`. Throws std::filesystem::filesystem_error when a subfolder cannot be created.
+std::filesystem::path exportPathFor(const PictureRecord &record, const std::filesystem::path &folder,
+                                    const std::string &extension);
+
+// Writes the record's picture to exportPathFor(record, folder, extension): PNG when `extension` is ".png" (any case),
+// otherwise BMP. Returns the path written. Throws std::runtime_error "Picture <index> is not decoded", the codec's
+// errors and those of exportPathFor.
+std::filesystem::path exportPicture(const PictureRecord &record, const std::filesystem::path &folder,
+                                    const std::string &extension);
+
+}  // namespace Theme

@@ -1,0 +1,54 @@
+#pragma once
+// Unpack: the image section of a VBF file into header records and decoded pictures.
+
+#include "ImageSection.h"
+#include "PictureRecord.h"
+#include "Progress.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class VbfFile;
+
+namespace Theme {
+
+// A failure that belongs to one picture. what() is the plain message of the cause (e.g. "Can't get image name form
+// archive" or the codec's text); `index` tells which picture failed.
+class PictureError : public std::runtime_error {
+public:
+    PictureError(int index, const std::string &message) : std::runtime_error(message), index(index) {}
+    int index;
+};
+
+// Called once per successfully decoded picture, possibly concurrently from several worker threads, before the
+// record enters the map; meant for building display images off the GUI thread. Must not touch the map.
+using DecodedFn = std::function<void(const PictureRecord &)>;
+
+// Unpacks binary section 1 of `vbf`:
+// 1. `pictures` is emptied;
+// 2. section 1 is parsed into a local ImageSection and its header records are copied into `header` (this happens
+//    before any picture is decoded, so the caller has them also when a later step fails);
+// 3. every image item is unzipped (unzipEIF) and decoded into a record of `pictures` with index, name, paletteCrc,
+//    type, width, height and eif set and `replaced` false. Pictures are decoded in parallel on all cores;
+//    `progress` gets (0, N) ... (N-1, N) in ascending order, one call per picture, none when N is 0.
+// Throws std::runtime_error "Can't get image section" when the file has no section 1, the ImageSection parser's
+// errors (also std::invalid_argument / std::out_of_range of its number conversions), and for a picture a
+// PictureError with the message of the first failing picture (lowest index): unzipEIF's errors,
+// "EIF stream too short for its type byte (<n> bytes)", "EIF stream too short for its palette block (<n> bytes)",
+// and the codec's errors. After a failure `pictures` holds the records of all pictures before the failing one.
+void unpackVBF(VbfFile &vbf, PictureMap &pictures, std::vector<ImageSection::HeaderRecord> &header,
+               const ProgressFn &progress = {}, const DecodedFn &decoded = {});
+
+// Same, over an image-section blob that is already at hand (e.g. read from a file). Throws like unpackVBF except
+// for "Can't get image section".
+void unpackImageSection(const std::vector<uint8_t> &blob, PictureMap &pictures,
+                        std::vector<ImageSection::HeaderRecord> &header, const ProgressFn &progress = {},
+                        const DecodedFn &decoded = {});
+
+// Decodes one picture archive into `record` (index, name, paletteCrc, type, width, height, eif; `replaced` false).
+// Throws like the per-picture steps of unpackVBF (plain std::runtime_error, not PictureError).
+void decodePicture(const std::vector<uint8_t> &archive, int index, PictureRecord &record);
+
+}  // namespace Theme
