@@ -22,30 +22,34 @@ public:
     int index;
 };
 
+// Receives the image section's header records, once per unpack, on the calling thread.
+using HeaderFn = std::function<void(const std::vector<ImageSection::HeaderRecord> &)>;
+
 // Called once per successfully decoded picture, possibly concurrently from several worker threads, before the
 // record enters the map; meant for building display images off the GUI thread. Must not touch the map.
 using DecodedFn = std::function<void(const PictureRecord &)>;
 
 // Unpacks binary section 1 of `vbf`:
 // 1. `pictures` is emptied;
-// 2. section 1 is parsed into a local ImageSection and its header records are copied into `header` (this happens
-//    before any picture is decoded, so the caller has them also when a later step fails);
+// 2. section 1 is parsed into a local ImageSection and its header records are handed to `onHeader` (before any
+//    picture is decoded, so the caller has them also when a later step fails; not called when getting or parsing
+//    the section fails);
 // 3. every image item is unzipped (unzipEIF) and decoded into a record of `pictures` with index, name, paletteCrc,
 //    type, width, height and eif set and `replaced` false. Pictures are decoded in parallel on all cores;
 //    `progress` gets (0, N) ... (N-1, N) in ascending order, one call per picture, none when N is 0.
 // Throws std::runtime_error "Can't get image section" when the file has no section 1, the ImageSection parser's
 // errors (also std::invalid_argument / std::out_of_range of its number conversions), and for a picture a
-// PictureError with the message of the first failing picture (lowest index): unzipEIF's errors,
+// PictureError with the message of the first failing picture (lowest index); exceptions thrown by the callbacks
+// propagate as they are: unzipEIF's errors,
 // "EIF stream too short for its type byte (<n> bytes)", "EIF stream too short for its palette block (<n> bytes)",
 // and the codec's errors. After a failure `pictures` holds the records of all pictures before the failing one.
-void unpackVBF(VbfFile &vbf, PictureMap &pictures, std::vector<ImageSection::HeaderRecord> &header,
-               const ProgressFn &progress = {}, const DecodedFn &decoded = {});
+void unpackVBF(VbfFile &vbf, PictureMap &pictures, const HeaderFn &onHeader, const ProgressFn &progress = {},
+               const DecodedFn &decoded = {});
 
 // Same, over an image-section blob that is already at hand (e.g. read from a file). Throws like unpackVBF except
 // for "Can't get image section".
-void unpackImageSection(const std::vector<uint8_t> &blob, PictureMap &pictures,
-                        std::vector<ImageSection::HeaderRecord> &header, const ProgressFn &progress = {},
-                        const DecodedFn &decoded = {});
+void unpackImageSection(const std::vector<uint8_t> &blob, PictureMap &pictures, const HeaderFn &onHeader,
+                        const ProgressFn &progress = {}, const DecodedFn &decoded = {});
 
 // Decodes one picture archive into `record` (index, name, paletteCrc, type, width, height, eif; `replaced` false).
 // Throws like the per-picture steps of unpackVBF (plain std::runtime_error, not PictureError).
