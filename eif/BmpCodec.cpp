@@ -1,0 +1,220 @@
+#include "BmpCodec.h"
+
+#include "FileBytes.h"
+#include "StbImageReader.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+namespace EIF {
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kV4HeaderSize = 108;
+constexpr uint32_t kV5HeaderSize = 124;
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiBitfields = 3;
+constexpr std::size_t kBitCountOffset = 28;
+constexpr std::size_t kCoreBitCountOffset = 24;
+constexpr std::size_t kCompressionOffset = 30;
+constexpr std::size_t kMasksOffset = 54; // red, green, blue, alpha masks of a V4/V5 header
+constexpr uint32_t kRedMask = 0x00FF0000u;
+constexpr uint32_t kGreenMask = 0x0000FF00u;
+constexpr uint32_t kBlueMask = 0x000000FFu;
+constexpr uint32_t kAlphaMask = 0xFF000000u;
+
+// Bounds-checked little-endian reads of header fields; absent fields read as 0.
+uint32_t fieldU32(const std::vector<uint8_t> &file, std::size_t offset)
+{
+    if (offset + 4 > file.size())
+        return 0;
+    return uint32_t{file[offset]} | (uint32_t{file[offset + 1]} << 8) | (uint32_t{file[offset + 2]} << 16) |
+           (uint32_t{file[offset + 3]} << 24);
+}
+
+uint16_t fieldU16(const std::vector<uint8_t> &file, std::size_t offset)
+{
+    if (offset + 2 > file.size())
+        return 0;
+    return static_cast<uint16_t>(file[offset] | (file[offset + 1] << 8));
+}
+
+void putU16(std::vector<uint8_t> &out, uint16_t value)
+{
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void putU32(std::vector<uint8_t> &out, uint32_t value)
+{
+    putU16(out, static_cast<uint16_t>(value & 0xFFFF));
+    putU16(out, static_cast<uint16_t>(value >> 16));
+}
+
+// The header fields that decide how much pixel data the file needs and whether it declares alpha.
+struct BmpHeaderFields {
+    uint32_t headerSize = 0;
+    uint16_t bitCount = 0;
+    uint32_t compression = 0;
+    uint32_t alphaMask = 0;
+
+    explicit BmpHeaderFields(const std::vector<uint8_t> &file)
+        : headerSize(fieldU32(file, kFileHeaderSize))
+    {
+        if (headerSize == kCoreHeaderSize) {
+            bitCount = fieldU16(file, kCoreBitCountOffset);
+            return;
+        }
+        bitCount = fieldU16(file, kBitCountOffset);
+        compression = fieldU32(file, kCompressionOffset);
+        if (hasV4Masks() && file.size() >= kFileHeaderSize + headerSize)
+            alphaMask = fieldU32(file, kMasksOffset + 12);
+    }
+
+    bool hasV4Masks() const { return headerSize == kV4HeaderSize || headerSize == kV5HeaderSize; }
+};
+
+// stb turns an all-zero alpha channel of a BI_RGB 32-bit file opaque. A V4/V5 header that declares an
+// alpha mask means the zeros are real (a fully transparent picture), so the copy handed to stb states
+// the standard BGRA layout as explicit bit fields, for which stb keeps the alpha as stored.
+std::vector<uint8_t> withExplicitAlphaMask(std::vector<uint8_t> file)
+{
+    const uint32_t masks[4] = {kRedMask, kGreenMask, kBlueMask, kAlphaMask};
+    file[kCompressionOffset] = kBiBitfields;
+    for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t b = 0; b < 4; ++b)
+            file[kMasksOffset + i * 4 + b] = static_cast<uint8_t>(masks[i] >> (8 * b));
+    }
+    return file;
+}
+
+void appendBytes(void *context, void *data, int size)
+{
+    auto *out = static_cast<std::vector<uint8_t> *>(context);
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+struct RgbaView {
+    uint32_t width;
+    uint32_t height;
+    const std::vector<uint8_t> &rgba;
+};
+
+void checkPicture(const RgbaView &picture)
+{
+    if (picture.width == 0 || picture.height == 0 ||
+        picture.rgba.size() != std::size_t{picture.width} * picture.height * 4)
+        throw std::runtime_error("Can't write an empty picture as BMP");
+}
+
+std::vector<uint8_t> encode32(const RgbaView &picture)
+{
+    constexpr uint32_t offset = kFileHeaderSize + kV4HeaderSize;
+    const uint64_t imageSize = uint64_t{picture.width} * picture.height * 4;
+    if (offset + imageSize > UINT32_MAX)
+        throw std::runtime_error("Picture of " + std::to_string(picture.width) + "x" +
+                                 std::to_string(picture.height) + " pixels is too large for a BMP file");
+    std::vector<uint8_t> out;
+    out.reserve(offset + imageSize);
+    out.push_back('B');
+    out.push_back('M');
+    putU32(out, static_cast<uint32_t>(offset + imageSize));
+    putU32(out, 0); // reserved
+    putU32(out, offset);
+    putU32(out, kV4HeaderSize);
+    putU32(out, picture.width);
+    putU32(out, picture.height); // positive: rows bottom-up
+    putU16(out, 1);              // planes
+    putU16(out, 32);
+    putU32(out, kBiBitfields);
+    putU32(out, static_cast<uint32_t>(imageSize));
+    putU32(out, 2835); // 72 dpi
+    putU32(out, 2835);
+    putU32(out, 0); // colours used
+    putU32(out, 0); // important colours
+    putU32(out, kRedMask);
+    putU32(out, kGreenMask);
+    putU32(out, kBlueMask);
+    putU32(out, kAlphaMask);
+    putU32(out, 0x73524742u); // colour space "sRGB"
+    out.resize(out.size() + 36 + 12, 0); // endpoints and gamma, unused with sRGB
+    const std::size_t rowBytes = std::size_t{picture.width} * 4;
+    for (std::size_t row = picture.height; row-- > 0;) {
+        const uint8_t *pixel = picture.rgba.data() + row * rowBytes;
+        for (std::size_t x = 0; x < picture.width; ++x, pixel += 4) {
+            out.push_back(pixel[2]);
+            out.push_back(pixel[1]);
+            out.push_back(pixel[0]);
+            out.push_back(pixel[3]);
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> encode24(const RgbaView &picture)
+{
+    const uint64_t rowBytes = (uint64_t{picture.width} * 3 + 3) / 4 * 4;
+    if (rowBytes * picture.height + 54 > INT_MAX)
+        throw std::runtime_error("Picture of " + std::to_string(picture.width) + "x" +
+                                 std::to_string(picture.height) + " pixels is too large for a BMP file");
+    std::vector<uint8_t> rgb;
+    rgb.reserve(std::size_t{picture.width} * picture.height * 3);
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4)
+        rgb.insert(rgb.end(), picture.rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                   picture.rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    std::vector<uint8_t> out;
+    if (!stbi_write_bmp_to_func(appendBytes, &out, static_cast<int>(picture.width), static_cast<int>(picture.height),
+                                3, rgb.data()))
+        throw std::runtime_error("Can't encode the picture as BMP");
+    return out;
+}
+
+} // namespace
+
+RgbaPicture BmpCodec::decode(const std::vector<uint8_t> &file, const std::filesystem::path &path)
+{
+    if (file.size() < kFileHeaderSize || file[0] != 'B' || file[1] != 'M')
+        throw std::runtime_error("File " + path.string() + " is not a BMP file");
+    uint32_t width = 0, height = 0;
+    StbImageReader::readSize(file, path, "BMP", width, height);
+
+    // stb allocates the whole picture before it reads a pixel; a header claiming far more pixels than
+    // the file holds is refused first.
+    const BmpHeaderFields fields(file);
+    const uint64_t bits = std::max<uint16_t>(fields.bitCount, 1);
+    const uint64_t rowBytes = (uint64_t{width} * bits + 31) / 32 * 4;
+    if (rowBytes * height > file.size())
+        throw std::runtime_error("Can't read BMP file " + path.string() + ": the file is too short for its " +
+                                 std::to_string(width) + "x" + std::to_string(height) + " pixels");
+
+    if (fields.hasV4Masks() && fields.bitCount == 32 && fields.compression == kBiRgb && fields.alphaMask != 0)
+        return StbImageReader::decode(withExplicitAlphaMask(file), path, "BMP");
+    return StbImageReader::decode(file, path, "BMP");
+}
+
+RgbaPicture BmpCodec::read(const std::filesystem::path &path)
+{
+    return decode(FileBytes::read(path), path);
+}
+
+std::vector<uint8_t> BmpCodec::encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba,
+                                      bool withAlpha)
+{
+    const RgbaView picture{width, height, rgba};
+    checkPicture(picture);
+    return withAlpha ? encode32(picture) : encode24(picture);
+}
+
+void BmpCodec::write(const std::filesystem::path &path, uint32_t width, uint32_t height,
+                     const std::vector<uint8_t> &rgba, bool withAlpha)
+{
+    FileBytes::write(path, encode(width, height, rgba, withAlpha));
+}
+
+} // namespace EIF

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "RgbaPicture.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace EIF {
+
+// BMP files to and from 8-bit RGBA. Pixels are decoded and 24-bit files encoded by stb; the 32-bit
+// file with an alpha mask (BITMAPV4HEADER, BI_BITFIELDS) is written here, as stb has no such writer.
+class BmpCodec {
+public:
+    // Reads any BMP that stb decodes. A 32-bit file whose header declares a non-zero alpha mask keeps
+    // its alpha exactly, also all zero; other files without alpha are opaque. Throws std::runtime_error
+    // naming the file when it can't be read, is no BMP, is too short for its pixels or a side exceeds 65535.
+    static RgbaPicture read(const std::filesystem::path &path);
+
+    // Writes a 32-bit bottom-up BMP with BITMAPV4HEADER and BI_BITFIELDS masks including alpha
+    // (withAlpha) or a 24-bit BMP of R, G, B (alpha dropped). Throws std::runtime_error naming the file.
+    static void write(const std::filesystem::path &path, uint32_t width, uint32_t height,
+                      const std::vector<uint8_t> &rgba, bool withAlpha);
+
+    // The file bytes that write() would store; exposed for tests and in-memory use.
+    static std::vector<uint8_t> encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba, bool withAlpha);
+
+    // The pixels of a BMP file already in memory; path only names it in messages.
+    static RgbaPicture decode(const std::vector<uint8_t> &file, const std::filesystem::path &path);
+};
+
+} // namespace EIF

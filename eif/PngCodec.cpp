@@ -1,0 +1,53 @@
+#include "PngCodec.h"
+
+#include "FileBytes.h"
+#include "StbImageReader.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+namespace EIF {
+
+namespace {
+
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+void appendBytes(void *context, void *data, int size)
+{
+    auto *out = static_cast<std::vector<uint8_t> *>(context);
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+} // namespace
+
+RgbaPicture PngCodec::read(const std::filesystem::path &path)
+{
+    const std::vector<uint8_t> file = FileBytes::read(path);
+    if (file.size() < sizeof kPngSignature || !std::equal(std::begin(kPngSignature), std::end(kPngSignature), file.begin()))
+        throw std::runtime_error("File " + path.string() + " is not a PNG file");
+    uint32_t width = 0, height = 0;
+    StbImageReader::readSize(file, path, "PNG", width, height);
+    return StbImageReader::decode(file, path, "PNG");
+}
+
+void PngCodec::write(const std::filesystem::path &path, uint32_t width, uint32_t height,
+                     const std::vector<uint8_t> &rgba)
+{
+    if (width == 0 || height == 0 || rgba.size() != std::size_t{width} * height * 4)
+        throw std::runtime_error("Can't write an empty picture as PNG");
+    // stb's encoder keeps the filtered image in one int-sized buffer.
+    if ((uint64_t{width} * 4 + 1) * height > INT_MAX / 2)
+        throw std::runtime_error("Picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                                 " pixels is too large to write as PNG");
+    std::vector<uint8_t> out;
+    if (!stbi_write_png_to_func(appendBytes, &out, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
+                                static_cast<int>(width * 4)))
+        throw std::runtime_error("Can't encode the picture in " + path.string() + " as PNG");
+    FileBytes::write(path, out);
+}
+
+} // namespace EIF
