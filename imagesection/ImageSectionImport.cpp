@@ -71,13 +71,14 @@ void checkList(const JsonValue &entries, const char *listKey)
     if (!entries.IsArray())
         throw importError(quoted(listKey) + " is not an array");
     for (rapidjson::SizeType i = 0; i < entries.Size(); ++i) {
-        const std::string where = " of entry " + std::to_string(i) + " of " + quoted(listKey);
+        const std::string entryName = "entry " + std::to_string(i) + " of " + quoted(listKey);
+        const std::string where = " of " + entryName;
         const JsonValue &entry = entries[i];
         if (!entry.IsObject())
-            throw importError("entry " + std::to_string(i) + " of " + quoted(listKey) + " is not an object");
+            throw importError(entryName + " is not an object");
         const JsonValue *file = member(entry, FolderFormat::KEY_FILE);
         if (file == nullptr)
-            throw importError(quoted(FolderFormat::KEY_FILE) + " is missing" + where);
+            throw importError(entryName + " has no " + quoted(FolderFormat::KEY_FILE));
         requireString(*file, quoted(FolderFormat::KEY_FILE) + where);
         const JsonValue *width = member(entry, FolderFormat::KEY_WIDTH);
         if (width == nullptr)

@@ -1,0 +1,222 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ImageSection sampleSection()
+{
+    ImageSection section;
+    section.unknownInt = 4294967295u;
+    section.header = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}, {4294967295u, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0}};
+    section.imageSections = {{ImageSection::ZIP, 640, 480, 7, bytesOf("zip bytes")},
+                             {ImageSection::ZIP, 4294967295u, 2, 3, {}}};
+    section.ttfSections = {{ImageSection::TTF, 0, 0, 0, bytesOf("font bytes")}};
+    return section;
+}
+
+const std::string SAMPLE_CONFIG = R"({
+    "header": "theme_header.csv",
+    "unknown-int": 4294967295,
+    "image-sections": [
+        {
+            "file": "zip/0.zip",
+            "width": 640,
+            "height": 480,
+            "type": "MULTICOLOR"
+        },
+        {
+            "file": "zip/1.zip",
+            "width": 4294967295,
+            "height": 2,
+            "type": "[Unknown] "
+        }
+    ],
+    "ttf-sections": [
+        {
+            "file": "ttf/0.ttf"
+        }
+    ]
+})";
+
+TEST(ImageSectionExport, WritesExactFilesAndConfiguration)
+{
+    TempDir dir;
+    EXPECT_EQ(sampleSection().Export(dir.path(), "theme"), 0);
+
+    EXPECT_EQ(readText(dir / "theme_config.json"), SAMPLE_CONFIG);
+    EXPECT_EQ(readText(dir / "theme_header.csv"),
+              "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n1,2,3,4,5,6,7,8,9,10,11\n"
+              "4294967295,0,0,0,255,0,0,0,0,0,0\n");
+    EXPECT_EQ(readText(dir / "zip/0.zip"), "zip bytes");
+    EXPECT_TRUE(fs::exists(dir / "zip/1.zip"));
+    EXPECT_EQ(fs::file_size(dir / "zip/1.zip"), 0u);
+    EXPECT_EQ(readText(dir / "ttf/0.ttf"), "font bytes");
+}
+
+TEST(ImageSectionExport, EmptySectionAndEmptyBaseName)
+{
+    TempDir dir;
+    ImageSection().Export(dir.path(), "");
+    EXPECT_TRUE(fs::is_directory(dir / "zip") && fs::is_directory(dir / "ttf"));
+    EXPECT_EQ(readText(dir / "_config.json"), R"({
+    "header": "_header.csv",
+    "unknown-int": 0,
+    "image-sections": [],
+    "ttf-sections": []
+})");
+}
+
+TEST(ImageSectionExport, ReportsWhatCannotBeWritten)
+{
+    TempDir dir;
+    EXPECT_THROW(sampleSection().Export(dir / "missing", "theme"), fs::filesystem_error);
+
+    writeText(dir / "zip", "a file in the way");
+    EXPECT_THROW(sampleSection().Export(dir.path(), "theme"), fs::filesystem_error);
+    fs::remove(dir / "zip");
+
+    fs::create_directory(dir / "theme_header.csv");
+    const std::string csv = (dir / "theme_header.csv").string();
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { sampleSection().Export(dir.path(), "theme"); }),
+              "Export CSV error. file " + csv + " can't be created");
+    fs::remove(dir / "theme_header.csv");
+
+    fs::create_directory(dir / "theme_config.json");
+    const std::string config = (dir / "theme_config.json").string();
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { sampleSection().Export(dir.path(), "theme"); }),
+              "file " + config + " can't be created");
+    EXPECT_EQ(readText(dir / "ttf/0.ttf"), "font bytes");
+}
+
+TEST(ImageSectionImport, ReadsAnExportBack)
+{
+    TempDir dir;
+    const ImageSection original = sampleSection();
+    original.Export(dir.path(), "theme");
+
+    ImageSection imported;
+    imported.imageSections.assign(5, {ImageSection::ZIP, 1, 1, 1, bytesOf("surplus")});
+    EXPECT_EQ(imported.Import(dir / "theme_config.json"), 0);
+
+    ImageSection expected = original;
+    expected.imageSections[1].type = 0;  // "[Unknown] " comes back as 0
+    EXPECT_TRUE(sameSection(imported, expected));
+}
+
+TEST(ImageSectionImport, FillsItemsEntryByEntry)
+{
+    TempDir dir;
+    writeText(dir / "h.csv", "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n");
+    writeText(dir / "a", "A");
+    writeText(dir / "b", "B");
+    writeText(dir / "c", "C");
+    writeText(dir / "cfg.json", R"({"extra": true, "ttf-sections": [{"file": "c", "width": 5, "type": "MONOCHROME"}],
+        "image-sections": [{"file": "a"}, {"file": "b", "file": "ignored", "width": 9, "height": 8, "type": "SUPERCOLOR"},
+                           {"file": "a", "comment": 1}],
+        "unknown-int": 3, "header": "h.csv"})");
+
+    ImageSection section;
+    section.imageSections = {{ImageSection::ZIP, 7, 6, 4, {}}};
+    section.Import(dir / "cfg.json");
+
+    EXPECT_EQ(section.unknownInt, 3u);
+    ASSERT_EQ(section.imageSections.size(), 3u);
+    EXPECT_TRUE(sameItem(section.imageSections[0], {ImageSection::ZIP, 7, 6, 4, bytesOf("A")}));
+    EXPECT_TRUE(sameItem(section.imageSections[1], {ImageSection::ZIP, 9, 8, 14, bytesOf("B")}));
+    EXPECT_TRUE(sameItem(section.imageSections[2], {ImageSection::TTF, 0, 0, 0, bytesOf("A")}));
+    ASSERT_EQ(section.ttfSections.size(), 1u);
+    EXPECT_TRUE(sameItem(section.ttfSections[0], {ImageSection::ZIP, 5, 0, 4, bytesOf("C")}));
+}
+
+struct BadConfig {
+    const char *fault;
+    std::string json;
+    std::string message;
+};
+
+TEST(ImageSectionImport, RejectsBadConfigurationsBeforeChangingAnything)
+{
+    const std::string typeError = "Import image section error. ";
+    const std::string sections = "Config JSON doesn't contain all necessary sections";
+    const std::string valid = R"("header": "h.csv", "unknown-int": 1, "ttf-sections": [])";
+    const std::vector<BadConfig> cases = {
+        {"root is an array", "[]", sections},
+        {"member missing", R"({"header": "h.csv", "unknown-int": 1, "image-sections": []})", sections},
+        {"header not a string", R"({"header": 5, "unknown-int": 1, "image-sections": [], "ttf-sections": []})",
+         typeError + "\"header\" is not a string"},
+        {"unknown-int negative", R"({"header": "h", "unknown-int": -1, "image-sections": [], "ttf-sections": []})",
+         typeError + "\"unknown-int\" is not an integer from 0 to 4294967295"},
+        {"unknown-int too big",
+         R"({"header": "h", "unknown-int": 4294967296, "image-sections": [], "ttf-sections": []})",
+         typeError + "\"unknown-int\" is not an integer from 0 to 4294967295"},
+        {"unknown-int a string", R"({"header": "h", "unknown-int": "1", "image-sections": [], "ttf-sections": []})",
+         typeError + "\"unknown-int\" is not an integer from 0 to 4294967295"},
+        {"list not an array", "{" + valid + R"(, "image-sections": {}})",
+         typeError + "\"image-sections\" is not an array"},
+        {"entry not an object", "{" + valid + R"(, "image-sections": ["zip/0.zip"]})",
+         typeError + "entry 0 of \"image-sections\" is not an object"},
+        {"file missing", "{" + valid + R"(, "image-sections": [{"file": "a"}, {"width": 1, "type": "X"}]})",
+         typeError + "entry 1 of \"image-sections\" has no \"file\""},
+        {"file not a string", "{" + valid + R"(, "image-sections": [{"file": 0}]})",
+         typeError + "\"file\" of entry 0 of \"image-sections\" is not a string"},
+        {"width fractional", "{" + valid + R"(, "image-sections": [{"file": "a", "width": 1.5, "type": "X"}]})",
+         typeError + "\"width\" of entry 0 of \"image-sections\" is not an integer from 0 to 4294967295"},
+        {"height too big",
+         "{" + valid + R"(, "image-sections": [{"file": "a", "width": 1, "height": 4294967296, "type": "X"}]})",
+         typeError + "\"height\" of entry 0 of \"image-sections\" is not an integer from 0 to 4294967295"},
+        {"type a number", "{" + valid + R"(, "image-sections": [{"file": "a", "width": 1, "type": 7}]})",
+         typeError + "\"type\" of entry 0 of \"image-sections\" is not a string"},
+    };
+    TempDir dir;
+    const ImageSection original = sampleSection();
+    for (const BadConfig &c : cases) {
+        writeText(dir / "cfg.json", c.json);
+        ImageSection section = original;
+        EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }), c.message) << c.fault;
+        EXPECT_TRUE(sameSection(section, original)) << c.fault;
+    }
+}
+
+TEST(ImageSectionImport, ReportsUnreadableFilesAtTheirStep)
+{
+    TempDir dir;
+    ImageSection section = sampleSection();
+    const ImageSection original = section;
+
+    const std::string missing = (dir / "missing.json").string();
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(missing); }), "file " + missing + " can't be created");
+    for (const std::string text : {"", "{\"a\": 1,}", "{} {}", "// note\n{}"}) {
+        writeText(dir / "cfg.json", text);
+        EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }),
+                  "file " + (dir / "cfg.json").string() + " is not a valid JSON")
+            << text;
+    }
+    EXPECT_TRUE(sameSection(section, original));
+
+    writeText(dir / "h.csv", "Width\n");
+    writeText(dir / "cfg.json", R"({"header": "h.csv", "unknown-int": 9, "image-sections": [], "ttf-sections": []})");
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }).rfind("Import CSV error. ", 0), 0u);
+    EXPECT_EQ(section.unknownInt, 9u);
+    EXPECT_EQ(section.header.size(), original.header.size());
+
+    ImageSection::HeaderToCsv({}, dir / "h.csv");
+    writeText(dir / "cfg.json",
+              R"({"header": "h.csv", "unknown-int": 9, "image-sections": [{"file": "nothing.zip"}], "ttf-sections": []})");
+    const std::string item = (dir / "nothing.zip").string();
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }), "Can't open file '" + item + "'");
+
+    writeText(dir / "cfg.json", R"({"header": "h.csv", "unknown-int": 9,
+        "image-sections": [{"file": "nothing.zip", "width": 3, "height": 4}], "ttf-sections": []})");
+    EXPECT_THROW(section.Import(dir / "cfg.json"), std::logic_error);
+    ASSERT_EQ(section.imageSections.size(), 1u);
+    EXPECT_EQ(section.imageSections[0].width, 3u);
+    EXPECT_EQ(section.imageSections[0].height, 4u);
+}
+
+}  // namespace

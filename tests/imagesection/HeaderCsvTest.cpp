@@ -1,0 +1,127 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+const std::string HEADER_LINE = "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n";
+
+TEST(ImageSectionHeaderCsv, WritesNumbersInColumnOrder)
+{
+    TempDir dir;
+    ImageSection::HeaderToCsv({{4294967295u, 2, 3, 4, 200, 6, 7, 8, 9, 10, 255, 0x77}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                              dir / "h.csv");
+    EXPECT_EQ(readText(dir / "h.csv"), HEADER_LINE + "4294967295,2,3,4,200,6,7,8,9,10,255\n0,0,0,0,0,0,0,0,0,0,0\n");
+
+    ImageSection::HeaderToCsv({}, dir / "h.csv");
+    EXPECT_EQ(readText(dir / "h.csv"), HEADER_LINE);
+    EXPECT_TRUE(ImageSection::HeaderFromCsv(dir / "h.csv").empty());
+}
+
+TEST(ImageSectionHeaderCsv, ReadsBackWhatItWroteExceptReserved)
+{
+    TempDir dir;
+    const std::vector<ImageSection::HeaderRecord> records = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xAA},
+                                                             {4294967295u, 0, 70000, 9, 255, 0, 1, 2, 3, 4, 5, 0}};
+    ImageSection::HeaderToCsv(records, dir / "h.csv");
+    const auto read = ImageSection::HeaderFromCsv(dir / "h.csv");
+    ASSERT_EQ(read.size(), 2u);
+    ImageSection::HeaderRecord first = records[0];
+    first.reserved = 0;
+    EXPECT_TRUE(sameRecord(read[0], first));
+    EXPECT_TRUE(sameRecord(read[1], records[1]));
+}
+
+struct CsvForm {
+    const char *form;
+    std::string text;
+};
+
+TEST(ImageSectionHeaderCsv, AcceptsLooserForms)
+{
+    const ImageSection::HeaderRecord expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0};
+    const std::vector<CsvForm> forms = {
+        {"plain", HEADER_LINE + "1,2,3,4,5,6,7,8,9,10,11\n"},
+        {"no final line break", HEADER_LINE + "1,2,3,4,5,6,7,8,9,10,11"},
+        {"CR LF", "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\r\n1,2,3,4,5,6,7,8,9,10,11\r\n"},
+        {"other column order", "Palette,Width,Height,X,Y,Type,Z-index,Intensity,R,G,B\n11,1,2,3,4,5,6,7,8,9,10\n"},
+        {"extra column", "Width,Height,X,Y,Note,Type,Z-index,Intensity,R,G,B,Palette\n1,2,3,4,abc,5,6,7,8,9,10,11\n"},
+        {"blanks and tabs", " Width ,\tHeight,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n 1 ,\t2\t,3,4,5,6,7,8,9,10,11\n"},
+    };
+    TempDir dir;
+    for (const CsvForm &form : forms) {
+        writeText(dir / "h.csv", form.text);
+        const auto read = ImageSection::HeaderFromCsv(dir / "h.csv");
+        ASSERT_EQ(read.size(), 1u) << form.form;
+        EXPECT_TRUE(sameRecord(read[0], expected)) << form.form;
+    }
+
+    writeText(dir / "h.csv", HEADER_LINE + "1,,3,4,5,6,7,8,9,10,\n");
+    const auto read = ImageSection::HeaderFromCsv(dir / "h.csv");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].height, 0u);
+    EXPECT_EQ(read[0].palette, 0);
+}
+
+struct CsvError {
+    const char *fault;
+    std::string text;
+    std::string message;  // "%f" stands for the file name
+};
+
+TEST(ImageSectionHeaderCsv, ReportsReaderErrorsWithFileAndLine)
+{
+    const std::string row = "1,2,3,4,5,6,7,8,9,10,11\n";
+    const std::vector<CsvError> cases = {
+        {"empty file", "", "Header missing in file \"%f\"."},
+        {"missing column", "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B\n",
+         "Missing column \"Palette\" in header of file \"%f\"."},
+        {"duplicated column", "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette,X\n",
+         "Duplicated column \"X\" in header of file \"%f\"."},
+        {"too few", HEADER_LINE + row + "1,2,3\n", "Too few columns in line 3 in file \"%f\"."},
+        {"empty line", HEADER_LINE + "\n" + row, "Too few columns in line 2 in file \"%f\"."},
+        {"too many", HEADER_LINE + "1,2,3,4,5,6,7,8,9,10,11,12\n", "Too many columns in line 2 in file \"%f\"."},
+        {"sign", HEADER_LINE + "1,2,3,4,5,6,7,-8,9,10,11\n",
+         "The integer \"-8\" contains an invalid digit in column \"R\" in file \"%f\" in line \"2\"."},
+        {"plus", HEADER_LINE + "+1,2,3,4,5,6,7,8,9,10,11\n",
+         "The integer \"+1\" contains an invalid digit in column \"Width\" in file \"%f\" in line \"2\"."},
+        {"decimal point", HEADER_LINE + "1,2.5,3,4,5,6,7,8,9,10,11\n",
+         "The integer \"2.5\" contains an invalid digit in column \"Height\" in file \"%f\" in line \"2\"."},
+        {"inner blank", HEADER_LINE + "1,2,3,4 4,5,6,7,8,9,10,11\n",
+         "The integer \"4 4\" contains an invalid digit in column \"Y\" in file \"%f\" in line \"2\"."},
+        {"quote", HEADER_LINE + "1,2,3,4,5,6,7,8,9,10,\"11\"\n",
+         "The integer \"\"11\"\" contains an invalid digit in column \"Palette\" in file \"%f\" in line \"2\"."},
+        {"8-bit overflow", HEADER_LINE + "1,2,3,4,256,6,7,8,9,10,11\n",
+         "The integer \"256\" overflows in column \"Type\" in file \"%f\" in line \"2\"."},
+        {"32-bit overflow", HEADER_LINE + row + "4294967296,2,3,4,5,6,7,8,9,10,11\n",
+         "The integer \"4294967296\" overflows in column \"Width\" in file \"%f\" in line \"3\"."},
+    };
+    TempDir dir;
+    const std::string file = (dir / "h.csv").string();
+    for (const CsvError &c : cases) {
+        writeText(file, c.text);
+        std::string expected = "Import CSV error. " + c.message;
+        expected.replace(expected.find("%f"), 2, file);
+        EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection::HeaderFromCsv(file); }), expected) << c.fault;
+    }
+}
+
+TEST(ImageSectionHeaderCsv, ReportsFilesThatCannotBeOpenedCreatedOrWritten)
+{
+    TempDir dir;
+    const std::string missing = (dir / "missing.csv").string();
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection::HeaderFromCsv(missing); }),
+              "Import CSV error. Can not open file \"" + missing + "\" because \"No such file or directory\".");
+
+    const std::string noFolder = (dir / "no-folder" / "h.csv").string();
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection::HeaderToCsv({}, noFolder); }),
+              "Export CSV error. file " + noFolder + " can't be created");
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection::HeaderToCsv({}, "/dev/full"); }),
+                  "Export CSV error. file /dev/full can't be written");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+constexpr uint32_t BASE = ImageSection::ITEM_ADDRESS_BASE;
+
+// One record, two pictures and one font; the data area holds the font first, then a gap, then the
+// pictures in reverse order, and the names use three different spellings.
+std::vector<uint8_t> mixedBlob()
+{
+    BlobBuilder b;
+    b.u32(1).record(10, 20, 30, 40, {7, 2, 200, 1, 2, 3, 9, 0xAB});
+    b.u32(2);
+    b.imageDescriptor(64, 32, 14, "~mem/0x024000A6-         7.zip");
+    b.imageDescriptor(8, 4, 4, "~mem/0x024000a0-6.zip");
+    b.u32(1).fontDescriptor("~mem/0x2400098-0000000004.ttf");
+    b.u32(0xDEADBEEF);
+    EXPECT_EQ(b.size(), 152u);
+    b.bytes("FONT").bytes("zzzz").bytes("second").bytes("first!!");
+    return b.blob();
+}
+
+TEST(ImageSectionParse, ReadsItemsThroughTheirNamesWhateverTheOrderGapsAndSpelling)
+{
+    ImageSection section;
+    section.Parse(mixedBlob());
+
+    EXPECT_EQ(section.unknownInt, 0xDEADBEEFu);
+    ASSERT_EQ(section.header.size(), 1u);
+    const ImageSection::HeaderRecord &r = section.header[0];
+    EXPECT_EQ(r.width, 10u);
+    EXPECT_EQ(r.height, 20u);
+    EXPECT_EQ(r.x, 30u);
+    EXPECT_EQ(r.y, 40u);
+    EXPECT_EQ(r.type, 7);
+    EXPECT_EQ(r.zIndex, 2);
+    EXPECT_EQ(r.intensity, 200);
+    EXPECT_EQ(r.r, 1);
+    EXPECT_EQ(r.g, 2);
+    EXPECT_EQ(r.b, 3);
+    EXPECT_EQ(r.palette, 9);
+    EXPECT_EQ(r.reserved, 0xAB);
+
+    ASSERT_EQ(section.imageSections.size(), 2u);
+    EXPECT_TRUE(sameItem(section.imageSections[0], {ImageSection::ZIP, 64, 32, 14, bytesOf("first!!")}));
+    EXPECT_TRUE(sameItem(section.imageSections[1], {ImageSection::ZIP, 8, 4, 4, bytesOf("second")}));
+    ASSERT_EQ(section.ttfSections.size(), 1u);
+    EXPECT_TRUE(sameItem(section.ttfSections[0], {ImageSection::TTF, 0, 0, 0, bytesOf("FONT")}));
+}
+
+TEST(ImageSectionParse, EmptySectionAndEmptyItem)
+{
+    ImageSection section;
+    section.Parse(BlobBuilder().u32(0).u32(0).u32(0).u32(77).blob());
+    EXPECT_EQ(section.unknownInt, 77u);
+    EXPECT_TRUE(section.header.empty() && section.imageSections.empty() && section.ttfSections.empty());
+
+    // A size field of blanks and "0" at the very end of the blob is an empty item, not an overrun.
+    section.Parse(BlobBuilder().u32(0).u32(0).u32(1).fontDescriptor("~mem/0x02400030-         0.ttf").u32(0).blob());
+    ASSERT_EQ(section.ttfSections.size(), 1u);
+    EXPECT_TRUE(section.ttfSections[0].data.empty());
+}
+
+TEST(ImageSectionParse, SecondParseShrinksListsAndKeepsFontFieldsItDoesNotRead)
+{
+    ImageSection section;
+    section.imageSections.assign(3, {ImageSection::ZIP, 1, 1, 1, bytesOf("old")});
+    section.ttfSections.assign(2, {ImageSection::ZIP, 9, 8, 7, bytesOf("old")});
+    section.Parse(mixedBlob());
+    EXPECT_EQ(section.imageSections.size(), 2u);
+    ASSERT_EQ(section.ttfSections.size(), 1u);
+    EXPECT_TRUE(sameItem(section.ttfSections[0], {ImageSection::TTF, 9, 8, 7, bytesOf("FONT")}));
+}
+
+struct BadBlob {
+    const char *fault;
+    std::vector<uint8_t> blob;
+    std::string message;
+};
+
+TEST(ImageSectionParse, RejectsBlobsThatDoNotHoldWhatTheyClaim)
+{
+    const std::string prefix = "Parse image section error. ";
+    const std::string font5 = "~mem/0x02400030-         5.ttf";
+    const std::vector<BadBlob> cases = {
+        {"empty blob", {}, "blob too short for the header record count"},
+        {"record count beyond the blob", BlobBuilder().u32(812).u32(0).u32(0).u32(0).blob(),
+         "blob too short for 812 header records"},
+        {"record count whose size overflows 32 bits", BlobBuilder().u32(0xFFFFFFFF).blob(),
+         "blob too short for 4294967295 header records"},
+        {"no image count", BlobBuilder().u32(0).blob(), "blob too short for the image item count"},
+        {"image count beyond the blob", BlobBuilder().u32(0).u32(3).u32(0).u32(0).blob(),
+         "blob too short for 3 image descriptors"},
+        {"no font count", BlobBuilder().u32(0).u32(0).blob(), "blob too short for the font item count"},
+        {"font count beyond the blob", BlobBuilder().u32(0).u32(0).u32(2).u32(0).blob(),
+         "blob too short for 2 font descriptors"},
+        {"no value after the descriptors", BlobBuilder().u32(0).u32(0).u32(0).blob(),
+         "blob too short for the value after the font descriptors"},
+        {"item runs past the end", BlobBuilder().u32(0).u32(0).u32(1).fontDescriptor(font5).u32(0).bytes("1234").blob(),
+         "item " + font5 + " lies outside the section"},
+        {"address below the base",
+         BlobBuilder().u32(0).u32(0).u32(1).fontDescriptor("~mem/0x023FFFFF-         1.ttf").u32(0).bytes("12").blob(),
+         "item ~mem/0x023FFFFF-         1.ttf has an address below the item address base"},
+    };
+    for (const BadBlob &c : cases) {
+        ImageSection section;
+        EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Parse(c.blob); }), prefix + c.message) << c.fault;
+    }
+}
+
+TEST(ImageSectionParse, NameWithoutNulEndsWithItsField)
+{
+    // The 32-byte font name has no NUL; the "." that follows it belongs to unknownInt. Reading on
+    // into it would find the size "0000000000000001".
+    const auto blob =
+        BlobBuilder().u32(0).u32(0).u32(1).bytes("~mem/0x02400030-0000000000000001").u32('.').bytes("x").blob();
+    ImageSection section;
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Parse(blob); }), "header name not contain actual size!");
+}
+
+std::vector<uint8_t> blobWithFontName(const std::string &name)
+{
+    return BlobBuilder().u32(0).u32(0).u32(1).fontDescriptor(name).u32(0).bytes("data").blob();
+}
+
+TEST(ImageSectionParse, NameConversionErrorsKeepTheirStandardTypes)
+{
+    ImageSection section;
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Parse(blobWithFontName("~mem/0x02400030-abcd.ttf")); }),
+              "header name not contain actual size!");
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { section.Parse(blobWithFontName("~mem/zz-4.ttf")); }), "stoul");
+    EXPECT_EQ(messageOf<std::invalid_argument>([&] { section.Parse(blobWithFontName("4.")); }), "stoul");
+    EXPECT_EQ(messageOf<std::out_of_range>([&] { section.Parse(blobWithFontName("~mem/0x02400030-4294967296.ttf")); }),
+              "stoul");
+    // Beyond 32 bits even though unsigned long holds it here; it would otherwise wrap to a valid offset.
+    EXPECT_EQ(messageOf<std::out_of_range>([&] { section.Parse(blobWithFontName("~mem/0x102400030-4.ttf")); }),
+              "stoul");
+}
+
+TEST(ImageSectionGetItemData, ByNameReadsAnywhereInTheBlob)
+{
+    const std::vector<uint8_t> blob = mixedBlob();
+    std::vector<uint8_t> out = bytesOf("previous content");
+    ImageSection::GetItemData(blob, "~mem/0x024000A0-         3.zip", out);
+    EXPECT_EQ(out, bytesOf("sec"));
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection::GetItemData(blob, "~mem/0x024000A0-200.zip", out); }),
+              "Parse image section error. item ~mem/0x024000A0-200.zip lies outside the section");
+}
+
+TEST(ImageSectionGetItemData, ByKindAndIndex)
+{
+    ImageSection section;
+    section.Parse(mixedBlob());
+    EXPECT_EQ(section.GetItemsCount(ImageSection::ZIP), 2);
+    EXPECT_EQ(section.GetItemsCount(ImageSection::TTF), 1);
+    EXPECT_EQ(section.GetItemsCount(static_cast<ImageSection::enResType>(2)), 0);
+
+    std::vector<uint8_t> out = bytesOf("untouched");
+    EXPECT_EQ(section.GetItemData(ImageSection::ZIP, 2, out), -1);
+    EXPECT_EQ(section.GetItemData(ImageSection::TTF, 1, out), -1);
+    EXPECT_EQ(section.GetItemData(static_cast<ImageSection::enResType>(2), 0, out), -1);
+    EXPECT_EQ(out, bytesOf("untouched"));
+
+    EXPECT_EQ(section.GetItemData(ImageSection::ZIP, 1, out), 0);
+    EXPECT_EQ(out, bytesOf("second"));
+    EXPECT_EQ(section.GetItemData(ImageSection::TTF, 0, out), 0);
+    EXPECT_EQ(out, bytesOf("FONT"));
+    EXPECT_EQ(section.GetItemData(ImageSection::TTF, 0, section.ttfSections[0].data), 0);
+    EXPECT_EQ(section.ttfSections[0].data, bytesOf("FONT"));
+}
+
+TEST(ImageSectionParse, ParseFileReadsTheFileAndPassesItsErrorsOn)
+{
+    TempDir dir;
+    const std::vector<uint8_t> blob = mixedBlob();
+    writeText(dir / "section.bin", std::string(blob.begin(), blob.end()));
+    ImageSection fromFile, fromMemory;
+    fromFile.ParseFile(dir / "section.bin");
+    fromMemory.Parse(blob);
+    EXPECT_TRUE(sameSection(fromFile, fromMemory));
+
+    const std::string missing = (dir / "missing.bin").string();
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { fromFile.ParseFile(missing); }), "Can't open file '" + missing + "'");
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#pragma once
+// Small helpers for the image-section tests: a scratch folder, whole-file text access and a
+// builder for hand-assembled blobs (independent of the library's writer).
+
+#include "ImageSection.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "panelres-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::filesystem::path &path() const { return path_; }
+    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string readText(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeText(const std::filesystem::path &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+inline std::vector<uint8_t> bytesOf(const std::string &text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+class BlobBuilder {
+public:
+    BlobBuilder &u32(uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            blob_.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        return *this;
+    }
+    BlobBuilder &u8(uint8_t value)
+    {
+        blob_.push_back(value);
+        return *this;
+    }
+    BlobBuilder &bytes(const std::string &text)
+    {
+        blob_.insert(blob_.end(), text.begin(), text.end());
+        return *this;
+    }
+    // A name field of `fieldSize` bytes: the text, then zero bytes up to the field's end.
+    BlobBuilder &name(const std::string &text, size_t fieldSize)
+    {
+        if (text.size() > fieldSize)
+            throw std::logic_error("name longer than its field");
+        bytes(text);
+        blob_.insert(blob_.end(), fieldSize - text.size(), 0);
+        return *this;
+    }
+    BlobBuilder &record(uint32_t w, uint32_t h, uint32_t x, uint32_t y, const std::vector<uint8_t> &eightBits)
+    {
+        u32(w).u32(h).u32(x).u32(y);
+        blob_.insert(blob_.end(), eightBits.begin(), eightBits.end());
+        return *this;
+    }
+    BlobBuilder &imageDescriptor(uint32_t width, uint32_t height, uint8_t type, const std::string &itemName)
+    {
+        return u32(width).u32(height).u8(type).name(itemName, 31);
+    }
+    BlobBuilder &fontDescriptor(const std::string &itemName) { return name(itemName, 32); }
+
+    size_t size() const { return blob_.size(); }
+    const std::vector<uint8_t> &blob() const { return blob_; }
+
+private:
+    std::vector<uint8_t> blob_;
+};
+
+inline bool sameRecord(const ImageSection::HeaderRecord &a, const ImageSection::HeaderRecord &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+inline bool sameItem(const ImageSection::Item &a, const ImageSection::Item &b)
+{
+    return a.kind == b.kind && a.width == b.width && a.height == b.height && a.type == b.type && a.data == b.data;
+}
+
+inline bool sameSection(const ImageSection &a, const ImageSection &b)
+{
+    if (a.unknownInt != b.unknownInt || a.header.size() != b.header.size() ||
+        a.imageSections.size() != b.imageSections.size() || a.ttfSections.size() != b.ttfSections.size())
+        return false;
+    for (size_t i = 0; i < a.header.size(); ++i)
+        if (!sameRecord(a.header[i], b.header[i]))
+            return false;
+    for (size_t i = 0; i < a.imageSections.size(); ++i)
+        if (!sameItem(a.imageSections[i], b.imageSections[i]))
+            return false;
+    for (size_t i = 0; i < a.ttfSections.size(); ++i)
+        if (!sameItem(a.ttfSections[i], b.ttfSections[i]))
+            return false;
+    return true;
+}
+
+// Runs `action` and returns the message of the exception of type E it throws ("" if none).
+template <class E, class F>
+std::string messageOf(F &&action)
+{
+    try {
+        action();
+    } catch (const E &error) {
+        return error.what();
+    }
+    return "";
+}
