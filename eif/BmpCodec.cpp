@@ -19,6 +19,7 @@ constexpr uint32_t kV4HeaderSize = 108;
 constexpr uint32_t kV5HeaderSize = 124;
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
+constexpr std::size_t kPixelOffsetOffset = 10;
 constexpr std::size_t kBitCountOffset = 28;
 constexpr std::size_t kCoreBitCountOffset = 24;
 constexpr std::size_t kCompressionOffset = 30;
@@ -192,6 +193,14 @@ RgbaPicture BmpCodec::decode(const std::vector<uint8_t> &file, const std::filesy
     if (rowBytes * height > file.size())
         throw std::runtime_error("Can't read BMP file " + path.string() + ": the file is too short for its " +
                                  std::to_string(width) + "x" + std::to_string(height) + " pixels");
+
+    // stb reads the palette of a 12-byte-header file from the wrong place, and takes a palettised file
+    // whose pixel offset leaves no room for a palette with an undefined one: refused, not misread.
+    if (fields.bitCount < 16 && fields.headerSize == kCoreHeaderSize)
+        throw std::runtime_error("Can't read BMP file " + path.string() +
+                                 ": palettised files with the 12-byte OS/2 header are not supported");
+    if (fields.bitCount < 16 && fieldU32(file, kPixelOffsetOffset) < kFileHeaderSize + fields.headerSize + 4)
+        throw std::runtime_error("Can't read BMP file " + path.string() + ": the palette is missing");
 
     if (fields.hasV4Masks() && fields.bitCount == 32 && fields.compression == kBiRgb && fields.alphaMask != 0)
         return StbImageReader::decode(withExplicitAlphaMask(file), path, "BMP");

@@ -38,6 +38,8 @@ void StbImageReader::readSize(const std::vector<uint8_t> &file, const std::files
     int x = 0, y = 0, channels = 0;
     if (!stbi_info_from_memory(file.data(), checkedLength(file, path, format), &x, &y, &channels))
         throw std::runtime_error("Can't read " + format + " file " + path.string() + ": " + reason());
+    if (y < 0 && y != INT_MIN)
+        y = -y; // a top-down BMP reports its height negative
     if (x <= 0 || y <= 0)
         throw std::runtime_error("Can't read " + format + " file " + path.string() + ": the picture is empty");
     if (static_cast<uint32_t>(x) > kMaxPictureSide || static_cast<uint32_t>(y) > kMaxPictureSide)
