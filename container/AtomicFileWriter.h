@@ -1,0 +1,34 @@
+#pragma once
+// Replaces a file as a whole: the content goes to a temporary file beside the target, which is renamed over
+// the target only after every byte reached the disk. Until then, and after any failure, the target is as it
+// was; an abandoned temporary file is removed.
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+
+class AtomicFileWriter {
+public:
+    // Creates the temporary file in the target's folder. Check isOpen().
+    explicit AtomicFileWriter(const std::filesystem::path &target);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+
+    // Appends `size` bytes; false when the write failed (later writes are then refused too).
+    bool write(const void *data, size_t size);
+
+    // Flushes, syncs and closes the temporary file and renames it over the target. False when any step
+    // failed; the temporary file is then removed and the target untouched.
+    bool commit();
+
+private:
+    void discard();
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    std::FILE *file_ = nullptr;
+    bool failed_ = false;
+};

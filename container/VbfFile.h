@@ -1,0 +1,91 @@
+#pragma once
+// VbfFile: one VBF firmware container in memory (ASCII header plus framed binary sections), with reading,
+// verifying, section access, writing, and export to / import from a folder of plain files.
+//
+// File layout: the ASCII header runs from the first byte up to the brace that closes the header block; then
+// come section frames back to back, each: address (u32 BE), length N (u32 BE), N data bytes, CRC-16 (u16 BE)
+// of the data (CRC-16/CCITT-FALSE). The header's "file_checksum ... = 0x<hex>;" entry holds the CRC-32 (zlib)
+// of all frames as stored; its "Bytes: <n>" entry holds the length of the binary data minus 20.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One binary section as framed in the file. `length` always equals `data.size()` after any library call.
+struct VbfBinarySection {
+    uint32_t address = 0;
+    uint32_t length = 0;
+    std::vector<uint8_t> data;
+    uint16_t crc16 = 0xFFFF;  // as stored in the file, or computed when the data was replaced or imported
+};
+
+class VbfFile {
+public:
+    struct SectionInfo {
+        uint32_t address = 0;
+        uint32_t length = 0;
+    };
+
+    VbfFile() = default;
+    VbfFile(const VbfFile &) = delete;
+    VbfFile &operator=(const VbfFile &) = delete;
+    VbfFile(VbfFile &&) = default;
+    VbfFile &operator=(VbfFile &&) = default;
+    ~VbfFile() = default;
+
+    // Reads and verifies the VBF file at `path` and replaces the object's contents with it. Returns 0.
+    // Anomalies that do not stop reading (byte-count entry missing or wrong, a section's CRC-16 wrong) are
+    // written to std::cout as lines beginning "Warn. ".
+    // Throws std::runtime_error "Open VBF file error. ...", "Read VBF file error. ...", "Parse VBF file error. ..."
+    // and std::invalid_argument / std::out_of_range "stoul" for an unreadable checksum entry. An open or read
+    // error leaves the object unchanged; later errors leave the new header fields set but keep the previous
+    // `sections` and `loaded`.
+    int OpenFile(const std::filesystem::path &path);
+
+    // Copies the data of section `index` (counted from 0) into `out`. Returns 0, or -1 (and leaves `out`
+    // alone) when there is no such section.
+    int GetSectionRaw(uint8_t index, std::vector<uint8_t> &out) const;
+
+    // Fills `info` with the address and length of section `index`. Returns 0, or -1 when there is no such
+    // section.
+    int GetSectionInfo(uint8_t index, SectionInfo &info) const;
+
+    // Replaces the data of section `index` by a copy of `data`, updating its length, its CRC-16 and
+    // `contentLength`. The header is brought up to date by the next SaveToFile. Returns 0, or -1 when there is
+    // no such section (nothing changes).
+    int ReplaceSectionRaw(uint8_t index, const std::vector<uint8_t> &data);
+
+    // Returns the CRC-32 of the binary data exactly as SaveToFile writes it (0 without sections). Never fails.
+    uint32_t calcCRC32() const;
+
+    // Writes the container to `path` with the header's checksum entry and "// Bytes:    <n>" entry brought up
+    // to date (`headerCrc32` and `asciiHeader` keep the new values). The file is written to a temporary file
+    // beside the target and renamed over it, so the target is either fully replaced or left as it was;
+    // saving over the opened file works. Returns 0.
+    // Throws std::runtime_error "Save VBF error. ASCII header not contain CRC32 checksum" (nothing written),
+    // "Save VBF error. Can't create output file '<path>'" or "Save VBF error. Can't write output file '<path>'".
+    int SaveToFile(const std::filesystem::path &path);
+
+    // Writes the header, one data file per section and a JSON configuration "<fileName>_config.json" into the
+    // existing folder `folder`. Returns -1 when nothing is loaded, else 0.
+    // Throws std::runtime_error "file <path> can't be created" / "file <path> can't be written"; files
+    // written before the failure stay.
+    int Export(const std::filesystem::path &folder);
+
+    // Rebuilds the container from the configuration file written by Export (and the files it names, which
+    // must lie in the configuration's folder or below it). Returns 0; the object is then loaded, named
+    // "imported.vbf", and its header entries are updated by the next SaveToFile.
+    // Throws std::runtime_error "Import VBF file error. ..." (can't open the configuration, invalid
+    // configuration, can't open the header file, can't open or read a section file).
+    int Import(const std::filesystem::path &configFile);
+
+    std::string fileName;
+    int32_t fileSize = 0;
+    uint32_t headerCrc32 = 0;
+    uint32_t contentLength = 0;
+    std::string asciiHeader;
+    std::vector<std::unique_ptr<VbfBinarySection>> sections;
+    bool loaded = false;
+};

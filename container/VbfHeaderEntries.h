@@ -1,0 +1,37 @@
+#pragma once
+// Locating the two entries of a VBF ASCII header that the library interprets.
+//
+// The entries are defined by ECMAScript regular expressions:
+//   checksum entry            \bfile_checksum.*=.*0x(.*);
+//   byte-count entry (read)   \bBytes:.*?(\d+)
+//   byte-count text (write)   // Bytes:    \d+
+// A file without a closing header brace is header from end to end, so the header may be megabytes of binary
+// bytes; std::regex recurses once per character and backtracks cubically on such lines. These finders give the
+// same first match as std::regex_search with those patterns (none of which can cross a line end), in linear
+// time and constant stack.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+// Position of one match within the header: the whole match [begin, end) and its capture [captureBegin,
+// captureEnd) (the whole match again for the write-side byte-count text, which has no group).
+struct VbfHeaderEntry {
+    size_t begin = 0;
+    size_t end = 0;
+    size_t captureBegin = 0;
+    size_t captureEnd = 0;
+};
+
+// First match of the checksum entry, or nothing.
+std::optional<VbfHeaderEntry> findChecksumEntry(const std::string &header);
+
+// First match of the read-side byte-count entry; its capture is the digit run.
+std::optional<VbfHeaderEntry> findByteCountEntry(const std::string &header);
+
+// First match of the write-side byte-count text "// Bytes:    " followed by digits.
+std::optional<VbfHeaderEntry> findByteCountText(const std::string &header);
+
+// Replaces every occurrence of `from` (not empty) in `text` by `to`, searching on right behind each inserted
+// text, so a `to` that contains `from` does not loop.
+void replaceEvery(std::string &text, const std::string &from, const std::string &to);

@@ -1,0 +1,100 @@
+// VbfFile: import from an export folder.
+#include "VbfFile.h"
+
+#include <limits>
+#include <stdexcept>
+
+#include "BigEndian.h"
+#include "Crc16.h"
+#include "Crc32.h"
+#include "ReadOnlyFile.h"
+#include "VbfImportConfig.h"
+
+namespace {
+
+constexpr uint32_t kFrameOverhead = 10;
+
+const std::string kErrorPrefix = "Import VBF file error. ";
+
+// Names from the configuration are joined to its folder with "/", as written, so they may name subfolders.
+std::string joined(const std::filesystem::path &folder, const std::string &name)
+{
+    return folder.string() + "/" + name;
+}
+
+VbfImportConfig readConfig(const std::filesystem::path &configFile)
+{
+    ReadOnlyFile file(configFile);
+    if (!file.isOpen())
+        throw std::runtime_error(kErrorPrefix + "Can't open config file '" + configFile.string() + "'");
+    std::vector<uint8_t> bytes;
+    if (file.readAll(bytes) < bytes.size())
+        throw std::runtime_error(kErrorPrefix + "Can't open config file '" + configFile.string() + "'");
+    try {
+        return parseImportConfig(std::string(bytes.begin(), bytes.end()));
+    } catch (const std::invalid_argument &error) {
+        throw std::runtime_error(kErrorPrefix + "Invalid config file '" + configFile.string() + "'. " + error.what());
+    }
+}
+
+std::string readHeader(const std::string &path)
+{
+    ReadOnlyFile file(path);
+    std::vector<uint8_t> bytes;
+    if (!file.isOpen() || file.readAll(bytes) < bytes.size())
+        throw std::runtime_error(kErrorPrefix + "Can't open header file '" + path + "'");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::unique_ptr<VbfBinarySection> readSection(const std::string &path, uint32_t address)
+{
+    ReadOnlyFile file(path);
+    if (!file.isOpen())
+        throw std::runtime_error(kErrorPrefix + "Can't open VBF section file '" + path + "'");
+    auto section = std::make_unique<VbfBinarySection>();
+    // A frame's length field has 32 bits.
+    if (file.size() > std::numeric_limits<uint32_t>::max() || file.readAll(section->data) < file.size())
+        throw std::runtime_error(kErrorPrefix + "Can't read VBF section file '" + path + "'");
+    section->address = address;
+    section->length = static_cast<uint32_t>(section->data.size());
+    section->crc16 = crc16Ccitt(section->data);
+    return section;
+}
+
+// Continues `crc` over the section's frame as it will be written.
+uint32_t frameCrc32(uint32_t crc, const VbfBinarySection &section)
+{
+    uint8_t head[8];
+    putBigEndian32(head, section.address);
+    putBigEndian32(head + 4, section.length);
+    uint8_t tail[2];
+    putBigEndian16(tail, section.crc16);
+    crc = crc32Update(crc, head, sizeof head);
+    crc = crc32Update(crc, section.data.data(), section.data.size());
+    return crc32Update(crc, tail, sizeof tail);
+}
+
+}  // namespace
+
+int VbfFile::Import(const std::filesystem::path &configFile)
+{
+    const std::filesystem::path folder = std::filesystem::absolute(configFile).parent_path();
+    const VbfImportConfig config = readConfig(configFile);
+    std::string header = readHeader(joined(folder, config.header));
+
+    sections.clear();
+    contentLength = 0;
+    uint32_t crc = 0;
+    for (const auto &entry : config.sections) {
+        auto section = readSection(joined(folder, entry.file), parseSectionAddress(entry.address));
+        crc = frameCrc32(crc, *section);
+        contentLength += section->length + kFrameOverhead;
+        sections.push_back(std::move(section));
+    }
+
+    headerCrc32 = crc;
+    fileName = "imported.vbf";
+    asciiHeader = std::move(header);
+    loaded = true;
+    return 0;
+}

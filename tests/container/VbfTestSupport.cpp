@@ -1,0 +1,129 @@
+#include "VbfTestSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <zlib.h>
+
+namespace vbftest {
+
+const char kDefaultHeader[] =
+    "vbf_version = 2.2;\r\n"
+    "header {\r\n"
+    "    // Bytes:    @BYTES@\r\n"
+    "    sw_part_number = \"31453386 AA\";\r\n"
+    "    file_checksum = 0x@CRC@;\r\n"
+    "}";
+
+uint16_t referenceCrc16(const Bytes &data)
+{
+    uint16_t crc = 0xFFFF;
+    for (uint8_t byte : data) {
+        crc ^= static_cast<uint16_t>(byte << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+    return crc;
+}
+
+uint32_t referenceCrc32(const Bytes &data)
+{
+    return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+}
+
+Bytes framesOf(const std::vector<Frame> &frames)
+{
+    Bytes out;
+    const auto put = [&out](uint32_t value, int bytes) {
+        for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(value >> shift));
+    };
+    for (const Frame &frame : frames) {
+        put(frame.address, 4);
+        put(static_cast<uint32_t>(frame.data.size()), 4);
+        out.insert(out.end(), frame.data.begin(), frame.data.end());
+        put(frame.crc16.value_or(referenceCrc16(frame.data)), 2);
+    }
+    return out;
+}
+
+namespace {
+void replaceAll(std::string &text, const std::string &from, const std::string &to)
+{
+    for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+        text.replace(pos, from.size(), to);
+}
+}  // namespace
+
+Bytes buildVbf(const std::string &header, const Bytes &binary)
+{
+    std::string text = header;
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(referenceCrc32(binary)));
+    replaceAll(text, "@CRC@", crc);
+    replaceAll(text, "@BYTES@", std::to_string(static_cast<long long>(binary.size()) - 20));
+    Bytes out = bytesOf(text);
+    out.insert(out.end(), binary.begin(), binary.end());
+    return out;
+}
+
+Bytes bytesOf(const std::string &text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes pattern(size_t size, uint8_t seed)
+{
+    Bytes out(size);
+    uint32_t state = seed * 2654435761u + 1;
+    for (auto &byte : out) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(state >> 16);
+    }
+    return out;
+}
+
+void writeFile(const std::filesystem::path &path, const Bytes &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw std::runtime_error("test: cannot write " + path.string());
+}
+
+Bytes readFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("test: cannot read " + path.string());
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vbftest-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("test: mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> TempDir::entries() const
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(path_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace vbftest

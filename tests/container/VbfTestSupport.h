@@ -1,0 +1,78 @@
+#pragma once
+// Helpers for the container tests: VBF files assembled byte by byte with independently computed checksums
+// (so a writer bug cannot hide a reader bug), temporary folders, and capturing std::cout.
+
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vbftest {
+
+using Bytes = std::vector<uint8_t>;
+
+// Bit-by-bit CRC-16/CCITT-FALSE, the textbook definition.
+uint16_t referenceCrc16(const Bytes &data);
+// zlib's CRC-32 over the whole buffer.
+uint32_t referenceCrc32(const Bytes &data);
+
+struct Frame {
+    uint32_t address = 0;
+    Bytes data;
+    std::optional<uint16_t> crc16;  // stored CRC-16; computed from the data when empty
+};
+
+// Frames back to back as they stand in a file.
+Bytes framesOf(const std::vector<Frame> &frames);
+
+// A header in the usual shape; "@CRC@" and "@BYTES@" in it are placeholders.
+extern const char kDefaultHeader[];
+
+// Header text + binary data. "@CRC@" in the header becomes the CRC-32 of `binary` as 8 upper-case digits,
+// "@BYTES@" the binary length minus 20.
+Bytes buildVbf(const std::string &header, const Bytes &binary);
+inline Bytes buildVbf(const std::string &header, const std::vector<Frame> &frames)
+{
+    return buildVbf(header, framesOf(frames));
+}
+
+Bytes bytesOf(const std::string &text);
+Bytes pattern(size_t size, uint8_t seed);
+
+void writeFile(const std::filesystem::path &path, const Bytes &bytes);
+Bytes readFile(const std::filesystem::path &path);
+
+// A fresh folder, removed with everything in it on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
+    // Names of the entries in the folder, sorted.
+    std::vector<std::string> entries() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Collects what is written to std::cout while it lives.
+class CoutCapture {
+public:
+    CoutCapture() : previous_(std::cout.rdbuf(text_.rdbuf())) {}
+    ~CoutCapture() { std::cout.rdbuf(previous_); }
+    CoutCapture(const CoutCapture &) = delete;
+    CoutCapture &operator=(const CoutCapture &) = delete;
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf *previous_;
+};
+
+}  // namespace vbftest
