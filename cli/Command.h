@@ -1,0 +1,45 @@
+#pragma once
+// The command table: each command is its name, its help and a short function over the libraries and the
+// theme core. A command returns its exit status (0 success, 1 failure) or throws: UsageError for a command
+// line that does not fit (status 2), any other std::exception for a failure (status 1).
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Console.h"
+
+namespace clustertool {
+
+using CommandFunction = int (*)(const ParsedArgs &args, const Console &console);
+
+struct Command {
+    const char *name;
+    const char *synopsis;     // the arguments, as shown in the usage line
+    const char *summary;      // one line for the overview
+    const char *description;  // the rest of "clustertool COMMAND --help"
+    ArgSpec spec;
+    CommandFunction run;
+};
+
+// Every command, in the order the overview lists them.
+const std::vector<Command> &commandTable();
+
+// The command called `name`, or null.
+const Command *findCommand(const std::string &name);
+
+int runInfo(const ParsedArgs &args, const Console &console);
+int runVerify(const ParsedArgs &args, const Console &console);
+int runPictures(const ParsedArgs &args, const Console &console);
+int runExportPictures(const ParsedArgs &args, const Console &console);
+int runReplace(const ParsedArgs &args, const Console &console);
+int runImportPictures(const ParsedArgs &args, const Console &console);
+int runObjectsExport(const ParsedArgs &args, const Console &console);
+int runObjectsImport(const ParsedArgs &args, const Console &console);
+int runVbfExport(const ParsedArgs &args, const Console &console);
+int runVbfImport(const ParsedArgs &args, const Console &console);
+int runSectionExport(const ParsedArgs &args, const Console &console);
+int runSectionImport(const ParsedArgs &args, const Console &console);
+int runSample(const ParsedArgs &args, const Console &console);
+
+}  // namespace clustertool

@@ -1,0 +1,42 @@
+#pragma once
+// Where a command writes: data to `out`, messages to `err` as "clustertool: <message>", and a progress bar on
+// `err` only when that is a terminal, so pipes and logs never see control characters.
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace clustertool {
+
+struct Console {
+    std::ostream &out;
+    std::ostream &err;
+    bool showProgress = false;
+
+    // Writes "clustertool: <message>" and a line end to `err`.
+    void message(const std::string &text) const;
+};
+
+// A one-line bar redrawn in place on a terminal. Does nothing when the console shows no progress.
+class ProgressBar {
+public:
+    ProgressBar(const Console &console, std::string label);
+    ~ProgressBar();
+    ProgressBar(const ProgressBar &) = delete;
+    ProgressBar &operator=(const ProgressBar &) = delete;
+
+    // Shows that step `current` (counted from 0) of `total` is under way.
+    void update(int current, int total);
+
+    // A callback in the (current, total) form of the theme core's progress reports.
+    std::function<void(int, int)> callback();
+
+private:
+    const Console &m_console;
+    std::string m_label;
+    bool m_drawn = false;
+    int m_lastPermille = -1;
+    int m_lastTotal = -1;
+};
+
+}  // namespace clustertool

@@ -1,0 +1,37 @@
+// export-pictures FILE.vbf DIR [--png]: every picture as an image file, named and placed as the editor's export
+// all does (the theme core's safe export paths).
+
+#include <filesystem>
+
+#include "Command.h"
+#include "ExportPath.h"
+#include "ThemeSteps.h"
+#include "VbfReading.h"
+
+namespace clustertool {
+
+int runExportPictures(const ParsedArgs &args, const Console &console)
+{
+    VbfFile vbf;
+    openVbf(vbf, args.positional[0], console);
+    Theme::PictureMap pictures;
+    std::vector<ImageSection::HeaderRecord> header;
+    unpackTheme(vbf, pictures, header, console);
+
+    const std::filesystem::path folder = args.positional[1];
+    const std::string extension = args.has("--png") ? ".png" : ".bmp";
+    std::filesystem::create_directories(folder);
+    {
+        ProgressBar bar(console, "Exporting");
+        const int total = static_cast<int>(pictures.size());
+        int done = 0;
+        for (const auto &[index, record] : pictures) {
+            bar.update(done++, total);
+            Theme::exportPicture(record, folder, extension);
+        }
+    }
+    console.out << pictures.size() << " pictures exported\n";
+    return 0;
+}
+
+}  // namespace clustertool

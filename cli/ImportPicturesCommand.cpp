@@ -1,0 +1,81 @@
+// import-pictures FILE.vbf DIR OUT.vbf: the batch form of replace. Every picture whose export file (as
+// export-pictures names it; a PNG file wins over a BMP file) is in DIR and differs in pixels from the current
+// picture is replaced; then the theme is packed as the editor's Save does.
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "Command.h"
+#include "ExportPath.h"
+#include "ThemeReplace.h"
+#include "ThemeSteps.h"
+#include "VbfReading.h"
+
+namespace clustertool {
+
+namespace {
+
+// The export file of `record` in `folder`: the PNG file when there is one, else the BMP file, else empty.
+std::filesystem::path findExportFile(const Theme::PictureRecord &record, const std::filesystem::path &folder)
+{
+    for (const char *extension : {".png", ".bmp"}) {
+        const auto path = folder / Theme::exportRelativePath(record.name, record.index, extension);
+        if (std::filesystem::is_regular_file(path))
+            return path;
+    }
+    return {};
+}
+
+// Loads `file` into `record` when its pixels differ from the record's picture; returns whether it did. Loading
+// goes through the theme core's replace on a scratch record, so the size check and the conversion into the
+// record's type are the editor's, and the comparison is made after that conversion.
+bool replaceWhenChanged(Theme::PictureRecord &record, const std::filesystem::path &file)
+{
+    Theme::PictureRecord candidate;
+    candidate.index = record.index;
+    candidate.name = record.name;
+    candidate.type = record.type;
+    candidate.width = record.width;
+    candidate.height = record.height;
+    try {
+        Theme::ReplacePicture(candidate, file);
+    } catch (const std::runtime_error &e) {
+        throw std::runtime_error(file.string() + ": " + e.what());
+    }
+    if (record.eif && candidate.eif->getRgbaData() == record.eif->getRgbaData())
+        return false;
+    record.eif = std::move(candidate.eif);
+    record.replaced = true;
+    return true;
+}
+
+}  // namespace
+
+int runImportPictures(const ParsedArgs &args, const Console &console)
+{
+    VbfFile vbf;
+    openVbf(vbf, args.positional[0], console);
+    Theme::PictureMap pictures;
+    std::vector<ImageSection::HeaderRecord> header;
+    unpackTheme(vbf, pictures, header, console);
+
+    const std::filesystem::path folder = args.positional[1];
+    if (!std::filesystem::is_directory(folder))
+        throw std::runtime_error("Folder '" + folder.string() + "' not found");
+    size_t replaced = 0;
+    {
+        ProgressBar bar(console, "Reading");
+        const int total = static_cast<int>(pictures.size());
+        int done = 0;
+        for (auto &[index, record] : pictures) {
+            bar.update(done++, total);
+            if (const auto file = findExportFile(record, folder); !file.empty() && replaceWhenChanged(record, file))
+                ++replaced;
+        }
+    }
+    packTheme(vbf, pictures, header, args.positional[2], console);
+    console.out << replaced << " pictures replaced\n";
+    return 0;
+}
+
+}  // namespace clustertool

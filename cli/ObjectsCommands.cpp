@@ -1,0 +1,28 @@
+// objects-export FILE.vbf OUT.csv and objects-import FILE.vbf IN.csv OUT.vbf: the objects table (the image
+// section's header records) as the editor's CSV buttons exchange it.
+
+#include "Command.h"
+#include "ThemeSteps.h"
+#include "VbfReading.h"
+
+namespace clustertool {
+
+int runObjectsExport(const ParsedArgs &args, const Console &console)
+{
+    VbfFile vbf;
+    openVbf(vbf, args.positional[0], console);
+    ImageSection::HeaderToCsv(readImageSection(vbf).header, args.positional[1]);
+    return 0;
+}
+
+int runObjectsImport(const ParsedArgs &args, const Console &console)
+{
+    VbfFile vbf;
+    openVbf(vbf, args.positional[0], console);
+    // Read the CSV before touching anything, so a bad file fails with the reader's message alone.
+    const auto records = ImageSection::HeaderFromCsv(args.positional[1]);
+    writeObjects(vbf, records, args.positional[2], console);
+    return 0;
+}
+
+}  // namespace clustertool

@@ -1,0 +1,22 @@
+// sample OUT.vbf [--pictures N] [--seed S]: a theme from the theme core's deterministic generator.
+
+#include <limits>
+
+#include "Command.h"
+#include "SampleTheme.h"
+
+namespace clustertool {
+
+int runSample(const ParsedArgs &args, const Console &)
+{
+    Theme::SampleOptions options;
+    if (args.options.count("--pictures"))
+        options.pictures = static_cast<int>(parseNumberOption("--pictures", args.value("--pictures", ""), 0, 5000));
+    if (args.options.count("--seed"))
+        options.seed = static_cast<uint32_t>(
+            parseNumberOption("--seed", args.value("--seed", ""), 0, std::numeric_limits<uint32_t>::max()));
+    Theme::writeSampleTheme(args.positional[0], options);
+    return 0;
+}
+
+}  // namespace clustertool

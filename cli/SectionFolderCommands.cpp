@@ -1,0 +1,35 @@
+// section-export FILE.vbf DIR [BASENAME] and section-import FILE.vbf CONFIG.json OUT.vbf: the image section
+// (section 1) to a folder of plain files and back.
+
+#include <filesystem>
+
+#include "Command.h"
+#include "ThemeSteps.h"
+#include "VbfReading.h"
+
+namespace clustertool {
+
+int runSectionExport(const ParsedArgs &args, const Console &console)
+{
+    const std::filesystem::path file = args.positional[0];
+    VbfFile vbf;
+    openVbf(vbf, file, console);
+    const ImageSection section = readImageSection(vbf);
+    const std::filesystem::path folder = args.positional[1];
+    const std::string baseName = args.positional.size() > 2 ? args.positional[2] : file.stem().string();
+    std::filesystem::create_directories(folder);
+    section.Export(folder, baseName);
+    return 0;
+}
+
+int runSectionImport(const ParsedArgs &args, const Console &console)
+{
+    VbfFile vbf;
+    openVbf(vbf, args.positional[0], console);
+    ImageSection section;
+    section.Import(args.positional[1]);
+    writeImageSection(vbf, section, args.positional[2], console);
+    return 0;
+}
+
+}  // namespace clustertool

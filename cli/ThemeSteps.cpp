@@ -1,0 +1,59 @@
+#include "ThemeSteps.h"
+
+#include <stdexcept>
+
+#include "ThemePack.h"
+#include "ThemeUnpack.h"
+
+namespace clustertool {
+
+namespace {
+
+Theme::LogSink consoleLog(const Console &console)
+{
+    Theme::LogSink log;
+    log.warning = [&console](const std::string &line) { console.message(line); };
+    return log;
+}
+
+}  // namespace
+
+void unpackTheme(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<ImageSection::HeaderRecord> &header,
+                 const Console &console)
+{
+    ProgressBar bar(console, "Unpacking");
+    try {
+        Theme::unpackVBF(
+            vbf, pictures, [&header](const std::vector<ImageSection::HeaderRecord> &records) { header = records; },
+            bar.callback());
+    } catch (const Theme::PictureError &e) {
+        throw std::runtime_error("Picture " + std::to_string(e.index) + ": " + e.what());
+    }
+}
+
+void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
+               const std::filesystem::path &target, const Console &console)
+{
+    ProgressBar bar(console, "Packing");
+    Theme::packVBF(vbf, pictures, header, target, bar.callback(), consoleLog(console));
+}
+
+void writeImageSection(VbfFile &vbf, const ImageSection &section, const std::filesystem::path &target,
+                       const Console &console)
+{
+    std::vector<uint8_t> blob;
+    section.SaveToVector(blob);
+    if (vbf.ReplaceSectionRaw(1, blob) != 0)
+        throw std::runtime_error("Can't get image section");
+    Theme::PictureMap noPictures;
+    packTheme(vbf, noPictures, section.header, target, console);
+}
+
+void writeObjects(VbfFile &vbf, const std::vector<ImageSection::HeaderRecord> &header,
+                  const std::filesystem::path &target, const Console &console)
+{
+    Theme::PictureMap noPictures;
+    packTheme(vbf, noPictures, header, target, console);
+}
+
+}  // namespace clustertool

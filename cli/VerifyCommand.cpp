@@ -1,0 +1,85 @@
+// verify FILE.vbf: exit 0 only when the file opens, every section's CRC-16 matches, section 1 parses and every
+// picture decodes; otherwise one line per problem and exit 1.
+
+#include <stdexcept>
+
+#include "Command.h"
+#include "Crc16.h"
+#include "Format.h"
+#include "ThemeUnpack.h"
+#include "VbfReading.h"
+
+namespace clustertool {
+
+namespace {
+
+void checkSections(const VbfFile &vbf, std::vector<std::string> &problems)
+{
+    for (size_t i = 0; i < vbf.sections.size(); ++i) {
+        const auto &section = *vbf.sections[i];
+        const uint16_t actual = crc16Ccitt(section.data);
+        if (actual != section.crc16)
+            problems.push_back("Section " + std::to_string(i) + " at " + hexLower(section.address) +
+                               ": CRC-16 mismatch (stored " + hex16(section.crc16) + ", data " + hex16(actual) + ")");
+    }
+}
+
+// Every picture from `first` on, one at a time, so that each broken picture gets its own line.
+void checkPicturesFrom(const std::vector<uint8_t> &blob, int first, std::vector<std::string> &problems)
+{
+    ImageSection section;
+    section.Parse(blob);
+    std::vector<uint8_t> archive;
+    for (int i = first; i < section.GetItemsCount(ImageSection::ZIP); ++i) {
+        section.GetItemData(ImageSection::ZIP, static_cast<uint32_t>(i), archive);
+        Theme::PictureRecord record;
+        try {
+            Theme::decodePicture(archive, i, record);
+        } catch (const std::exception &e) {
+            problems.push_back("Picture " + std::to_string(i) + ": " + e.what());
+        }
+    }
+}
+
+void checkImageSection(const VbfFile &vbf, std::vector<std::string> &problems)
+{
+    std::vector<uint8_t> blob;
+    if (vbf.GetSectionRaw(1, blob) != 0) {
+        problems.push_back("Can't get image section");
+        return;
+    }
+    // The parallel unpack decides the common case quickly; only a broken picture needs the slow walk.
+    Theme::PictureMap pictures;
+    try {
+        Theme::unpackImageSection(blob, pictures, {});
+    } catch (const Theme::PictureError &e) {
+        checkPicturesFrom(blob, e.index, problems);
+    } catch (const std::exception &e) {
+        problems.push_back(std::string("Image section: ") + e.what());
+    }
+}
+
+}  // namespace
+
+int runVerify(const ParsedArgs &args, const Console &console)
+{
+    const std::string &file = args.positional[0];
+    std::vector<std::string> problems;
+    VbfFile vbf;
+    std::vector<std::string> warnings;  // not problems: info shows them
+    try {
+        openVbf(vbf, file, warnings);
+        checkSections(vbf, problems);
+        checkImageSection(vbf, problems);
+    } catch (const std::exception &e) {
+        problems.push_back(e.what());
+    }
+    for (const auto &problem : problems)
+        console.message(problem);
+    if (!problems.empty())
+        return 1;
+    console.out << file << ": OK\n";
+    return 0;
+}
+
+}  // namespace clustertool

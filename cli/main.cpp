@@ -1,0 +1,102 @@
+// clustertool: the editor's workflows and the libraries' folder exports on the command line.
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+
+#ifndef CLUSTERTOOL_VERSION
+#define CLUSTERTOOL_VERSION "unknown"
+#endif
+
+namespace {
+
+using namespace clustertool;
+
+void printOverview(std::ostream &out)
+{
+    out << "Usage: clustertool COMMAND ARGS...\n"
+           "       clustertool COMMAND --help\n"
+           "       clustertool --help | --version\n"
+           "\n"
+           "Edits the graphics theme inside a cluster firmware file (VBF) as the editor does.\n"
+           "\n"
+           "Commands:\n";
+    for (const auto &command : commandTable())
+        out << "  " << command.name << ' ' << command.synopsis << "\n      " << command.summary << '\n';
+    out << "\n"
+           "Data goes to standard output, messages to standard error. Exit status: 0 on success, 1 on\n"
+           "failure, 2 on a usage error.\n";
+}
+
+void printCommandHelp(std::ostream &out, const Command &command)
+{
+    out << "Usage: clustertool " << command.name << ' ' << command.synopsis << "\n\n" << command.description;
+}
+
+bool asksForHelp(const std::vector<std::string> &args)
+{
+    for (const auto &arg : args) {
+        if (arg == "--")
+            return false;
+        if (arg == "--help" || arg == "-h")
+            return true;
+    }
+    return false;
+}
+
+int runCommand(const Command &command, const std::vector<std::string> &args, const Console &console)
+{
+    try {
+        return command.run(parseArgs(args, command.spec), console);
+    } catch (const UsageError &e) {
+        console.message(std::string(command.name) + ": " + e.what());
+        console.err << "Usage: clustertool " << command.name << ' ' << command.synopsis << '\n';
+        return 2;
+    } catch (const std::bad_alloc &) {
+        console.message("out of memory");
+        return 1;
+    } catch (const std::exception &e) {
+        console.message(e.what());
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const Console console{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+
+    if (words.empty()) {
+        console.message("no command given");
+        printOverview(std::cerr);
+        return 2;
+    }
+    const std::string &first = words.front();
+    if (first == "--help" || first == "-h") {
+        printOverview(std::cout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::cout << "clustertool " << CLUSTERTOOL_VERSION << '\n';
+        return 0;
+    }
+    const Command *command = findCommand(first);
+    if (!command) {
+        console.message("unknown command '" + first + "' (see 'clustertool --help')");
+        return 2;
+    }
+    const std::vector<std::string> args(words.begin() + 1, words.end());
+    if (asksForHelp(args)) {
+        printCommandHelp(std::cout, *command);
+        return 0;
+    }
+    return runCommand(*command, args, console);
+}

@@ -1,0 +1,80 @@
+// The command line itself: help, version, usage errors and their exit status, the message form on stderr.
+
+#include <gtest/gtest.h>
+
+#include "ThemeFiles.h"
+#include "ToolRunner.h"
+
+namespace {
+
+struct UsageCase {
+    const char *what;
+    std::vector<std::string> args;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    std::filesystem::path scratch = freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+TEST_F(CommandLine, HelpListsEveryCommandAndExitsZero)
+{
+    const ToolResult result = runTool({"--help"}, scratch);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.err.empty());
+    for (const char *command : {"info", "verify", "pictures", "export-pictures", "replace", "import-pictures",
+                                "objects-export", "objects-import", "vbf-export", "vbf-import", "section-export",
+                                "section-import", "sample"})
+        EXPECT_NE(result.out.find(std::string("  ") + command + ' '), std::string::npos) << command;
+}
+
+TEST_F(CommandLine, CommandHelpShowsItsUsageEvenBesideBadArguments)
+{
+    const ToolResult result = runTool({"replace", "--bogus", "--help"}, scratch);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("Usage: clustertool replace FILE.vbf OUT.vbf PICTURE IMAGE", 0), 0u) << result.out;
+}
+
+TEST_F(CommandLine, VersionPrintsOneLine)
+{
+    const ToolResult result = runTool({"--version"}, scratch);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("clustertool ", 0), 0u);
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1);
+}
+
+TEST_F(CommandLine, UsageErrorsExitWithTwoAndTouchNothing)
+{
+    const std::string out = (scratch / "out.vbf").string();
+    const std::string theme = sampleTheme().string();
+    const std::vector<UsageCase> cases = {
+        {"no command", {}},
+        {"unknown command", {"frobnicate"}},
+        {"missing file", {"info"}},
+        {"extra argument", {"info", theme, "surplus"}},
+        {"unknown option", {"info", theme, "--xml"}},
+        {"flag of another command", {"pictures", theme, "--png"}},
+        {"PICTURE without IMAGE", {"replace", theme, out, "#0", "a.bmp", "#1"}},
+        {"option without value", {"sample", out, "--seed"}},
+        {"non-numeric count", {"sample", out, "--pictures", "many"}},
+        {"count out of range", {"sample", out, "--pictures", "5001"}},
+        {"negative seed", {"sample", out, "--seed=-1"}},
+    };
+    for (const auto &usage : cases) {
+        const ToolResult result = runTool(usage.args, scratch);
+        EXPECT_EQ(result.exitCode, 2) << usage.what;
+        EXPECT_EQ(result.err.rfind("clustertool: ", 0), 0u) << usage.what << ": " << result.err;
+        EXPECT_TRUE(result.out.empty()) << usage.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(CommandLine, DoubleDashEndsOptions)
+{
+    // A file literally named "--json" is taken as the file, not as the flag.
+    const ToolResult result = runTool({"info", "--", "--json"}, scratch);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Open VBF file error. '--json'"), std::string::npos) << result.err;
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// pictures, export-pictures, replace and import-pictures, run through the built binary on sample themes.
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "EifConverter.h"
+#include "ExportPath.h"
+#include "PictureArchive.h"
+#include "ThemeFiles.h"
+#include "ToolRunner.h"
+
+namespace {
+
+class PictureCommands : public ::testing::Test {
+protected:
+    std::filesystem::path scratch = freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+
+    ToolResult run(const std::vector<std::string> &args) { return runTool(args, scratch); }
+
+    static const Theme::PictureMap &samplePictures()
+    {
+        static const Theme::PictureMap pictures = picturesOf(sampleTheme());
+        return pictures;
+    }
+
+    // Keys of the largest palette group of the sample (type 7, same palette checksum).
+    static std::vector<int> largestPaletteGroup()
+    {
+        std::map<uint16_t, std::vector<int>> groups;
+        for (const auto &[index, record] : samplePictures())
+            if (record.paletteCrc != 0)
+                groups[record.paletteCrc].push_back(index);
+        std::vector<int> largest;
+        for (const auto &[crc, members] : groups)
+            if (members.size() > largest.size())
+                largest = members;
+        return largest;
+    }
+
+    // The RGBA of `record` with its first row recoloured to the colour of its last pixel, so the picture changes
+    // but its colours stay those of its palette group.
+    static std::vector<uint8_t> editedRgba(const Theme::PictureRecord &record)
+    {
+        std::vector<uint8_t> rgba = record.eif->getRgbaData();
+        const size_t last = rgba.size() - 4;
+        for (size_t x = 0; x < record.width; ++x)
+            std::copy(rgba.begin() + last, rgba.begin() + last + 4, rgba.begin() + x * 4);
+        return rgba;
+    }
+
+    // Writes `rgba` as a 32-bit PNG or BMP file.
+    static void writeImage(const std::filesystem::path &file, uint32_t width, uint32_t height,
+                           const std::vector<uint8_t> &rgba)
+    {
+        auto picture = EIF::EifConverter::makeEif(EIF::EIF_TYPE_SUPERCOLOR);
+        picture->setRgbaData(width, height, rgba);
+        if (file.extension() == ".png")
+            picture->savePng(file);
+        else
+            picture->saveBmp(file);
+    }
+
+    static const ImageSection::Item &item(const ImageSection &section, int index)
+    {
+        return section.imageSections.at(static_cast<size_t>(index));
+    }
+};
+
+TEST_F(PictureCommands, PicturesListsWhatTheUnpackDecodes)
+{
+    ToolResult result = run({"pictures", sampleTheme().string(), "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    rapidjson::Document doc;
+    ASSERT_FALSE(doc.Parse(result.out.c_str()).HasParseError()) << result.out;
+    ASSERT_TRUE(doc.IsArray());
+    ASSERT_EQ(doc.Size(), samplePictures().size());
+    for (const auto &row : doc.GetArray()) {
+        const auto &record = samplePictures().at(row["index"].GetInt());
+        EXPECT_EQ(row["name"].GetString(), record.name);
+        EXPECT_EQ(row["type"].GetUint(), record.type);
+        EXPECT_EQ(row["width"].GetUint(), record.width);
+        EXPECT_EQ(row["height"].GetUint(), record.height);
+        char crc[8];
+        std::snprintf(crc, sizeof crc, "0x%04X", record.paletteCrc);
+        EXPECT_STREQ(row["paletteCrc"].GetString(), crc);
+    }
+
+    result = run({"pictures", sampleTheme().string()});
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'),
+              static_cast<long>(samplePictures().size()) + 1);
+    EXPECT_NE(result.out.find(samplePictures().at(5).name), std::string::npos);
+
+    const auto broken = scratch / "broken.vbf";
+    rewriteImageSection(sampleTheme(), broken, [](ImageSection &section) { section.imageSections[4].data = {0}; });
+    result = run({"pictures", broken.string(), "--json"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(result.err, "clustertool: Picture 4: Can't get image name form archive\n");
+}
+
+TEST_F(PictureCommands, ExportWritesEveryPictureUnderItsSafeName)
+{
+    for (const std::string extension : {".bmp", ".png"}) {
+        const auto folder = scratch / ("out" + extension) / "nested";
+        std::vector<std::string> args{"export-pictures", sampleTheme().string(), folder.string()};
+        if (extension == ".png")
+            args.push_back("--png");
+        const ToolResult result = run(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(result.err.empty()) << "no progress bar when stderr is not a terminal: " << result.err;
+        EXPECT_EQ(result.out, std::to_string(samplePictures().size()) + " pictures exported\n");
+        for (const auto &[index, record] : samplePictures()) {
+            const auto file = folder / Theme::exportRelativePath(record.name, index, extension);
+            auto loaded = EIF::EifConverter::makeEif(record.type);
+            if (extension == ".png")
+                loaded->loadPng(file);
+            else
+                loaded->loadBmp(file);
+            EXPECT_EQ(loaded->getRgbaData(), record.eif->getRgbaData()) << file;
+        }
+    }
+
+    std::filesystem::create_directories(scratch / "blocked");
+    std::ofstream(scratch / "blocked" / "file") << "x";
+    const ToolResult result = run({"export-pictures", sampleTheme().string(), (scratch / "blocked" / "file").string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind("clustertool: ", 0), 0u);
+}
+
+TEST_F(PictureCommands, UnchangedFolderImportsNothingAndKeepsSectionOne)
+{
+    const auto folder = scratch / "pictures";
+    ASSERT_EQ(run({"export-pictures", sampleTheme().string(), folder.string()}).exitCode, 0);
+    const auto out = scratch / "out.vbf";
+    const ToolResult result = run({"import-pictures", sampleTheme().string(), folder.string(), out.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "0 pictures replaced\n");
+    EXPECT_EQ(sectionData(out, 1), sectionData(sampleTheme(), 1));
+}
+
+TEST_F(PictureCommands, EditedPictureIsReplacedWithItsPaletteGroup)
+{
+    const std::vector<int> group = largestPaletteGroup();
+    ASSERT_GE(group.size(), 2u) << "the sample needs a palette group";
+    const auto folder = scratch / "pictures";
+    ASSERT_EQ(run({"export-pictures", sampleTheme().string(), folder.string()}).exitCode, 0);
+
+    // The edit is saved as PNG beside the exported BMP: the PNG wins.
+    const auto &target = samplePictures().at(group[1]);
+    const auto rgba = editedRgba(target);
+    writeImage(folder / Theme::exportRelativePath(target.name, target.index, ".png"), target.width, target.height,
+               rgba);
+    const auto copy = scratch / "copy.vbf";
+    std::filesystem::copy_file(sampleTheme(), copy);
+    const ToolResult result = run({"import-pictures", copy.string(), folder.string(), copy.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "1 pictures replaced\n");
+
+    const Theme::PictureMap after = picturesOf(copy);
+    const ImageSection before = imageSectionOf(sampleTheme());
+    const ImageSection written = imageSectionOf(copy);
+    EXPECT_EQ(after.at(target.index).eif->getRgbaData(), rgba);
+    for (const auto &[index, record] : samplePictures()) {
+        const bool inGroup = std::find(group.begin(), group.end(), index) != group.end();
+        if (inGroup) {
+            EXPECT_NE(item(written, index).data, item(before, index).data) << "group member " << index << " remapped";
+            EXPECT_EQ(after.at(index).paletteCrc, after.at(target.index).paletteCrc) << index;
+        } else {
+            EXPECT_EQ(item(written, index).data, item(before, index).data) << index;
+        }
+        if (index != target.index) {
+            EXPECT_EQ(after.at(index).eif->getRgbaData(), record.eif->getRgbaData()) << index;
+        }
+    }
+    EXPECT_EQ(sectionData(copy, 0), sectionData(sampleTheme(), 0));
+    EXPECT_EQ(sectionData(copy, 2), sectionData(sampleTheme(), 2));
+}
+
+TEST_F(PictureCommands, WrongSizeInFolderFailsBeforeWriting)
+{
+    const auto folder = scratch / "pictures";
+    ASSERT_EQ(run({"export-pictures", sampleTheme().string(), folder.string()}).exitCode, 0);
+    const auto &victim = samplePictures().at(samplePictures().size() - 1);
+    const uint32_t width = victim.width + 1u;
+    writeImage(folder / Theme::exportRelativePath(victim.name, victim.index, ".bmp"), width, victim.height,
+               std::vector<uint8_t>(size_t(width) * victim.height * 4, 0x80));
+    const auto out = scratch / "out.vbf";
+    ToolResult result = run({"import-pictures", sampleTheme().string(), folder.string(), out.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(": Replaced picture size mismatch\n"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    result = run({"import-pictures", sampleTheme().string(), (scratch / "none").string(), out.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(PictureCommands, ReplaceByNameAndIndex)
+{
+    // A type-4 and a type-14 picture: written back alone, every other item stays as it was.
+    int gray = -1, full = -1;
+    for (const auto &[index, record] : samplePictures()) {
+        if (record.type == 4 && gray < 0)
+            gray = index;
+        if (record.type == 14 && full < 0)
+            full = index;
+    }
+    ASSERT_GE(gray, 0);
+    ASSERT_GE(full, 0);
+    const auto &grayRecord = samplePictures().at(gray);
+    const auto &fullRecord = samplePictures().at(full);
+    const auto grayFile = scratch / "gray.bmp";
+    const auto fullFile = scratch / "full.png";
+    std::vector<uint8_t> grayRgba = editedRgba(grayRecord);
+    writeImage(grayFile, grayRecord.width, grayRecord.height, grayRgba);
+    std::vector<uint8_t> fullRgba = fullRecord.eif->getRgbaData();
+    for (size_t i = 0; i < fullRgba.size(); i += 4)
+        fullRgba[i] = static_cast<uint8_t>(255 - fullRgba[i]);
+    writeImage(fullFile, fullRecord.width, fullRecord.height, fullRgba);
+
+    const auto out = scratch / "out.vbf";
+    ToolResult result = run({"replace", sampleTheme().string(), out.string(), grayRecord.name, grayFile.string(),
+                             "#" + std::to_string(full), fullFile.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.err.empty());
+    const Theme::PictureMap after = picturesOf(out);
+    EXPECT_EQ(after.at(gray).eif->getRgbaData(), grayRgba);
+    EXPECT_EQ(after.at(full).eif->getRgbaData(), fullRgba);
+    const ImageSection before = imageSectionOf(sampleTheme());
+    const ImageSection written = imageSectionOf(out);
+    for (const auto &[index, record] : samplePictures()) {
+        if (index != gray && index != full) {
+            EXPECT_EQ(item(written, index).data, item(before, index).data) << index;
+        }
+    }
+
+    const auto failed = scratch / "failed.vbf";
+    struct Failure {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Failure> failures = {
+        {{"#" + std::to_string(full), grayFile.string()}, ": Replaced picture size mismatch"},
+        {{"#" + std::to_string(samplePictures().size()), grayFile.string()}, "No picture #"},
+        {{"no/such/member.eif", grayFile.string()}, "No picture named 'no/such/member.eif'"},
+        {{grayRecord.name, (scratch / "missing.bmp").string()}, "missing.bmp"},
+    };
+    for (const auto &failure : failures) {
+        std::vector<std::string> args{"replace", sampleTheme().string(), failed.string()};
+        args.insert(args.end(), failure.args.begin(), failure.args.end());
+        result = run(args);
+        EXPECT_EQ(result.exitCode, 1) << failure.message;
+        EXPECT_NE(result.err.find(failure.message), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(failed)) << failure.message;
+    }
+}
+
+TEST_F(PictureCommands, HostileMemberNamesStayInsideTheFolder)
+{
+    const auto hostile = scratch / "hostile.vbf";
+    const std::vector<std::string> names = {"../../escape.eif", "/abs/rooted.eif", "..", "sub/../../up.eif"};
+    rewriteImageSection(sampleTheme(), hostile, [&names](ImageSection &section) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            const auto eif = Theme::unzipEIF(section.imageSections[i].data);
+            Theme::CompressAndReplaceEIF(section, static_cast<int>(i), eif, names[i]);
+        }
+    });
+    const auto folder = scratch / "a" / "b" / "export";
+    ToolResult result = run({"export-pictures", hostile.string(), folder.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    size_t inside = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(scratch)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".bmp")
+            continue;
+        const auto relative = entry.path().lexically_relative(folder);
+        EXPECT_FALSE(relative.empty() || *relative.begin() == "..") << entry.path() << " lies outside the folder";
+        ++inside;
+    }
+    EXPECT_EQ(inside, samplePictures().size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(std::filesystem::exists(folder / Theme::exportRelativePath(names[i], static_cast<int>(i), ".bmp")))
+            << names[i];
+
+    // The same names lead the import back to the same files.
+    const auto out = scratch / "out.vbf";
+    result = run({"import-pictures", hostile.string(), folder.string(), out.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "0 pictures replaced\n");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "ThemeFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "SampleTheme.h"
+#include "ThemeUnpack.h"
+
+namespace {
+
+// The reader's "Warn." lines go to std::cout; tests that build broken files on purpose keep them out of the log.
+class QuietCout {
+public:
+    QuietCout() : m_previous(std::cout.rdbuf(m_sink.rdbuf())) {}
+    ~QuietCout() { std::cout.rdbuf(m_previous); }
+    QuietCout(const QuietCout &) = delete;
+    QuietCout &operator=(const QuietCout &) = delete;
+
+private:
+    std::ostringstream m_sink;
+    std::streambuf *m_previous;
+};
+
+void openQuietly(VbfFile &vbf, const std::filesystem::path &file)
+{
+    QuietCout quiet;
+    vbf.OpenFile(file);
+}
+
+}  // namespace
+
+const std::filesystem::path &sampleTheme()
+{
+    static const std::filesystem::path path = [] {
+        const auto file = freshFolder("sample") / "theme.vbf";
+        Theme::SampleOptions options;
+        options.pictures = 24;
+        options.fonts = 2;
+        options.seed = 11;
+        Theme::writeSampleTheme(file, options);
+        return file;
+    }();
+    return path;
+}
+
+std::vector<uint8_t> readBytes(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::filesystem::path freshFolder(const std::string &name)
+{
+    const auto folder = std::filesystem::path(::testing::TempDir()) / ("clustertool_" + name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void rewriteVbf(const std::filesystem::path &file, const std::filesystem::path &out,
+                const std::function<void(VbfFile &)> &edit)
+{
+    VbfFile vbf;
+    openQuietly(vbf, file);
+    edit(vbf);
+    vbf.SaveToFile(out);
+}
+
+void rewriteImageSection(const std::filesystem::path &file, const std::filesystem::path &out,
+                         const std::function<void(ImageSection &)> &edit)
+{
+    rewriteVbf(file, out, [&](VbfFile &vbf) {
+        std::vector<uint8_t> blob;
+        if (vbf.GetSectionRaw(1, blob) != 0)
+            throw std::runtime_error("no section 1");
+        ImageSection section;
+        section.Parse(blob);
+        edit(section);
+        section.SaveToVector(blob);
+        vbf.ReplaceSectionRaw(1, blob);
+    });
+}
+
+std::vector<uint8_t> sectionData(const std::filesystem::path &file, uint8_t index)
+{
+    VbfFile vbf;
+    openQuietly(vbf, file);
+    std::vector<uint8_t> data;
+    if (vbf.GetSectionRaw(index, data) != 0)
+        throw std::runtime_error("no section " + std::to_string(index));
+    return data;
+}
+
+ImageSection imageSectionOf(const std::filesystem::path &file)
+{
+    ImageSection section;
+    section.Parse(sectionData(file, 1));
+    return section;
+}
+
+Theme::PictureMap picturesOf(const std::filesystem::path &file)
+{
+    Theme::PictureMap pictures;
+    Theme::unpackImageSection(sectionData(file, 1), pictures, {});
+    return pictures;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Runs the built clustertool binary and captures what it prints and how it exits.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ToolResult {
+    int exitCode = -1;  // the exit status, or -1 when the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs clustertool with `args`, standard input from /dev/null, standard output and error into files in `scratch`
+// (so neither is a terminal). Throws std::runtime_error when the binary cannot be started.
+ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch);
