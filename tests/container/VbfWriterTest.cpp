@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "VbfFile.h"
+#include "VbfTestSupport.h"
+
+using vbftest::Bytes;
+using vbftest::buildVbf;
+using vbftest::CoutCapture;
+using vbftest::Frame;
+using vbftest::kDefaultHeader;
+using vbftest::TempDir;
+
+namespace {
+
+std::vector<Frame> twoFrames()
+{
+    return {{0x8000, vbftest::pattern(496, 1), {}}, {0x20000000, vbftest::pattern(37, 2), {}}};
+}
+
+// Opens `file` (written as in.vbf) and expects no warnings.
+void openClean(VbfFile &vbf, const TempDir &dir, const Bytes &file)
+{
+    vbftest::writeFile(dir / "in.vbf", file);
+    CoutCapture capture;
+    ASSERT_EQ(vbf.OpenFile(dir / "in.vbf"), 0);
+    ASSERT_EQ(capture.text(), "");
+}
+
+std::string errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const std::exception &error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::string header(const Bytes &file, size_t binarySize)
+{
+    return std::string(file.begin(), file.end() - static_cast<std::ptrdiff_t>(binarySize));
+}
+
+}  // namespace
+
+TEST(VbfSections, IndexOutOfRangeChangesNothing)
+{
+    TempDir dir;
+    VbfFile vbf;
+    openClean(vbf, dir, buildVbf(kDefaultHeader, std::vector<Frame>{{7, Bytes(20, 2), {}}}));
+    Bytes out{9, 9};
+    VbfFile::SectionInfo info{3, 4};
+    EXPECT_EQ(vbf.GetSectionRaw(1, out), -1);
+    EXPECT_EQ(vbf.GetSectionInfo(1, info), -1);
+    EXPECT_EQ(vbf.ReplaceSectionRaw(1, {5}), -1);
+    EXPECT_EQ(out, (Bytes{9, 9}));
+    EXPECT_EQ(info.address, 3u);
+    EXPECT_EQ(info.length, 4u);
+    EXPECT_EQ(vbf.contentLength, 30u);
+
+    ASSERT_EQ(vbf.GetSectionRaw(0, out), 0);
+    EXPECT_EQ(out, Bytes(20, 2));
+    ASSERT_EQ(vbf.GetSectionInfo(0, info), 0);
+    EXPECT_EQ(info.address, 7u);
+    EXPECT_EQ(info.length, 20u);
+
+    VbfFile empty;
+    EXPECT_EQ(empty.GetSectionRaw(0, out), -1);
+    EXPECT_EQ(empty.calcCRC32(), 0u);
+}
+
+TEST(VbfSections, ReplaceUpdatesLengthsAndChecksums)
+{
+    TempDir dir;
+    VbfFile vbf;
+    const auto frames = twoFrames();
+    openClean(vbf, dir, buildVbf(kDefaultHeader, frames));
+    const uint32_t before = vbf.contentLength;
+
+    const Bytes same = vbftest::pattern(496, 9);
+    ASSERT_EQ(vbf.ReplaceSectionRaw(0, same), 0);
+    EXPECT_EQ(vbf.contentLength, before);
+    EXPECT_EQ(vbf.sections[0]->data, same);
+    EXPECT_EQ(vbf.sections[0]->crc16, vbftest::referenceCrc16(same));
+    EXPECT_EQ(vbf.sections[0]->address, 0x8000u);
+
+    const Bytes longer = vbftest::pattern(596, 9);
+    ASSERT_EQ(vbf.ReplaceSectionRaw(0, longer), 0);
+    EXPECT_EQ(vbf.contentLength, before + 100);
+    EXPECT_EQ(vbf.sections[0]->length, 596u);
+
+    ASSERT_EQ(vbf.ReplaceSectionRaw(1, {}), 0);
+    EXPECT_EQ(vbf.sections[1]->length, 0u);
+    EXPECT_EQ(vbf.sections[1]->crc16, 0xFFFF);
+    EXPECT_EQ(vbf.contentLength, before + 100 - 37);
+
+    // The saved file carries the new frames, a byte count grown accordingly, and opens without warnings.
+    ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
+    const Bytes binary = vbftest::framesOf({{0x8000, longer, {}}, {0x20000000, {}, {}}});
+    EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), buildVbf(kDefaultHeader, binary));
+    EXPECT_EQ(vbf.headerCrc32, vbftest::referenceCrc32(binary));
+    VbfFile reopened;
+    CoutCapture capture;
+    EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST(VbfSave, UnchangedFileRoundTripsByteForByte)
+{
+    TempDir dir;
+    auto frames = twoFrames();
+    frames[1].crc16 = 0x0BAD;  // a wrong stored CRC-16 is written back as it was
+    const Bytes file = buildVbf(kDefaultHeader, frames);
+    VbfFile vbf;
+    vbftest::writeFile(dir / "in.vbf", file);
+    CoutCapture capture;
+    ASSERT_EQ(vbf.OpenFile(dir / "in.vbf"), 0);
+    ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
+    EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), file);
+    ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
+    EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), file);
+}
+
+// How the save rewrites the two header entries, everything else kept.
+TEST(VbfSave, RewritesHeaderEntries)
+{
+    const Bytes binary = vbftest::framesOf(twoFrames());
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(vbftest::referenceCrc32(binary)));
+    std::string lower = crc;
+    for (char &c : lower)
+        c = static_cast<char>(std::tolower(c));
+    const std::string count = std::to_string(binary.size() - 20);
+    const std::string crcText = crc;
+
+    struct Case {
+        const char *name;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"lower-case digits", "h { file_checksum = 0x" + lower + "; }", "h { file_checksum = 0x" + crcText + "; }"},
+        {"short value gains zeros", "h { file_checksum = 0x" + lower.substr(lower.find_first_not_of('0')) + "; }",
+         "h { file_checksum = 0x" + crcText + "; }"},
+        {"text up to the last ';' is replaced", "h { file_checksum = 0x" + lower + "; x; }",
+         "h { file_checksum = 0x" + crcText + "; }"},
+        {"old text elsewhere replaced too", "h { // was " + lower + "\nfile_checksum = 0x" + lower + "; }",
+         "h { // was " + crcText + "\nfile_checksum = 0x" + crcText + "; }"},
+        {"byte count rewritten", "h { file_checksum = 0x" + crcText + "; // Bytes:    1 }",
+         "h { file_checksum = 0x" + crcText + "; // Bytes:    " + count + " }"},
+        {"byte count with two blanks kept", "h { file_checksum = 0x" + crcText + "; // Bytes:  " + count + " }",
+         "h { file_checksum = 0x" + crcText + "; // Bytes:  " + count + " }"},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        VbfFile vbf;
+        Bytes file = vbftest::bytesOf(c.before);
+        file.insert(file.end(), binary.begin(), binary.end());
+        vbftest::writeFile(dir / "in.vbf", file);
+        CoutCapture capture;
+        ASSERT_EQ(errorOf([&] { vbf.OpenFile(dir / "in.vbf"); }), "") << c.name;
+        ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0) << c.name;
+        EXPECT_EQ(vbf.asciiHeader, c.after) << c.name;
+        EXPECT_EQ(header(vbftest::readFile(dir / "out.vbf"), binary.size()), c.after) << c.name;
+    }
+}
+
+// Binary data shorter than 20 bytes wraps the byte count; the file still opens, with the mismatch warning.
+TEST(VbfSave, WrappedByteCountOpensAgain)
+{
+    TempDir dir;
+    VbfFile vbf;
+    openClean(vbf, dir, buildVbf(kDefaultHeader, std::vector<Frame>{{1, Bytes(30, 1), {}}}));
+    ASSERT_EQ(vbf.ReplaceSectionRaw(0, {1, 2, 3}), 0);
+    ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
+    EXPECT_NE(vbf.asciiHeader.find("// Bytes:    4294967289\r\n"), std::string::npos);
+    VbfFile reopened;
+    CoutCapture capture;
+    EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
+    EXPECT_EQ(capture.text(), "Warn. VBF ascii header content length and real content length mismatch\n");
+}
+
+TEST(VbfSave, FailuresLeaveTargetAsItWas)
+{
+    TempDir dir;
+    VbfFile vbf;
+    openClean(vbf, dir, buildVbf(kDefaultHeader, twoFrames()));
+    const Bytes old = vbftest::bytesOf("old content");
+
+    // No header: nothing is written.
+    VbfFile empty;
+    EXPECT_EQ(errorOf([&] { empty.SaveToFile(dir / "new.vbf"); }),
+              "Save VBF error. ASCII header not contain CRC32 checksum");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.vbf"));
+
+    const auto missing = dir / "no" / "out.vbf";
+    EXPECT_EQ(errorOf([&] { vbf.SaveToFile(missing); }),
+              "Save VBF error. Can't create output file '" + missing.string() + "'");
+
+    // The rename over a non-empty folder fails after everything was written.
+    std::filesystem::create_directories(dir / "taken.vbf" / "x");
+    EXPECT_EQ(errorOf([&] { vbf.SaveToFile(dir / "taken.vbf"); }),
+              "Save VBF error. Can't write output file '" + (dir / "taken.vbf").string() + "'");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.vbf" / "x"));
+
+    // A write that fails half-way (file size limit) leaves the old file complete.
+    vbftest::writeFile(dir / "out.vbf", old);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit saved = limit;
+    limit.rlim_cur = 100;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::string error = errorOf([&] { vbf.SaveToFile(dir / "out.vbf"); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(error, "Save VBF error. Can't write output file '" + (dir / "out.vbf").string() + "'");
+    EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), old);
+
+    // No temporary file is left behind.
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.vbf", "out.vbf", "taken.vbf"}));
+}
+
+TEST(VbfSave, OverwritesOpenedFileKeepingPermissions)
+{
+    TempDir dir;
+    VbfFile vbf;
+    const auto frames = twoFrames();
+    openClean(vbf, dir, buildVbf(kDefaultHeader, frames));
+    ASSERT_EQ(chmod((dir / "in.vbf").c_str(), 0640), 0);
+    std::filesystem::create_symlink("in.vbf", dir / "link.vbf");
+
+    const Bytes data = vbftest::pattern(10, 4);
+    ASSERT_EQ(vbf.ReplaceSectionRaw(1, data), 0);
+    ASSERT_EQ(vbf.SaveToFile(dir / "link.vbf"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.vbf"));
+    ASSERT_EQ(vbf.SaveToFile(dir / "in.vbf"), 0);
+
+    const Bytes expected = buildVbf(kDefaultHeader, std::vector<Frame>{frames[0], {0x20000000, data, {}}});
+    EXPECT_EQ(vbftest::readFile(dir / "in.vbf"), expected);
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "in.vbf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.vbf", "link.vbf"}));
+}
