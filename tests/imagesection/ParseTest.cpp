@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t BASE = ImageSection::ITEM_ADDRESS_BASE;
-
 // One record, two pictures and one font; the data area holds the font first, then a gap, then the
 // pictures in reverse order, and the names use three different spellings.
 std::vector<uint8_t> mixedBlob()
