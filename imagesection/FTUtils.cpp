@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace FTUtils {
 namespace {
 
@@ -18,7 +20,9 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 void fileToVector(const std::filesystem::path &path, std::vector<uint8_t> &out)
 {
     FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    // A folder opens too, and its seek end is no size.
+    struct stat info {};
+    if (!file || ::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))
         throw std::runtime_error("Can't open file '" + path.string() + "'");
 
     const auto readError = [&] { return std::runtime_error("Can't read file '" + path.string() + "'"); };

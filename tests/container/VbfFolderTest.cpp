@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "VbfFile.h"
+#include "VbfImportConfig.h"
+#include "VbfTestSupport.h"
+
+using vbftest::Bytes;
+using vbftest::buildVbf;
+using vbftest::CoutCapture;
+using vbftest::Frame;
+using vbftest::kDefaultHeader;
+using vbftest::TempDir;
+
+namespace {
+
+std::vector<Frame> twoFrames()
+{
+    return {{0x8000, vbftest::pattern(496, 1), {}}, {0x20000000, vbftest::pattern(37, 2), {}}};
+}
+
+void openFile(VbfFile &vbf, const std::filesystem::path &path, const Bytes &file)
+{
+    vbftest::writeFile(path, file);
+    CoutCapture capture;
+    ASSERT_EQ(vbf.OpenFile(path), 0);
+}
+
+std::string errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const std::runtime_error &error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::string textOf(const std::filesystem::path &path)
+{
+    const Bytes bytes = vbftest::readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST(VbfExport, WritesHeaderSectionsAndConfig)
+{
+    TempDir dir;
+    VbfFile vbf;
+    const auto frames = twoFrames();
+    const Bytes file = buildVbf(kDefaultHeader, frames);
+    openFile(vbf, dir / "fw.vbf", file);
+    std::filesystem::create_directory(dir / "out");
+    vbftest::writeFile(dir / "out" / "fw.vbf_section_3_0_0.bin", {1});  // left from an earlier, bigger export
+
+    ASSERT_EQ(vbf.Export(dir / "out"), 0);
+    EXPECT_EQ(textOf(dir / "out" / "fw.vbf_ascii_head.txt"), vbf.asciiHeader);
+    EXPECT_EQ(vbftest::readFile(dir / "out" / "fw.vbf_section_1_8000_1f0.bin"), frames[0].data);
+    EXPECT_EQ(vbftest::readFile(dir / "out" / "fw.vbf_section_2_20000000_25.bin"), frames[1].data);
+    EXPECT_EQ(textOf(dir / "out" / "fw.vbf_config.json"),
+              "{\n"
+              "    \"header\": \"fw.vbf_ascii_head.txt\",\n"
+              "    \"sections\": [\n"
+              "        {\n"
+              "            \"file\": \"fw.vbf_section_1_8000_1f0.bin\",\n"
+              "            \"address\": \"0x8000\"\n"
+              "        },\n"
+              "        {\n"
+              "            \"file\": \"fw.vbf_section_2_20000000_25.bin\",\n"
+              "            \"address\": \"0x20000000\"\n"
+              "        }\n"
+              "    ]\n"
+              "}");
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "fw.vbf_section_3_0_0.bin"));
+}
+
+TEST(VbfExport, EmptyContainerAndEscapedNames)
+{
+    TempDir dir;
+    VbfFile vbf;
+    openFile(vbf, dir / "a\"b.vbf", vbftest::bytesOf("h { file_checksum = 0x0; }"));
+    ASSERT_EQ(vbf.Export(dir.path()), 0);
+    EXPECT_EQ(textOf(dir / "a\"b.vbf_config.json"),
+              "{\n    \"header\": \"a\\\"b.vbf_ascii_head.txt\",\n    \"sections\": []\n}");
+}
+
+TEST(VbfExport, Failures)
+{
+    TempDir dir;
+    VbfFile vbf;
+    EXPECT_EQ(vbf.Export(dir.path()), -1);
+    EXPECT_TRUE(dir.entries().empty());
+
+    openFile(vbf, dir / "fw.vbf", buildVbf(kDefaultHeader, twoFrames()));
+    const auto missing = dir / "missing";
+    EXPECT_EQ(errorOf([&] { vbf.Export(missing); }),
+              "file " + (missing / "fw.vbf_ascii_head.txt").string() + " can't be created");
+
+    // A configuration that cannot be written is an error like any other file.
+    std::filesystem::create_directories(dir / "out" / "fw.vbf_config.json");
+    EXPECT_EQ(errorOf([&] { vbf.Export(dir / "out"); }),
+              "file " + (dir / "out" / "fw.vbf_config.json").string() + " can't be created");
+}
+
+TEST(VbfImport, ExportImportSaveReproducesFile)
+{
+    TempDir dir;
+    VbfFile original;
+    const auto frames = twoFrames();
+    const Bytes file = buildVbf(kDefaultHeader, frames);
+    openFile(original, dir / "fw.vbf", file);
+    ASSERT_EQ(original.Export(dir.path()), 0);
+
+    VbfFile imported;
+    ASSERT_EQ(imported.Import(dir / "fw.vbf_config.json"), 0);
+    EXPECT_TRUE(imported.loaded);
+    EXPECT_EQ(imported.fileName, "imported.vbf");
+    EXPECT_EQ(imported.asciiHeader, original.asciiHeader);
+    EXPECT_EQ(imported.contentLength, original.contentLength);
+    EXPECT_EQ(imported.headerCrc32, original.headerCrc32);
+    ASSERT_EQ(imported.sections.size(), 2u);
+    EXPECT_EQ(imported.sections[1]->address, 0x20000000u);
+    EXPECT_EQ(imported.sections[1]->crc16, vbftest::referenceCrc16(frames[1].data));
+
+    ASSERT_EQ(imported.SaveToFile(dir / "again.vbf"), 0);
+    EXPECT_EQ(vbftest::readFile(dir / "again.vbf"), file);
+}
+
+TEST(VbfImport, ReadsWhatTheConfigNames)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    vbftest::writeFile(dir / "head.txt", vbftest::bytesOf("h { file_checksum = 0x; // Bytes:    0 }"));
+    vbftest::writeFile(dir / "sub" / "one.bin", {1, 2, 3});
+    vbftest::writeFile(dir / "empty.bin", {});
+    vbftest::writeFile(dir / "config.json",
+                       vbftest::bytesOf(R"({"extra": 1, "header": "head.txt", "sections": [
+                           {"file": "sub/one.bin", "address": "  0X8000zz", "size": 9},
+                           {"file": "empty.bin", "address": "none"}]})"));
+    VbfFile vbf;
+    ASSERT_EQ(vbf.Import(dir / "config.json"), 0);
+    ASSERT_EQ(vbf.sections.size(), 2u);
+    EXPECT_EQ(vbf.sections[0]->address, 0x8000u);
+    EXPECT_EQ(vbf.sections[0]->data, (Bytes{1, 2, 3}));
+    EXPECT_EQ(vbf.sections[1]->address, 0u);
+    EXPECT_EQ(vbf.sections[1]->length, 0u);
+    EXPECT_EQ(vbf.sections[1]->crc16, 0xFFFF);
+    EXPECT_EQ(vbf.contentLength, 3u + 10 + 10);
+    const Bytes binary = vbftest::framesOf({{0x8000, {1, 2, 3}, {}}, {0, {}, {}}});
+    EXPECT_EQ(vbf.headerCrc32, vbftest::referenceCrc32(binary));
+
+    // An empty checksum text gets the new value inserted once.
+    ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
+    EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), buildVbf("h { file_checksum = 0x@CRC@; // Bytes:    3 }", binary));
+    VbfFile reopened;
+    CoutCapture capture;
+    EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST(VbfImport, NoSections)
+{
+    TempDir dir;
+    vbftest::writeFile(dir / "h.txt", vbftest::bytesOf("h { file_checksum = 0x1; }"));
+    for (const char *config : {R"({"header": "h.txt"})", R"({"header": "h.txt", "sections": []})"}) {
+        vbftest::writeFile(dir / "c.json", vbftest::bytesOf(config));
+        VbfFile vbf;
+        ASSERT_EQ(vbf.Import(dir / "c.json"), 0) << config;
+        EXPECT_TRUE(vbf.sections.empty());
+        EXPECT_EQ(vbf.contentLength, 0u);
+        EXPECT_EQ(vbf.headerCrc32, 0u);
+    }
+}
+
+TEST(VbfImport, AddressConversion)
+{
+    const std::pair<const char *, uint32_t> cases[] = {
+        {"0x8000", 0x8000},   {"8000", 0x8000},     {" \t0X8000zz", 0x8000}, {"abcdef12", 0xABCDEF12},
+        {"zz", 0},            {"", 0},              {"0x", 0},               {"-5", 0},
+        {"0xFFFFFFFF", 0xFFFFFFFF}, {"100000000", 0xFFFFFFFF}, {"123456789abcdef0123", 0xFFFFFFFF},
+    };
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(parseSectionAddress(text), value) << text;
+}
+
+TEST(VbfImport, Failures)
+{
+    TempDir dir;
+    vbftest::writeFile(dir / "h.txt", vbftest::bytesOf("h { file_checksum = 0x1; }"));
+    vbftest::writeFile(dir / "s.bin", {1});
+    const std::string folder = dir.path().string();
+    const std::string invalid = "Import VBF file error. Invalid config file '" + (dir / "c.json").string() + "'. ";
+
+    struct Case {
+        const char *config;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", invalid + "The document is empty. (at offset 0)"},
+        {"{\"header\": \"h.txt\",}", invalid + "Missing a name for object member. (at offset 19)"},
+        {"[]", invalid + "The root is not an object"},
+        {"{}", invalid + "\"header\" is missing or not a string"},
+        {"{\"header\": 1}", invalid + "\"header\" is missing or not a string"},
+        {"{\"header\": \"h.txt\", \"sections\": {}}", invalid + "\"sections\" is not an array"},
+        {"{\"header\": \"h.txt\", \"sections\": [1]}", invalid + "Section 1: not an object"},
+        {"{\"header\": \"h.txt\", \"sections\": [{\"address\": \"0\"}]}",
+         invalid + "Section 1: \"file\" is missing or not a string"},
+        {"{\"header\": \"h.txt\", \"sections\": [{\"file\": \"s.bin\", \"address\": 0}]}",
+         invalid + "Section 1: \"address\" is missing or not a string"},
+        {"{\"header\": \"../h.txt\"}", invalid + "\"header\": file name '../h.txt' leads out of the config folder"},
+        {"{\"header\": \"h.txt\", \"sections\": [{\"file\": \"a/../../s.bin\", \"address\": \"0\"}]}",
+         invalid + "Section 1: file name 'a/../../s.bin' leads out of the config folder"},
+        {"{\"header\": \"x.txt\"}", "Import VBF file error. Can't open header file '" + folder + "/x.txt'"},
+        {"{\"header\": \"h.txt\", \"sections\": [{\"file\": \"s.bin\", \"address\": \"0\"}, {\"file\": \"no.bin\", "
+         "\"address\": \"0\"}]}",
+         "Import VBF file error. Can't open VBF section file '" + folder + "/no.bin'"},
+        {"{\"header\": \"h.txt\", \"sections\": [{\"file\": \"\", \"address\": \"0\"}]}",
+         "Import VBF file error. Can't open VBF section file '" + folder + "/'"},
+    };
+    for (const Case &c : cases) {
+        vbftest::writeFile(dir / "c.json", vbftest::bytesOf(c.config));
+        VbfFile vbf;
+        EXPECT_EQ(errorOf([&] { vbf.Import(dir / "c.json"); }), c.error) << c.config;
+        EXPECT_FALSE(vbf.loaded) << c.config;
+    }
+    VbfFile vbf;
+    EXPECT_EQ(errorOf([&] { vbf.Import(dir / "none.json"); }),
+              "Import VBF file error. Can't open config file '" + (dir / "none.json").string() + "'");
+}
+
+// A config error leaves the object as it was; a section error has already replaced the sections.
+TEST(VbfImport, StateAfterFailure)
+{
+    TempDir dir;
+    VbfFile vbf;
+    openFile(vbf, dir / "fw.vbf", buildVbf(kDefaultHeader, twoFrames()));
+    const std::string header = vbf.asciiHeader;
+    vbftest::writeFile(dir / "h.txt", vbftest::bytesOf("other { file_checksum = 0x1; }"));
+    vbftest::writeFile(dir / "s.bin", {1, 2});
+
+    vbftest::writeFile(dir / "c.json", vbftest::bytesOf("{\"header\": \"missing.txt\"}"));
+    EXPECT_NE(errorOf([&] { vbf.Import(dir / "c.json"); }), "");
+    EXPECT_EQ(vbf.sections.size(), 2u);
+
+    vbftest::writeFile(dir / "c.json", vbftest::bytesOf(R"({"header": "h.txt", "sections": [
+        {"file": "s.bin", "address": "0x10"}, {"file": "gone.bin", "address": "0x20"}]})"));
+    EXPECT_NE(errorOf([&] { vbf.Import(dir / "c.json"); }), "");
+    ASSERT_EQ(vbf.sections.size(), 1u);
+    EXPECT_EQ(vbf.sections[0]->address, 0x10u);
+    EXPECT_EQ(vbf.contentLength, 12u);
+    EXPECT_EQ(vbf.fileName, "fw.vbf");
+    EXPECT_EQ(vbf.asciiHeader, header);
+    EXPECT_TRUE(vbf.loaded);
+}
