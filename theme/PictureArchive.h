@@ -23,8 +23,8 @@ constexpr uint64_t MAX_PICTURE_MEMBER_SIZE = 256ull * 1024 * 1024;
 // cannot be read, inflated or fails its CRC, or it is larger than MAX_PICTURE_MEMBER_SIZE once uncompressed.
 std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *name = nullptr);
 
-// Builds a zip archive with exactly one member named `name` (NUL-terminated, stored as given, without the UTF-8
-// flag) holding `data` deflated at level 6, no comments, into `out`. The member's modification time is the
+// Builds a zip archive with exactly one member named `name` (NUL-terminated, its bytes stored as given; libzip sets
+// the UTF-8 flag only for a name that is valid UTF-8 beyond ASCII) holding `data` deflated at level 6, no comments, into `out`. The member's modification time is the
 // current time, or `mtime` when given (the sample generator fixes it to make its output reproducible).
 // Returns 0 on success; on failure writes one warning line to `log` naming the failed step ("mz_zip_writer_init_heap
 // failed!", "mz_zip_writer_add_mem_ex failed!", "mz_zip_writer_finalize_heap_archive failed!", "mz_zip_writer_end

@@ -1,0 +1,183 @@
+#include "EifConverter.h"
+#include "PictureArchive.h"
+#include "ThemePack.h"
+#include "ThemeReplace.h"
+#include "ThemeTestSupport.h"
+#include "ThemeUnpack.h"
+
+#include <gtest/gtest.h>
+
+using namespace ThemeTest;
+
+namespace {
+
+std::vector<uint8_t> palette(uint8_t seed)
+{
+    std::vector<uint8_t> block(768);
+    for (size_t i = 0; i < block.size(); ++i) {
+        block[i] = uint8_t(i * seed + 1);
+    }
+    return block;
+}
+
+// Keys: 0 type 4; 1, 3, 5 palette group A; 2 type 14; 4, 6 palette group B.
+const std::vector<std::pair<std::string, std::vector<uint8_t>>> &themePictures()
+{
+    static const std::vector<std::pair<std::string, std::vector<uint8_t>>> pictures = {
+        {"mono.eif", eifOf(4, 4, 4, rgbaPattern(4, 4, 1))},
+        {"needles/n1.eif", eif16WithPalette(4, 4, palette(3))},
+        {"c.eif", eifOf(14, 4, 4, rgbaPattern(4, 4, 2))},
+        {"needles/n2.eif", eif16WithPalette(4, 4, palette(3))},
+        {"b1.eif", eif16WithPalette(4, 4, palette(5))},
+        {"needles/n3.eif", eif16WithPalette(4, 4, palette(3))},
+        {"b2.eif", eif16WithPalette(4, 4, palette(5))},
+    };
+    return pictures;
+}
+
+class PackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<ImageSection::Item> items;
+        for (const auto &[name, eif] : themePictures()) {
+            items.push_back(imageItem(zipOf(eif, name), eif));
+            archives.push_back(items.back().data);
+        }
+        fillVbf(vbf, {{1, 2, 3}, sectionBlob(items), {4, 5}});
+        Theme::unpackVBF(vbf, pictures, [&](const auto &records) { header = records; });
+        header[0].x = 321;  // an edit of the objects table
+        log.debug = [&](const std::string &line) { debug.push_back(line); };
+    }
+
+    void replace(int key, uint32_t seed)
+    {
+        auto picture = EIF::EifConverter::makeEif(14);
+        picture->setRgbaData(4, 4, rgbaPattern(4, 4, seed, 8));
+        picture->saveBmp(dir / "new.bmp");
+        Theme::ReplacePicture(pictures.at(key), dir / "new.bmp");
+    }
+
+    void pack(const std::filesystem::path &target)
+    {
+        Theme::packVBF(vbf, pictures, header, target, [&](int i, int n) {
+            progress.push_back(std::to_string(i) + "/" + std::to_string(n));
+        }, log);
+    }
+
+    // Opens the written file from disk and unpacks it.
+    Theme::PictureMap reopen(const std::filesystem::path &file, ImageSection *section = nullptr)
+    {
+        VbfFile saved;
+        saved.OpenFile(file);
+        Theme::PictureMap map;
+        Theme::unpackVBF(saved, map, [&](const auto &records) { EXPECT_EQ(records[0].x, 321u); });
+        if (section) {
+            std::vector<uint8_t> blob;
+            saved.GetSectionRaw(1, blob);
+            section->Parse(blob);
+        }
+        return map;
+    }
+
+    const std::vector<uint8_t> &originalArchive(int key) const { return archives[size_t(key)]; }
+
+    TempDir dir;
+    std::vector<std::vector<uint8_t>> archives;
+    VbfFile vbf;
+    Theme::PictureMap pictures;
+    std::vector<ImageSection::HeaderRecord> header;
+    Theme::LogSink log;
+    std::vector<std::string> debug;
+    std::vector<std::string> progress;
+};
+
+}  // namespace
+
+TEST_F(PackTest, WithoutReplacementsOnlyTheHeaderRecordsChange)
+{
+    pack(dir / "out.vbf");
+    EXPECT_TRUE(debug.empty());
+    EXPECT_TRUE(progress.empty());
+    ImageSection section;
+    reopen(dir / "out.vbf", &section);
+    ASSERT_EQ(section.imageSections.size(), themePictures().size());
+    for (int key = 0; key < 7; ++key) {
+        EXPECT_EQ(section.imageSections[size_t(key)].data, originalArchive(key)) << key;
+    }
+}
+
+// Groups are written whole, once, at the position of their first replaced member; other pictures in key order.
+TEST_F(PackTest, WritesReplacedPicturesAndTheirPaletteGroups)
+{
+    replace(6, 11);  // group B
+    replace(2, 12);  // 32-bit
+    replace(3, 13);  // group A
+    replace(5, 14);  // group A again: the group is still written once
+    const std::vector<uint8_t> newThree = pictures.at(3).eif->getRgbaData();
+    const std::vector<uint8_t> oldOne = pictures.at(1).eif->getRgbaData();
+
+    pack(dir / "out.vbf");
+
+    EXPECT_EQ(debug, (std::vector<std::string>{"Replace eif c.eif", "Replace eif needles/n1.eif",
+                                               "Replace eif needles/n2.eif", "Replace eif needles/n3.eif",
+                                               "Replace eif b1.eif", "Replace eif b2.eif"}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"0/3", "1/3", "2/3", "0/2", "1/2"}));
+    for (const auto &entry : pictures) {
+        EXPECT_FALSE(entry.second.replaced) << entry.first;
+    }
+
+    ImageSection section;
+    const Theme::PictureMap saved = reopen(dir / "out.vbf", &section);
+    EXPECT_EQ(section.imageSections[0].data, originalArchive(0));
+    EXPECT_EQ(saved.at(3).eif->getRgbaData(), newThree);  // at most 256 colours: the shared palette is exact
+    EXPECT_EQ(saved.at(1).eif->getRgbaData(), oldOne);
+    EXPECT_EQ(saved.at(2).eif->getRgbaData(), pictures.at(2).eif->getRgbaData());
+    EXPECT_NE(saved.at(1).paletteCrc, 0);
+    EXPECT_EQ(saved.at(1).paletteCrc, saved.at(3).paletteCrc);
+    EXPECT_EQ(saved.at(1).paletteCrc, saved.at(5).paletteCrc);
+    EXPECT_EQ(saved.at(4).paletteCrc, saved.at(6).paletteCrc);
+    EXPECT_NE(saved.at(1).paletteCrc, saved.at(4).paletteCrc);
+    EXPECT_EQ(saved.at(5).name, "needles/n3.eif");
+}
+
+TEST_F(PackTest, SinglePictureOutsideGroupsEmitsNoProgress)
+{
+    replace(0, 21);
+    pack(dir / "out.vbf");
+    EXPECT_EQ(debug, std::vector<std::string>{"Replace eif mono.eif"});
+    EXPECT_TRUE(progress.empty());
+}
+
+// Mend: a save that fails keeps every replacement, and the next save writes them.
+TEST_F(PackTest, FailedSaveKeepsTheReplacements)
+{
+    replace(4, 31);
+    replace(0, 32);
+    EXPECT_ANY_THROW(pack(dir / "missing" / "out.vbf"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    EXPECT_TRUE(pictures.at(4).replaced);
+    EXPECT_TRUE(pictures.at(0).replaced);
+    EXPECT_FALSE(pictures.at(6).replaced);
+
+    debug.clear();
+    pack(dir / "out.vbf");
+    EXPECT_EQ(debug, (std::vector<std::string>{"Replace eif mono.eif", "Replace eif b1.eif", "Replace eif b2.eif"}));
+    EXPECT_FALSE(pictures.at(4).replaced);
+    EXPECT_EQ(reopen(dir / "out.vbf").at(4).eif->getRgbaData(), pictures.at(4).eif->getRgbaData());
+}
+
+TEST_F(PackTest, FileWithoutImageSection)
+{
+    VbfFile single;
+    fillVbf(single, {{1}});
+    replace(2, 41);
+    try {
+        Theme::packVBF(single, pictures, header, dir / "out.vbf");
+        ADD_FAILURE();
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Can't get image section");
+    }
+    EXPECT_TRUE(pictures.at(2).replaced);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.vbf"));
+}

@@ -1,0 +1,209 @@
+#include "PictureArchive.h"
+#include "ThemeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace ThemeTest;
+
+namespace {
+
+std::string hex(const std::vector<uint8_t> &bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// Lists an archive with Python's zipfile: one line per member with name bytes, flags, method, comment, data.
+const char *const kListArchive = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    print(len(z.infolist()), len(z.comment))
+    for i in z.infolist():
+        print(i.filename.encode('cp437' if not i.flag_bits & 0x800 else 'utf-8').hex(), i.flag_bits & 0x800,
+              i.compress_type, len(i.comment), z.read(i).hex())
+)";
+
+std::string expectedListing(const std::string &name, const std::vector<uint8_t> &data, int utf8Flag)
+{
+    return "1 0\n" + hex(std::vector<uint8_t>(name.begin(), name.end())) + " " + std::to_string(utf8Flag) + " 8 0 " +
+           hex(data) + "\n";
+}
+
+std::vector<uint8_t> textBytes(const std::string &text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+// Our archives must open with readers we did not write: exactly one deflated member, the name bytes as given (the
+// UTF-8 flag only on names that are UTF-8 beyond ASCII), no comments, the bytes unchanged.
+TEST(PictureArchive, ArchivesOpenInForeignReaders)
+{
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> data;
+        int utf8Flag;
+    };
+    std::vector<uint8_t> large(300000);
+    for (size_t i = 0; i < large.size(); ++i) {
+        large[i] = uint8_t((i * 7) ^ (i >> 9));
+    }
+    const Case cases[] = {
+        {"picture.eif", {}, 0},
+        {"needles/needle_03.eif", textBytes("EIF\0 small stream"), 0},
+        {"big.eif", large, 0},
+        {"caf\xc3\xa9/\xe2\x82\xac.eif", textBytes("non-ASCII name bytes are stored as given"), 0x800},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> archive;
+        ASSERT_EQ(Theme::compressVector(c.data, c.name.c_str(), archive), 0);
+        writeFile(dir / "a.zip", archive);
+        EXPECT_EQ(runPython(kListArchive, {(dir / "a.zip").string()}), expectedListing(c.name, c.data, c.utf8Flag));
+
+        std::string name;
+        EXPECT_EQ(Theme::unzipEIF(archive, &name), c.data);
+        EXPECT_EQ(name, c.name);
+    }
+    // And a second foreign reader, which checks the archive's structure on its own.
+    ASSERT_EQ(std::system(("unzip -tqq '" + (dir / "a.zip").string() + "' >/dev/null").c_str()), 0);
+}
+
+// Archives written by another zip writer: only the first member counts, whatever its method.
+TEST(PictureArchive, UnzipTakesTheFirstMemberOfForeignArchives)
+{
+    const char *const write = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr(zipfile.ZipInfo('first.eif'), b'first member', compress_type=int(sys.argv[2]))
+    z.writestr('second.eif', b'second member')
+)";
+    TempDir dir;
+    for (const char *method : {"0", "8"}) {
+        SCOPED_TRACE(method);
+        runPython(write, {(dir / "two.zip").string(), method});
+        std::string name;
+        EXPECT_EQ(Theme::unzipEIF(readFile(dir / "two.zip"), &name), textBytes("first member"));
+        EXPECT_EQ(name, "first.eif");
+    }
+}
+
+TEST(PictureArchive, UnzipRejectsWhatIsNoArchive)
+{
+    const std::vector<uint8_t> valid = zipOf(textBytes("some picture bytes"), "p.eif");
+    const std::vector<std::vector<uint8_t>> inputs = {
+        {},
+        textBytes("not a zip archive at all, just text"),
+        std::vector<uint8_t>(valid.begin(), valid.begin() + long(valid.size()) - 10),  // end record cut off
+    };
+    for (const auto &input : inputs) {
+        try {
+            Theme::unzipEIF(input);
+            ADD_FAILURE() << "accepted " << input.size() << " bytes";
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "Can't get image name form archive");
+        }
+    }
+}
+
+// Mend: archives that open but whose first member cannot be had give a clear error, never a size from a failed
+// call or an unbounded allocation.
+TEST(PictureArchive, UnzipRejectsMembersThatCannotBeExtracted)
+{
+    const std::vector<uint8_t> data = textBytes("picture bytes that deflate somewhat, picture bytes that deflate");
+    const std::vector<uint8_t> archive = zipOf(data, "p.eif");
+    // Offsets in our archive: local header 30 + name 5 = 35 bytes before the data; the central directory entry
+    // follows the data and starts with PK\1\2.
+    size_t central = 0;
+    for (size_t i = 0; i + 4 <= archive.size(); ++i) {
+        if (std::memcmp(&archive[i], "PK\x01\x02", 4) == 0) {
+            central = i;
+            break;
+        }
+    }
+    ASSERT_GT(central, 0u);
+
+    std::vector<uint8_t> badCrc = archive;
+    badCrc[14] ^= 0xFF;           // local header CRC
+    badCrc[central + 16] ^= 0xFF;  // central directory CRC
+    std::vector<uint8_t> badData = archive;
+    badData[35] ^= 0x55;
+    badData[36] ^= 0xAA;
+    std::vector<uint8_t> huge = archive;  // declares 300 MiB uncompressed in both headers
+    for (size_t at : {size_t(22), central + 24}) {
+        const uint32_t size = 300u << 20;
+        std::memcpy(&huge[at], &size, 4);
+    }
+    const char *const emptyArchive = "import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w').close()\n";
+    TempDir dir;
+    runPython(emptyArchive, {(dir / "empty.zip").string()});
+
+    const std::vector<std::pair<const char *, std::vector<uint8_t>>> cases = {
+        {"CRC mismatch", badCrc},
+        {"damaged deflate data", badData},
+        {"member above the size cap", huge},
+        {"archive without members", readFile(dir / "empty.zip")},
+    };
+    for (const auto &[what, input] : cases) {
+        SCOPED_TRACE(what);
+        try {
+            std::string name = "untouched";
+            Theme::unzipEIF(input, &name);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "Can't extract image from archive");
+        }
+    }
+}
+
+TEST(PictureArchive, CompressVectorReportsAFailedStepThroughTheSink)
+{
+    std::vector<std::string> warnings;
+    Theme::LogSink log;
+    log.warning = [&](const std::string &line) { warnings.push_back(line); };
+    std::vector<uint8_t> out;
+    EXPECT_EQ(Theme::compressVector(textBytes("x"), nullptr, out, log), -1);
+    EXPECT_EQ(warnings, std::vector<std::string>{"mz_zip_writer_add_mem_ex failed!"});
+}
+
+TEST(PictureArchive, CompressVectorWithAFixedTimeIsReproducible)
+{
+    std::vector<uint8_t> a, b;
+    ASSERT_EQ(Theme::compressVector(textBytes("same"), "n.eif", a, {}, std::time_t(1638532800)), 0);
+    ASSERT_EQ(Theme::compressVector(textBytes("same"), "n.eif", b, {}, std::time_t(1638532800)), 0);
+    EXPECT_EQ(a, b);
+}
+
+// The item gets the EIF stream's own header values, not the caller's idea of them; a debug line names the member.
+TEST(PictureArchive, CompressAndReplaceTakesSizeAndTypeFromTheStream)
+{
+    const std::vector<uint8_t> old = eifOf(14, 2, 2, rgbaPattern(2, 2, 1));
+    ImageSection section;
+    const std::vector<uint8_t> first = zipOf(old, "a.eif");
+    section.imageSections = {imageItem(first, old), imageItem(zipOf(old, "b.eif"), old)};
+    const std::vector<uint8_t> eif = eifOf(4, 3, 5, rgbaPattern(3, 5, 2));
+    std::vector<std::string> debug;
+    Theme::LogSink log;
+    log.debug = [&](const std::string &line) { debug.push_back(line); };
+
+    Theme::CompressAndReplaceEIF(section, 1, eif, "dir/b.eif", log);
+
+    const ImageSection::Item &item = section.imageSections[1];
+    EXPECT_EQ(item.width, 3u);
+    EXPECT_EQ(item.height, 5u);
+    EXPECT_EQ(item.type, 4);
+    std::string name;
+    EXPECT_EQ(Theme::unzipEIF(item.data, &name), eif);
+    EXPECT_EQ(name, "dir/b.eif");
+    EXPECT_EQ(debug, std::vector<std::string>{"Replace eif dir/b.eif"});
+    EXPECT_EQ(section.imageSections[0].data, first);
+
+    EXPECT_THROW(Theme::CompressAndReplaceEIF(section, 0, textBytes("EIF"), "short.eif", log), std::runtime_error);
+}

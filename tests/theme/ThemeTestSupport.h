@@ -1,0 +1,56 @@
+#pragma once
+// Small fixtures for the theme-core tests: pictures, archives, image sections and VBF objects built in memory.
+
+#include "ImageSection.h"
+#include "VbfFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ThemeTest {
+
+// A fresh folder below the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::filesystem::path &path() const { return m_path; }
+    std::filesystem::path operator/(const std::string &name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// width x height RGBA pixels with `colours` distinct opaque colours derived from `seed`.
+std::vector<uint8_t> rgbaPattern(uint32_t width, uint32_t height, uint32_t seed, uint32_t colours = 16);
+
+// The EIF stream of a picture of `type` made from `rgba` by the codec.
+std::vector<uint8_t> eifOf(int type, uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba);
+
+// A type-7 EIF stream with the given palette block and all pixels index 0, alpha 255.
+std::vector<uint8_t> eif16WithPalette(uint32_t width, uint32_t height, const std::vector<uint8_t> &palette);
+
+// A picture archive written by our own writer.
+std::vector<uint8_t> zipOf(const std::vector<uint8_t> &data, const std::string &name);
+
+// An image item for `archive` with the header values of `eif`.
+ImageSection::Item imageItem(const std::vector<uint8_t> &archive, const std::vector<uint8_t> &eif);
+
+// Serialised image section with the given image items, two header records and one font.
+std::vector<uint8_t> sectionBlob(const std::vector<ImageSection::Item> &items);
+
+// A loaded VBF object whose sections hold `sections` (section 1 is the image section when present), with a header
+// that SaveToFile can update.
+void fillVbf(VbfFile &vbf, const std::vector<std::vector<uint8_t>> &sections);
+
+// Runs a Python 3 snippet with the arguments; returns its standard output. Fails the test on a non-zero exit.
+std::string runPython(const std::string &script, const std::vector<std::string> &arguments);
+
+std::vector<uint8_t> readFile(const std::filesystem::path &path);
+void writeFile(const std::filesystem::path &path, const std::vector<uint8_t> &bytes);
+
+}  // namespace ThemeTest

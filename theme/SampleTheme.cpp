@@ -1,0 +1,349 @@
+#include "SampleTheme.h"
+
+#include "Crc16.h"
+#include "ImageSection.h"
+#include "PictureArchive.h"
+#include "SampleArtwork.h"
+#include "SampleRandom.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace Theme {
+
+namespace {
+
+// Independent random streams, so that e.g. the pixels of picture 7 do not depend on how many pictures come after it.
+enum Stream : uint32_t { kPlan = 1, kPicture = 2, kPalette = 3, kFont = 4, kRecord = 5, kSection = 6 };
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 480;
+
+struct PicturePlan {
+    ArtworkSpec spec;
+    std::string name;
+};
+
+// How many pictures of each kind were named so far, for unique member names.
+struct NameCounters {
+    int counts[5] = {};
+
+    std::string next(ArtworkKind kind)
+    {
+        static const char *const patterns[] = {"backgrounds/bg_%03d.eif", "gauges/gauge_%02d.eif",
+                                               "panels/panel_%03d.eif", "needles/needle_%02d.eif", "icon_%04d.eif"};
+        char name[64];
+        std::snprintf(name, sizeof name, patterns[int(kind)], ++counts[int(kind)]);
+        return name;
+    }
+};
+
+ArtworkKind randomKind(SampleRandom &random)
+{
+    const double r = random.unit();
+    return r < 0.03 ? ArtworkKind::Background
+           : r < 0.10 ? ArtworkKind::Gauge
+           : r < 0.30 ? ArtworkKind::Panel
+           : r < 0.45 ? ArtworkKind::Needle
+                      : ArtworkKind::Icon;
+}
+
+void randomSize(ArtworkKind kind, SampleRandom &random, ArtworkSpec &spec)
+{
+    int w = 0, h = 0;
+    switch (kind) {
+    case ArtworkKind::Background: {
+        const uint32_t form = random.below(10);
+        w = form < 2 ? kScreenWidth / 2 : kScreenWidth;
+        h = form >= 8 ? kScreenHeight / 2 : kScreenHeight;
+        break;
+    }
+    case ArtworkKind::Gauge:
+        w = h = random.range(120, 400);
+        break;
+    case ArtworkKind::Panel:
+        w = random.range(64, 300);
+        h = random.range(24, 120);
+        break;
+    case ArtworkKind::Needle:
+        w = random.range(8, 40);
+        h = random.range(60, 240);
+        break;
+    case ArtworkKind::Icon:
+        w = random.range(8, 64);
+        h = random.below(2) ? w : random.range(8, 64);
+        break;
+    }
+    spec.width = static_cast<uint16_t>(w);
+    spec.height = static_cast<uint16_t>(h);
+}
+
+// A palette whose block checksum no other group uses (and is not 0, which means "no group").
+SamplePalette uniquePalette(uint32_t seed, uint32_t &attempt, std::set<uint16_t> &used)
+{
+    for (;;) {
+        const SamplePalette palette = makeSamplePalette(sampleSeed(seed, kPalette, attempt++));
+        const uint16_t crc = crc16Ccitt(palette.data(), palette.size());
+        if (crc != 0 && used.insert(crc).second) {
+            return palette;
+        }
+    }
+}
+
+// The type of the next draw: a random choice weighted by how far each type lags behind its share of the pictures
+// (a third 8-bit, half 16-bit, the rest 32-bit), so even small samples have the intended mix.
+uint8_t nextType(SampleRandom &random, const int (&placed)[3], size_t total)
+{
+    static const uint8_t types[3] = {4, 7, 14};
+    static const double shares[3] = {1.0 / 3, 1.0 / 2, 1.0 / 6};
+    double lag[3];
+    double sum = 0;
+    for (int t = 0; t < 3; ++t) {
+        lag[t] = std::max(0.0, shares[t] * double(total + 1) - placed[t]);
+        sum += lag[t];
+    }
+    double r = random.unit() * sum;
+    for (int t = 0; t < 3; ++t) {
+        if (r < lag[t]) {
+            return types[t];
+        }
+        r -= lag[t];
+    }
+    return 4;
+}
+
+// Types, sizes, names and palettes of all pictures. 16-bit pictures come in palette groups of 1 to 12.
+std::vector<PicturePlan> planPictures(const SampleOptions &options)
+{
+    SampleRandom random(sampleSeed(options.seed, kPlan, 0));
+    std::vector<PicturePlan> plans;
+    NameCounters names;
+    std::set<uint16_t> usedPalettes;
+    uint32_t paletteAttempt = 0;
+    int placed[3] = {};
+    const auto count = static_cast<size_t>(options.pictures);
+    while (plans.size() < count) {
+        PicturePlan plan;
+        plan.spec.type = nextType(random, placed, plans.size());
+        plan.spec.kind = randomKind(random);
+        randomSize(plan.spec.kind, random, plan.spec);
+        if (plan.spec.type == 7) {
+            plan.spec.palette = uniquePalette(options.seed, paletteAttempt, usedPalettes);
+            const size_t members = std::min<size_t>(count - plans.size(), size_t(random.range(1, 12)));
+            placed[1] += int(members);
+            for (size_t i = 0; i < members; ++i) {
+                plan.name = names.next(plan.spec.kind);
+                plan.spec.seed = sampleSeed(options.seed, kPicture, uint32_t(plans.size()));
+                plans.push_back(plan);
+            }
+            continue;
+        }
+        ++placed[plan.spec.type == 4 ? 0 : 2];
+        plan.spec.seed = sampleSeed(options.seed, kPicture, uint32_t(plans.size()));
+        plan.spec.palette = makeSamplePalette(plan.spec.seed);
+        plan.name = names.next(plan.spec.kind);
+        plans.push_back(plan);
+    }
+    return plans;
+}
+
+// A fixed modification time for the archives, taken as local time so the stored DOS fields do not depend on the
+// machine's time zone.
+std::time_t archiveTime()
+{
+    std::tm fields{};
+    fields.tm_year = 2021 - 1900;
+    fields.tm_mon = 11;
+    fields.tm_mday = 3;
+    fields.tm_hour = 12;
+    fields.tm_isdst = -1;
+    return std::mktime(&fields);
+}
+
+std::vector<ImageSection::Item> makePictureItems(const std::vector<PicturePlan> &plans)
+{
+    std::vector<ImageSection::Item> items(plans.size());
+    std::vector<std::exception_ptr> errors(plans.size());
+    const std::time_t mtime = archiveTime();
+    const int count = static_cast<int>(plans.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int i = 0; i < count; ++i) {
+        try {
+            const PicturePlan &plan = plans[size_t(i)];
+            ImageSection::Item &item = items[size_t(i)];
+            item = {ImageSection::ZIP, plan.spec.width, plan.spec.height, plan.spec.type, {}};
+            if (compressVector(renderSampleEif(plan.spec), plan.name.c_str(), item.data, {}, mtime) != 0) {
+                throw std::runtime_error("Can't compress resource " + plan.name);
+            }
+        } catch (...) {
+            errors[size_t(i)] = std::current_exception();
+        }
+    }
+    for (const std::exception_ptr &error : errors) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+    return items;
+}
+
+std::vector<uint8_t> randomBytes(SampleRandom &random, size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t &b : bytes) {
+        b = random.byte();
+    }
+    return bytes;
+}
+
+// Looks like a TrueType file to anyone who checks the first bytes; the tables are noise.
+ImageSection::Item makeFontItem(uint32_t seed, uint32_t index)
+{
+    SampleRandom random(sampleSeed(seed, kFont, index));
+    std::vector<uint8_t> data = randomBytes(random, size_t(random.range(8 * 1024, 40 * 1024)));
+    const uint8_t signature[] = {0x00, 0x01, 0x00, 0x00, 0x00, 0x0C};
+    std::copy(std::begin(signature), std::end(signature), data.begin());
+    return {ImageSection::TTF, 0, 0, 0, std::move(data)};
+}
+
+// About two screen objects per picture, each placed on the screen with the size and type of some picture.
+std::vector<ImageSection::HeaderRecord> makeRecords(uint32_t seed, const std::vector<PicturePlan> &plans)
+{
+    SampleRandom random(sampleSeed(seed, kRecord, 0));
+    std::vector<ImageSection::HeaderRecord> records(plans.empty() ? 4 : plans.size() * 2);
+    for (ImageSection::HeaderRecord &record : records) {
+        ArtworkSpec spec;
+        if (plans.empty()) {
+            randomSize(ArtworkKind::Panel, random, spec);
+        } else {
+            spec = plans[random.below(uint32_t(plans.size()))].spec;
+        }
+        record.width = spec.width;
+        record.height = spec.height;
+        record.x = random.below(uint32_t(std::max(1, kScreenWidth - spec.width + 1)));
+        record.y = random.below(uint32_t(std::max(1, kScreenHeight - spec.height + 1)));
+        record.type = spec.type;
+        record.zIndex = static_cast<uint8_t>(random.below(16));
+        record.intensity = static_cast<uint8_t>(128 + random.below(128));
+        record.r = random.byte();
+        record.g = random.byte();
+        record.b = random.byte();
+        record.palette = static_cast<uint8_t>(random.below(8));
+        record.reserved = 0;
+    }
+    return records;
+}
+
+void checkOptions(const SampleOptions &options)
+{
+    if (options.pictures < 0 || options.pictures > 5000) {
+        throw std::invalid_argument("Sample theme: picture count must be 0 to 5000");
+    }
+    if (options.fonts < 0 || options.fonts > 100) {
+        throw std::invalid_argument("Sample theme: font count must be 0 to 100");
+    }
+}
+
+void appendU32(std::vector<uint8_t> &out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<uint8_t>(v >> shift));
+    }
+}
+
+void appendFrame(std::vector<uint8_t> &out, uint32_t address, const std::vector<uint8_t> &data)
+{
+    appendU32(out, address);
+    appendU32(out, static_cast<uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    const uint16_t crc = crc16Ccitt(data);
+    out.push_back(static_cast<uint8_t>(crc >> 8));
+    out.push_back(static_cast<uint8_t>(crc));
+}
+
+std::string vbfHeader(uint32_t crc32, uint64_t binaryLength, uint32_t seed)
+{
+    char checksum[16];
+    std::snprintf(checksum, sizeof checksum, "%08X", crc32);
+    return "vbf_version = 2.6;\n"
+           "\n"
+           "header {\n"
+           "    // Sample cluster theme, seed " + std::to_string(seed) + "\n"
+           "    description = { \"Instrument cluster graphics\", \"Sample theme\" };\n"
+           "    sw_part_number = \"SAMPLE-" + std::to_string(seed) + "\";\n"
+           "    sw_part_type = DATA;\n"
+           "    ecu_address = 0x720;\n"
+           "    frame_format = CAN_STANDARD;\n"
+           "    erase = { { 0x00080000, 0x00040000 }, { 0x02400000, 0x01000000 } };\n"
+           "    file_checksum = 0x" + checksum + ";\n"
+           "    // Bytes:    " + std::to_string(binaryLength - 20) + "\n"
+           "}";
+}
+
+}  // namespace
+
+std::vector<uint8_t> makeSampleImageSection(const SampleOptions &options)
+{
+    checkOptions(options);
+    const std::vector<PicturePlan> plans = planPictures(options);
+    ImageSection section;
+    section.unknownInt = 0x00010000;
+    section.header = makeRecords(options.seed, plans);
+    section.imageSections = makePictureItems(plans);
+    for (int i = 0; i < options.fonts; ++i) {
+        section.ttfSections.push_back(makeFontItem(options.seed, uint32_t(i)));
+    }
+    std::vector<uint8_t> blob;
+    section.SaveToVector(blob);
+    return blob;
+}
+
+std::vector<uint8_t> makeSampleTheme(const SampleOptions &options)
+{
+    const std::vector<uint8_t> imageSection = makeSampleImageSection(options);
+    SampleRandom random(sampleSeed(options.seed, kSection, 0));
+    std::vector<uint8_t> binary;
+    appendFrame(binary, 0x00080000, randomBytes(random, 48 * 1024));
+    appendFrame(binary, ImageSection::ITEM_ADDRESS_BASE, imageSection);
+    appendFrame(binary, 0x03F00000, randomBytes(random, 2 * 1024));
+    const auto crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), binary.data(), uInt(binary.size())));
+    const std::string header = vbfHeader(crc, binary.size(), options.seed);
+    std::vector<uint8_t> file(header.begin(), header.end());
+    file.insert(file.end(), binary.begin(), binary.end());
+    return file;
+}
+
+void writeSampleTheme(const std::filesystem::path &out, const SampleOptions &options)
+{
+    const std::vector<uint8_t> bytes = makeSampleTheme(options);
+    std::filesystem::path temporary = out;
+    temporary += ".partial";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        file.close();
+        if (!file) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw std::runtime_error("Can't write sample theme '" + out.string() + "'");
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, out, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        throw std::runtime_error("Can't write sample theme '" + out.string() + "'");
+    }
+}
+
+}  // namespace Theme

@@ -1,0 +1,127 @@
+#include "ThemeUnpack.h"
+
+#include "EifConverter.h"
+#include "PictureArchive.h"
+#include "VbfFile.h"
+
+#include <atomic>
+#include <exception>
+
+namespace Theme {
+
+void decodePicture(const std::vector<uint8_t> &archive, int index, PictureRecord &record)
+{
+    PictureRecord fresh;
+    const std::vector<uint8_t> eif = unzipEIF(archive, &fresh.name);
+    const uint16_t paletteCrc = paletteCrcOf(eif);  // also rejects streams too short for type byte or palette
+    fresh.eif = EIF::EifConverter::makeEif(eif[7]);
+    fresh.eif->loadEif(eif);
+    const int type = fresh.eif->getType();
+    fresh.index = index;
+    fresh.paletteCrc = type == EIF::EIF_TYPE_MULTICOLOR ? paletteCrc : 0;
+    fresh.type = static_cast<uint8_t>(type);
+    fresh.width = static_cast<uint16_t>(fresh.eif->getWidth());
+    fresh.height = static_cast<uint16_t>(fresh.eif->getHeight());
+    record = std::move(fresh);
+}
+
+namespace {
+
+// Outcome of decoding the pictures of one section; slots past the first failure may be left undecoded.
+struct DecodeRun {
+    explicit DecodeRun(int count) : records(static_cast<size_t>(count)), errors(static_cast<size_t>(count)),
+                                    firstFailure(count) {}
+
+    void fail(int index, std::exception_ptr error)
+    {
+        errors[static_cast<size_t>(index)] = std::move(error);
+        int current = firstFailure.load();
+        while (index < current && !firstFailure.compare_exchange_weak(current, index)) {
+        }
+    }
+
+    std::vector<PictureRecord> records;
+    std::vector<std::exception_ptr> errors;
+    std::atomic<int> firstFailure;
+};
+
+void decodeAll(const ImageSection &section, DecodeRun &run, const ProgressFn &progress, const DecodedFn &decoded)
+{
+    const int count = static_cast<int>(run.records.size());
+    int reported = 0;
+    // Pictures vary from 8x8 icons to full-screen backgrounds, so hand them out one at a time.
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int i = 0; i < count; ++i) {
+        if (i > run.firstFailure.load()) {
+            continue;  // the result is decided already
+        }
+        try {
+            PictureRecord &record = run.records[static_cast<size_t>(i)];
+            decodePicture(section.imageSections[static_cast<size_t>(i)].data, i, record);
+            if (decoded) {
+                decoded(record);
+            }
+#pragma omp critical(theme_unpack_progress)
+            {
+                if (progress) {
+                    progress(reported, count);
+                }
+                ++reported;
+            }
+        } catch (...) {
+            run.fail(i, std::current_exception());
+        }
+    }
+}
+
+[[noreturn]] void rethrowAsPictureError(int index, const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PictureError &) {
+        throw;
+    } catch (const std::runtime_error &e) {
+        throw PictureError(index, e.what());
+    }
+}
+
+void unpackParsed(const ImageSection &section, PictureMap &pictures, const ProgressFn &progress,
+                  const DecodedFn &decoded)
+{
+    DecodeRun run(section.GetItemsCount(ImageSection::ZIP));
+    decodeAll(section, run, progress, decoded);
+    const int good = run.firstFailure.load();
+    for (int i = 0; i < good; ++i) {
+        pictures.emplace_hint(pictures.end(), i, std::move(run.records[static_cast<size_t>(i)]));
+    }
+    if (good < static_cast<int>(run.records.size())) {
+        rethrowAsPictureError(good, run.errors[static_cast<size_t>(good)]);
+    }
+}
+
+}  // namespace
+
+void unpackImageSection(const std::vector<uint8_t> &blob, PictureMap &pictures, const HeaderFn &onHeader,
+                        const ProgressFn &progress, const DecodedFn &decoded)
+{
+    pictures.clear();
+    ImageSection section;
+    section.Parse(blob);
+    if (onHeader) {
+        onHeader(section.header);
+    }
+    unpackParsed(section, pictures, progress, decoded);
+}
+
+void unpackVBF(VbfFile &vbf, PictureMap &pictures, const HeaderFn &onHeader, const ProgressFn &progress,
+               const DecodedFn &decoded)
+{
+    pictures.clear();
+    std::vector<uint8_t> blob;
+    if (vbf.GetSectionRaw(1, blob) != 0) {
+        throw std::runtime_error("Can't get image section");
+    }
+    unpackImageSection(blob, pictures, onHeader, progress, decoded);
+}
+
+}  // namespace Theme
