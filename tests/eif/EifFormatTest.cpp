@@ -200,3 +200,14 @@ TEST(EifConverterFactory, MakesEachKnownTypeAndRefusesOthers)
         }
     }
 }
+
+TEST(EifFormat, ReservedFlagsAreIgnoredOnReadAndWrittenAsZero)
+{
+    Bytes stream = eifStream(14, 1, 1, {1, 2, 3, 4}, 4);
+    stream[6] = 0xBD;
+    auto picture = EifConverter::makeEif(14);
+    picture->loadEif(stream);
+    EXPECT_EQ(picture->getRgbaData(), (Bytes{1, 2, 3, 4}));
+    stream[6] = 0;
+    EXPECT_EQ(picture->getEifData(), stream);
+}
