@@ -90,23 +90,35 @@ void PaletteMapping::buildQuantized(const std::vector<ColourCount> &colours)
     if (!quantized || quantized->count == 0 || quantized->count > kEntries)
         quantizerFailed("palette");
 
-    for (std::size_t i = 0; i < quantized->count; ++i) {
-        m_palette[i * 3] = quantized->entries[i].r;
-        m_palette[i * 3 + 1] = quantized->entries[i].g;
-        m_palette[i * 3 + 2] = quantized->entries[i].b;
-    }
-    m_indices.resize(colours.size());
+    std::vector<std::size_t> nearest(colours.size());
     for (std::size_t c = 0; c < colours.size(); ++c) {
         const int r = red(colours[c].colour), g = green(colours[c].colour), b = blue(colours[c].colour);
         int best = std::numeric_limits<int>::max();
         for (std::size_t i = 0; i < quantized->count; ++i) {
-            const int dr = r - m_palette[i * 3], dg = g - m_palette[i * 3 + 1], db = b - m_palette[i * 3 + 2];
+            const liq_color &entry = quantized->entries[i];
+            const int dr = r - entry.r, dg = g - entry.g, db = b - entry.b;
             const int distance = dr * dr + dg * dg + db * db;
             if (distance < best) {
                 best = distance;
-                m_indices[c] = static_cast<uint8_t>(i);
+                nearest[c] = i;
             }
         }
+    }
+
+    // Entries that no colour maps to are dropped, so every written entry past the used ones is zero.
+    std::vector<int> renumbered(quantized->count, -1);
+    std::size_t used = 0;
+    m_indices.resize(colours.size());
+    for (std::size_t c = 0; c < colours.size(); ++c) {
+        int &index = renumbered[nearest[c]];
+        if (index < 0) {
+            const liq_color &entry = quantized->entries[nearest[c]];
+            m_palette[used * 3] = entry.r;
+            m_palette[used * 3 + 1] = entry.g;
+            m_palette[used * 3 + 2] = entry.b;
+            index = static_cast<int>(used++);
+        }
+        m_indices[c] = static_cast<uint8_t>(index);
     }
 }
 

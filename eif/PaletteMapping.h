@@ -10,7 +10,8 @@ namespace EIF {
 
 // A palette of at most 256 RGB entries for a set of colours, and the palette index of each of them.
 // At most 256 colours: the palette holds exactly those colours in ascending order (exact mapping).
-// More: libimagequant reduces them, weighted by pixel counts, and each colour takes its nearest entry.
+// More: libimagequant reduces them, weighted by pixel counts, and each colour takes its nearest entry;
+// entries that no colour takes are dropped.
 class PaletteMapping {
 public:
     static constexpr std::size_t kEntries = 256;

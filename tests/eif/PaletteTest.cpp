@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -89,7 +90,11 @@ TEST(Palette, MoreThan256ColoursStayCloseAndKeepAlpha)
     const EifImage16bit picture = pictureOf(64, 64, rgba);
     // a uniform 6x7x6 palette misses this gradient by about 12 per channel
     EXPECT_LT(meanColourError(rgba, picture.getRgbaData()), 4.5);
-    EXPECT_LE(distinctColours(picture.getRgbaData()), 256u);
+    // every palette entry in use, the rest zero
+    const std::size_t used = distinctColours(picture.getRgbaData());
+    EXPECT_LE(used, 256u);
+    const EifImage16bit::Palette &palette = picture.palette();
+    EXPECT_TRUE(std::all_of(palette.begin() + used * 3, palette.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST(Palette, SharedPaletteIsExactForAtMost256ColoursOverAllPictures)
