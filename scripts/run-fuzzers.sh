@@ -2,7 +2,7 @@
 # Runs every libFuzzer target of a fuzz build for the given number of seconds, starting from its seed corpus.
 # Usage: scripts/run-fuzzers.sh BUILD_DIR SECONDS
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 seconds=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
