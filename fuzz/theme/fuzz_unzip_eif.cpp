@@ -1,0 +1,37 @@
+// unzipEIF on arbitrary bytes: it throws std::runtime_error or returns a member within the size cap; a member it
+// returns survives our own writer and reader unchanged, name included.
+#include "PictureArchive.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::vector<uint8_t> archive(data, data + size);
+    std::string name;
+    std::vector<uint8_t> member;
+    try {
+        member = Theme::unzipEIF(archive, &name);
+    } catch (const std::runtime_error &) {
+        return 0;
+    }
+    if (member.size() > Theme::MAX_PICTURE_MEMBER_SIZE) {
+        std::abort();
+    }
+    if (name.empty() || name.find('\0') != std::string::npos) {
+        return 0;  // not a name our writer takes
+    }
+    std::vector<uint8_t> again;
+    Theme::LogSink quiet;
+    quiet.warning = [](const std::string &) {};
+    if (Theme::compressVector(member, name.c_str(), again, quiet) != 0) {
+        return 0;  // libzip refuses some names (e.g. invalid in its guessed encoding); that is reported, not a fault
+    }
+    std::string nameAgain;
+    if (Theme::unzipEIF(again, &nameAgain) != member || nameAgain != name) {
+        std::abort();
+    }
+    return 0;
+}
