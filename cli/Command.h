@@ -18,7 +18,7 @@ struct Command {
     const char *synopsis;     // the arguments, as shown in the usage line
     const char *summary;      // one line for the overview
     const char *description;  // the rest of "clustertool COMMAND --help"
-    ArgSpec spec;
+    ArgSpec accepted;
     CommandFunction run;
 };
 

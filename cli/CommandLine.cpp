@@ -19,7 +19,7 @@ std::string ParsedArgs::value(const std::string &option, const std::string &fall
     return it == options.end() ? fallback : it->second;
 }
 
-ParsedArgs parseArgs(const std::vector<std::string> &args, const ArgSpec &spec)
+ParsedArgs parseArgs(const std::vector<std::string> &args, const ArgSpec &accepted)
 {
     ParsedArgs parsed;
     bool optionsEnded = false;
@@ -41,9 +41,9 @@ ParsedArgs parseArgs(const std::vector<std::string> &args, const ArgSpec &spec)
             inlineValue = arg.substr(eq + 1);
             hasInlineValue = true;
         }
-        if (contains(spec.flags, name) && !hasInlineValue) {
+        if (contains(accepted.flags, name) && !hasInlineValue) {
             parsed.flags.insert(name);
-        } else if (contains(spec.valueOptions, name)) {
+        } else if (contains(accepted.valueOptions, name)) {
             if (hasInlineValue) {
                 parsed.options[name] = inlineValue;
             } else if (i + 1 < args.size()) {
@@ -55,9 +55,9 @@ ParsedArgs parseArgs(const std::vector<std::string> &args, const ArgSpec &spec)
             throw UsageError("unknown option " + arg);
         }
     }
-    if (parsed.positional.size() < spec.minPositional)
+    if (parsed.positional.size() < accepted.minPositional)
         throw UsageError("missing arguments");
-    if (parsed.positional.size() > spec.maxPositional)
+    if (parsed.positional.size() > accepted.maxPositional)
         throw UsageError("too many arguments");
     return parsed;
 }

@@ -38,9 +38,9 @@ struct ParsedArgs {
     std::string value(const std::string &option, const std::string &fallback) const;
 };
 
-// Parses `args` (the words after the command name) against `spec`.
+// Parses `args` (the words after the command name) against `accepted`.
 // Throws UsageError for an unknown option, a missing option value, or too few or too many positional arguments.
-ParsedArgs parseArgs(const std::vector<std::string> &args, const ArgSpec &spec);
+ParsedArgs parseArgs(const std::vector<std::string> &args, const ArgSpec &accepted);
 
 // Converts an option value to an unsigned number in [minValue, maxValue].
 // Throws UsageError "<option> expects a number from <min> to <max>" for anything else.

@@ -31,13 +31,13 @@ void ProgressBar::update(int current, int total)
     if (!m_console.showProgress || total <= 0)
         return;
     const int done = std::clamp(current + 1, 0, total);
-    const int permille = static_cast<int>(1000LL * done / total);
-    // Redrawing only when the bar visibly moves keeps thousands of steps cheap on a slow terminal.
-    if (permille == m_lastPermille && total == m_lastTotal)
+    const int percent = static_cast<int>(100LL * done / total);
+    // Redrawing only when the percentage moves keeps thousands of steps cheap on a slow terminal.
+    if (percent == m_lastPercent && total == m_lastTotal)
         return;
-    m_lastPermille = permille;
+    m_lastPercent = percent;
     m_lastTotal = total;
-    const int filled = permille * BAR_WIDTH / 1000;
+    const int filled = percent * BAR_WIDTH / 100;
     m_console.err << '\r' << m_label << " [" << std::string(filled, '#') << std::string(BAR_WIDTH - filled, ' ')
                   << "] " << done << '/' << total;
     m_console.err.flush();

@@ -35,7 +35,7 @@ private:
     const Console &m_console;
     std::string m_label;
     bool m_drawn = false;
-    int m_lastPermille = -1;
+    int m_lastPercent = -1;
     int m_lastTotal = -1;
 };
 

@@ -30,7 +30,7 @@ int runExportPictures(const ParsedArgs &args, const Console &console)
             Theme::exportPicture(record, folder, extension);
         }
     }
-    console.out << pictures.size() << " pictures exported\n";
+    console.out << "pictures exported: " << pictures.size() << '\n';
     return 0;
 }
 

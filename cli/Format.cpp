@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include <rapidjson/encodings.h>
+#include <rapidjson/memorystream.h>
+
 namespace clustertool {
 
 std::string hex32(uint32_t value)
@@ -31,9 +34,29 @@ void printJson(std::ostream &out, const rapidjson::StringBuffer &buffer)
     out.flush();
 }
 
+std::string validUtf8(const std::string &text)
+{
+    std::string result;
+    result.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        rapidjson::MemoryStream in(text.data() + at, text.size() - at);
+        rapidjson::GenericStringBuffer<rapidjson::UTF8<>> one;
+        if (rapidjson::UTF8<>::Validate(in, one)) {
+            result.append(one.GetString(), one.GetSize());
+            at += in.Tell();
+        } else {
+            result += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER for the byte that does not decode
+            ++at;
+        }
+    }
+    return result;
+}
+
 void writeString(JsonWriter &writer, const std::string &text)
 {
-    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    const std::string valid = validUtf8(text);
+    writer.String(valid.c_str(), static_cast<rapidjson::SizeType>(valid.size()));
 }
 
 }  // namespace clustertool

@@ -24,7 +24,11 @@ using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 // Writes the finished document in `buffer` to `out`, followed by one line end.
 void printJson(std::ostream &out, const rapidjson::StringBuffer &buffer);
 
-// Writes a string value, which may hold any bytes (member names come from the file).
+// `text` with every byte that does not start a valid UTF-8 sequence replaced by U+FFFD.
+std::string validUtf8(const std::string &text);
+
+// Writes a string value. Member names come from the file and may hold any bytes; the document stays valid JSON
+// because invalid UTF-8 is replaced (validUtf8).
 void writeString(JsonWriter &writer, const std::string &text);
 
 }  // namespace clustertool

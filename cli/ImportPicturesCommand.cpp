@@ -74,7 +74,7 @@ int runImportPictures(const ParsedArgs &args, const Console &console)
         }
     }
     packTheme(vbf, pictures, header, args.positional[2], console);
-    console.out << replaced << " pictures replaced\n";
+    console.out << "pictures replaced: " << replaced << '\n';
     return 0;
 }
 

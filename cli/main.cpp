@@ -53,7 +53,7 @@ bool asksForHelp(const std::vector<std::string> &args)
 int runCommand(const Command &command, const std::vector<std::string> &args, const Console &console)
 {
     try {
-        return command.run(parseArgs(args, command.spec), console);
+        return command.run(parseArgs(args, command.accepted), console);
     } catch (const UsageError &e) {
         console.message(std::string(command.name) + ": " + e.what());
         console.err << "Usage: clustertool " << command.name << ' ' << command.synopsis << '\n';

@@ -43,15 +43,18 @@ protected:
         return largest;
     }
 
-    // The RGBA of `record` with its first row recoloured to the colour of its last pixel, so the picture changes
-    // but its colours stay those of its palette group.
+    // The RGBA of `record` with its first pixel given the colour of the first pixel that differs from it, so the
+    // picture changes but keeps to its own colours (and a palette group to its shared palette).
     static std::vector<uint8_t> editedRgba(const Theme::PictureRecord &record)
     {
         std::vector<uint8_t> rgba = record.eif->getRgbaData();
-        const size_t last = rgba.size() - 4;
-        for (size_t x = 0; x < record.width; ++x)
-            std::copy(rgba.begin() + last, rgba.begin() + last + 4, rgba.begin() + x * 4);
-        return rgba;
+        for (size_t at = 4; at + 4 <= rgba.size(); at += 4) {
+            if (!std::equal(rgba.begin(), rgba.begin() + 4, rgba.begin() + at)) {
+                std::copy(rgba.begin() + at, rgba.begin() + at + 4, rgba.begin());
+                return rgba;
+            }
+        }
+        throw std::runtime_error("picture " + std::to_string(record.index) + " has a single colour");
     }
 
     // Writes `rgba` as a 32-bit PNG or BMP file.
@@ -116,7 +119,7 @@ TEST_F(PictureCommands, ExportWritesEveryPictureUnderItsSafeName)
         const ToolResult result = run(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_TRUE(result.err.empty()) << "no progress bar when stderr is not a terminal: " << result.err;
-        EXPECT_EQ(result.out, std::to_string(samplePictures().size()) + " pictures exported\n");
+        EXPECT_EQ(result.out, "pictures exported: " + std::to_string(samplePictures().size()) + "\n");
         for (const auto &[index, record] : samplePictures()) {
             const auto file = folder / Theme::exportRelativePath(record.name, index, extension);
             auto loaded = EIF::EifConverter::makeEif(record.type);
@@ -135,6 +138,19 @@ TEST_F(PictureCommands, ExportWritesEveryPictureUnderItsSafeName)
     EXPECT_EQ(result.err.rfind("clustertool: ", 0), 0u);
 }
 
+TEST_F(PictureCommands, ProgressBarOnlyOnATerminal)
+{
+    const auto folder = scratch / "pictures";
+    const ToolResult result = runToolOnTerminal({"export-pictures", sampleTheme().string(), folder.string()}, scratch);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string total = std::to_string(samplePictures().size());
+    EXPECT_NE(result.err.find("\rUnpacking ["), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\rExporting [##############################] " + total + "/" + total),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "pictures exported: " + total + "\n") << "data stays on standard output";
+}
+
 TEST_F(PictureCommands, UnchangedFolderImportsNothingAndKeepsSectionOne)
 {
     const auto folder = scratch / "pictures";
@@ -142,7 +158,7 @@ TEST_F(PictureCommands, UnchangedFolderImportsNothingAndKeepsSectionOne)
     const auto out = scratch / "out.vbf";
     const ToolResult result = run({"import-pictures", sampleTheme().string(), folder.string(), out.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "0 pictures replaced\n");
+    EXPECT_EQ(result.out, "pictures replaced: 0\n");
     EXPECT_EQ(sectionData(out, 1), sectionData(sampleTheme(), 1));
 }
 
@@ -162,7 +178,7 @@ TEST_F(PictureCommands, EditedPictureIsReplacedWithItsPaletteGroup)
     std::filesystem::copy_file(sampleTheme(), copy);
     const ToolResult result = run({"import-pictures", copy.string(), folder.string(), copy.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "1 pictures replaced\n");
+    EXPECT_EQ(result.out, "pictures replaced: 1\n");
 
     const Theme::PictureMap after = picturesOf(copy);
     const ImageSection before = imageSectionOf(sampleTheme());
@@ -267,7 +283,8 @@ TEST_F(PictureCommands, ReplaceByNameAndIndex)
 TEST_F(PictureCommands, HostileMemberNamesStayInsideTheFolder)
 {
     const auto hostile = scratch / "hostile.vbf";
-    const std::vector<std::string> names = {"../../escape.eif", "/abs/rooted.eif", "..", "sub/../../up.eif"};
+    const std::vector<std::string> names = {"../../escape.eif", "/abs/rooted.eif", "..", "sub/../../up.eif",
+                                            "bad\xff\xc3name.eif"};
     rewriteImageSection(sampleTheme(), hostile, [&names](ImageSection &section) {
         for (size_t i = 0; i < names.size(); ++i) {
             const auto eif = Theme::unzipEIF(section.imageSections[i].data);
@@ -291,11 +308,19 @@ TEST_F(PictureCommands, HostileMemberNamesStayInsideTheFolder)
         EXPECT_TRUE(std::filesystem::exists(folder / Theme::exportRelativePath(names[i], static_cast<int>(i), ".bmp")))
             << names[i];
 
+    // A name that is not UTF-8 still gives one valid JSON document.
+    result = run({"pictures", hostile.string(), "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    rapidjson::Document doc;
+    ASSERT_FALSE(doc.Parse<rapidjson::kParseValidateEncodingFlag>(result.out.c_str()).HasParseError()) << result.out;
+    EXPECT_STREQ(doc[0]["name"].GetString(), "../../escape.eif");
+    EXPECT_STREQ(doc[4]["name"].GetString(), "bad\xEF\xBF\xBD\xEF\xBF\xBDname.eif");
+
     // The same names lead the import back to the same files.
     const auto out = scratch / "out.vbf";
     result = run({"import-pictures", hostile.string(), folder.string(), out.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "0 pictures replaced\n");
+    EXPECT_EQ(result.out, "pictures replaced: 0\n");
 }
 
 }  // namespace

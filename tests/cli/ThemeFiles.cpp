@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -31,6 +33,26 @@ void openQuietly(VbfFile &vbf, const std::filesystem::path &file)
     vbf.OpenFile(file);
 }
 
+// Every test process (ctest runs them side by side, plain and sanitizer builds alike) works below a folder of its
+// own, removed when the process's tests end.
+const std::filesystem::path &processFolder()
+{
+    static const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("clustertool_tests_" + std::to_string(getpid()));
+    return folder;
+}
+
+class RemoveProcessFolder : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(processFolder(), ignored);
+    }
+};
+
+[[maybe_unused]] const auto *const removeProcessFolder = ::testing::AddGlobalTestEnvironment(new RemoveProcessFolder);
+
 }  // namespace
 
 const std::filesystem::path &sampleTheme()
@@ -57,7 +79,7 @@ std::vector<uint8_t> readBytes(const std::filesystem::path &path)
 
 std::filesystem::path freshFolder(const std::string &name)
 {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / ("clustertool_" + name);
+    const auto folder = processFolder() / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char **environ;
 
@@ -21,12 +24,27 @@ std::string readAll(const std::filesystem::path &path)
     return text.str();
 }
 
-}  // namespace
+// Closes a file descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
 
-ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch)
+private:
+    int m_fd;
+};
+
+ToolResult spawnTool(const std::vector<std::string> &args, const std::filesystem::path &scratch,
+                     const std::string &errPath)
 {
     const auto outPath = scratch / "tool_stdout.txt";
-    const auto errPath = scratch / "tool_stderr.txt";
     std::vector<std::string> words{CLUSTERTOOL_PATH};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
@@ -38,7 +56,7 @@ ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -51,6 +69,49 @@ ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::
     ToolResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = readAll(outPath);
+    return result;
+}
+
+}  // namespace
+
+ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch)
+{
+    const auto errPath = scratch / "tool_stderr.txt";
+    ToolResult result = spawnTool(args, scratch, errPath.string());
     result.err = readAll(errPath);
+    return result;
+}
+
+ToolResult runToolOnTerminal(const std::vector<std::string> &args, const std::filesystem::path &scratch)
+{
+    Descriptor master(posix_openpt(O_RDWR | O_NOCTTY));
+    if (master.get() < 0 || grantpt(master.get()) != 0 || unlockpt(master.get()) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    const std::string terminal = ptsname(master.get());
+    // Holding the terminal open here keeps the reader from seeing a hang-up before the tool has opened it.
+    auto slave = std::make_unique<Descriptor>(open(terminal.c_str(), O_RDWR | O_NOCTTY));
+    // The tool writes more than a terminal buffers, so the terminal is drained while it runs. Reading ends with
+    // EIO once the tool has exited and nobody holds the terminal open any more.
+    std::string received;
+    std::thread reader([&received, fd = master.get()] {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t got = read(fd, chunk, sizeof chunk);
+            if (got > 0)
+                received.append(chunk, static_cast<size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                return;
+        }
+    });
+    ToolResult result;
+    try {
+        result = spawnTool(args, scratch, terminal);
+    } catch (...) {
+        reader.detach();
+        throw;
+    }
+    slave.reset();
+    reader.join();
+    result.err = received;
     return result;
 }

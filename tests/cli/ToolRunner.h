@@ -14,3 +14,7 @@ struct ToolResult {
 // Runs clustertool with `args`, standard input from /dev/null, standard output and error into files in `scratch`
 // (so neither is a terminal). Throws std::runtime_error when the binary cannot be started.
 ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch);
+
+// Like runTool, with standard error on a pseudo-terminal, as when a user runs the tool in a terminal; `err` then
+// holds what the terminal received.
+ToolResult runToolOnTerminal(const std::vector<std::string> &args, const std::filesystem::path &scratch);
