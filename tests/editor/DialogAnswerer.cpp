@@ -1,0 +1,104 @@
+#include "DialogAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+DialogAnswerer::DialogAnswerer()
+{
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::poll);
+    m_timer.start();
+}
+
+void DialogAnswerer::expect(std::function<void(QWidget *)> answer)
+{
+    m_answers.push_back(std::move(answer));
+}
+
+void DialogAnswerer::expectFile(const QString &path, QString *proposed)
+{
+    expect([this, path, proposed](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        auto *nameEdit = dialog ? dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
+        if (nameEdit == nullptr) {
+            reject(widget);
+            return;
+        }
+        if (proposed != nullptr)
+            *proposed = nameEdit->text();
+        // The tests overwrite their own scratch files.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        nameEdit->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+void DialogAnswerer::expectFileCancel()
+{
+    expect([this](QWidget *widget) {
+        if (qobject_cast<QFileDialog *>(widget) == nullptr)
+            unexpected << widget->metaObject()->className();
+        static_cast<QDialog *>(widget)->reject();
+    });
+}
+
+void DialogAnswerer::expectMessage()
+{
+    expect([this](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        QAbstractButton *ok = box ? box->button(QMessageBox::Ok) : nullptr;
+        if (ok == nullptr) {
+            reject(widget);
+            return;
+        }
+        messages << box->text();
+        titles << box->windowTitle();
+        icons << int(box->icon());
+        ok->click();
+    });
+}
+
+void DialogAnswerer::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || modal == m_lastAnswered)
+        return;
+    m_lastAnswered = modal;
+    if (m_answers.empty()) {
+        reject(modal);
+        return;
+    }
+    auto answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    answer(modal);
+}
+
+void DialogAnswerer::reject(QWidget *modal)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        unexpected << box->text();
+    else
+        unexpected << modal->metaObject()->className();
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}

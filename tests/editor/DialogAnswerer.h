@@ -1,0 +1,55 @@
+#pragma once
+// Answers the modal dialogs that the window opens (file dialogs, message boxes) the way a user would:
+// each expected dialog gets the next queued answer; a dialog nobody expected is recorded and closed,
+// so a test can never hang on it.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+class QFileDialog;
+class QMessageBox;
+class QWidget;
+
+class DialogAnswerer : public QObject {
+    Q_OBJECT
+
+public:
+    DialogAnswerer();
+
+    // Queues an answer for the next modal dialog.
+    void expect(std::function<void(QWidget *)> answer);
+    // Next dialog is a file dialog: type `path` into its file name field and accept it. `seen`, when
+    // given, receives the file name the dialog proposed.
+    void expectFile(const QString &path, QString *proposed = nullptr);
+    // Next dialog is a file dialog that the user cancels.
+    void expectFileCancel();
+    // Next dialog is a message box: record its text, title and icon, press its Ok button.
+    void expectMessage();
+
+    bool allAnswered() const { return m_answers.empty(); }
+
+    // What the message boxes showed, in order.
+    QStringList messages;
+    QStringList titles;
+    QList<int> icons;
+    // Texts of dialogs that came without an expected answer (message boxes) or their class names.
+    QStringList unexpected;
+
+private:
+    void poll();
+    // Records a dialog that did not get the expected answer and closes it.
+    void reject(QWidget *modal);
+
+    QTimer m_timer;
+    std::deque<std::function<void(QWidget *)>> m_answers;
+    QPointer<QWidget> m_lastAnswered;
+};
+
+// Waits until `condition` holds, processing events, at most `ms` milliseconds; returns whether it held.
+bool waitFor(const std::function<bool()> &condition, int ms = 20000);

@@ -1,0 +1,107 @@
+#include "EditorHarness.h"
+
+#include <QAbstractItemView>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTest>
+
+EditorHarness::EditorHarness() : window(std::make_unique<MainWindow>())
+{
+    window->show();
+    // Queued behind the window's own handler, so the label already shows the report.
+    QObject::connect(window.get(), &MainWindow::progressChanged, &dialogs,
+                     [this](QPoint) { progressTexts << status(); }, Qt::QueuedConnection);
+}
+
+EditorHarness::~EditorHarness() = default;
+
+QAction *EditorHarness::action(const char *name) const
+{
+    return window->findChild<QAction *>(name);
+}
+
+QAction *EditorHarness::aboutAction() const
+{
+    for (QAction *candidate : window->menuBar()->actions())
+        if (candidate->text() == "About")
+            return candidate;
+    return nullptr;
+}
+
+QListWidget *EditorHarness::list() const
+{
+    return window->findChild<QListWidget *>("lw");
+}
+
+QLineEdit *EditorHarness::search() const
+{
+    return window->findChild<QLineEdit *>("lineEdit_search");
+}
+
+QLabel *EditorHarness::label(const char *name) const
+{
+    return window->findChild<QLabel *>(name);
+}
+
+QString EditorHarness::status() const
+{
+    return label("label_Status")->text();
+}
+
+QPushButton *EditorHarness::button(const char *name) const
+{
+    return window->findChild<QPushButton *>(name);
+}
+
+QWidget *EditorHarness::objectsTab() const
+{
+    return window->findChild<QWidget *>("tab_lines");
+}
+
+QTableView *EditorHarness::table() const
+{
+    return window->findChild<QTableView *>("tableView");
+}
+
+QPixmap EditorHarness::preview() const
+{
+    auto *area = window->findChild<QScrollArea *>();
+    auto *shown = area ? qobject_cast<QLabel *>(area->widget()) : nullptr;
+    return shown ? shown->pixmap(Qt::ReturnByValue) : QPixmap();
+}
+
+bool EditorHarness::open(const QString &path)
+{
+    dialogs.expectFile(path);
+    action("actionOpen")->trigger();
+    return waitIdle();
+}
+
+bool EditorHarness::waitIdle()
+{
+    return waitFor([this] { return action("actionClose")->isEnabled() && dialogs.allAnswered(); });
+}
+
+void EditorHarness::select(int row)
+{
+    QListWidget *lw = list();
+    lw->scrollToItem(lw->item(row));
+    QTest::mouseClick(lw->viewport(), Qt::LeftButton, Qt::NoModifier, lw->visualItemRect(lw->item(row)).center());
+}
+
+bool EditorHarness::editCell(int row, int column, const QString &text)
+{
+    // The user switches to the Objects tab first; a hidden view opens no editor.
+    window->findChild<QTabWidget *>("tabWidget")->setCurrentWidget(objectsTab());
+    QTableView *view = table();
+    const QModelIndex index = view->model()->index(row, column);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index));
+    if (editor == nullptr)
+        return false;
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the text from a queued call.
+    return waitFor([&] { return view->indexWidget(index) == nullptr; }, 2000);
+}

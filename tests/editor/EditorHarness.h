@@ -1,0 +1,50 @@
+#pragma once
+// The real main window with handles on its widgets, its dialogs answered by a DialogAnswerer, and the
+// status texts it showed recorded.
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringList>
+#include <QTableView>
+#include <QWidget>
+
+#include <memory>
+
+#include "DialogAnswerer.h"
+#include "MainWindow.h"
+
+struct EditorHarness {
+    EditorHarness();
+    ~EditorHarness();
+
+    QAction *action(const char *name) const;
+    QAction *aboutAction() const;
+    QListWidget *list() const;
+    QLineEdit *search() const;
+    QLabel *label(const char *name) const;
+    QString status() const;
+    QPushButton *button(const char *name) const;
+    QWidget *objectsTab() const;
+    QTableView *table() const;
+    // The picture the preview shows (null pixmap when none).
+    QPixmap preview() const;
+
+    // Open `path` through the Open action and its dialog; waits until the unpack has ended.
+    bool open(const QString &path);
+    // Waits until no task runs any more (the Close action is enabled again).
+    bool waitIdle();
+    // Selects the list row `row` as a click would.
+    void select(int row);
+    // Types `text` into the cell as a user would (editor opened, text typed, Enter pressed); false
+    // when no editor opened or it did not close.
+    bool editCell(int row, int column, const QString &text);
+
+    std::unique_ptr<MainWindow> window;
+    DialogAnswerer dialogs;
+    // label_Status texts after every progress report, in order.
+    QStringList progressTexts;
+};

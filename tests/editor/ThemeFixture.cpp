@@ -1,0 +1,141 @@
+#include "ThemeFixture.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "Crc16.h"
+#include "EifConverter.h"
+#include "FTUtils.h"
+#include "PictureArchive.h"
+#include "SampleTheme.h"
+#include "ThemeUnpack.h"
+#include "VbfFile.h"
+
+namespace fixture {
+namespace {
+
+std::filesystem::path toPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+} // namespace
+
+QString writeSample(const QString &path, int pictures, uint32_t seed)
+{
+    Theme::SampleOptions options;
+    options.pictures = pictures;
+    options.fonts = 2;
+    options.seed = seed;
+    Theme::writeSampleTheme(toPath(path), options);
+    return path;
+}
+
+ThemeContent load(const QString &path)
+{
+    ThemeContent content;
+    VbfFile vbf;
+    vbf.OpenFile(toPath(path));
+    for (const auto &section : vbf.sections) {
+        content.sections.push_back(section->data);
+        content.crc16Valid.push_back(crc16Ccitt(section->data) == section->crc16);
+    }
+    Theme::unpackVBF(vbf, content.pictures,
+                     [&](const std::vector<ImageSection::HeaderRecord> &records) { content.header = records; });
+    ImageSection section;
+    section.Parse(content.sections.at(1));
+    for (int i = 0; i < section.GetItemsCount(ImageSection::ZIP); ++i) {
+        std::vector<uint8_t> archive;
+        section.GetItemData(ImageSection::ZIP, uint32_t(i), archive);
+        content.archives.push_back(std::move(archive));
+    }
+    return content;
+}
+
+void renameMembers(const QString &path, const std::map<int, std::string> &names)
+{
+    VbfFile vbf;
+    vbf.OpenFile(toPath(path));
+    std::vector<uint8_t> blob;
+    vbf.GetSectionRaw(1, blob);
+    ImageSection section;
+    section.Parse(blob);
+    for (const auto &entry : names) {
+        std::vector<uint8_t> archive;
+        section.GetItemData(ImageSection::ZIP, uint32_t(entry.first), archive);
+        const std::vector<uint8_t> eif = Theme::unzipEIF(archive);
+        Theme::CompressAndReplaceEIF(section, entry.first, eif, entry.second);
+    }
+    section.SaveToVector(blob);
+    vbf.ReplaceSectionRaw(1, blob);
+    vbf.SaveToFile(toPath(path));
+}
+
+void keepOnlyFirstSection(const QString &path)
+{
+    VbfFile vbf;
+    vbf.OpenFile(toPath(path));
+    vbf.sections.resize(1);
+    vbf.SaveToFile(toPath(path));
+}
+
+std::vector<uint8_t> shuffledPixels(const Theme::PictureRecord &record)
+{
+    const std::vector<uint8_t> &source = record.eif->getRgbaData();
+    const size_t width = record.width;
+    const size_t height = record.height;
+    std::vector<uint8_t> moved(source.size());
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+            std::memcpy(&moved[(y * width + x) * 4], &source[(((y + height / 2) % height) * width + (width - 1 - x)) * 4], 4);
+    return moved;
+}
+
+void writeBmp(const QString &path, uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba)
+{
+    auto picture = EIF::EifConverter::makeEif(14);
+    picture->setRgbaData(width, height, rgba);
+    picture->saveBmp(toPath(path));
+}
+
+std::vector<uint8_t> fewColourPixels(uint32_t width, uint32_t height, uint8_t shade)
+{
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t *pixel = &rgba[(size_t(y) * width + x) * 4];
+            const bool stripe = ((x / 3) + (y / 2)) % 2 == 0;
+            pixel[0] = stripe ? shade : uint8_t(255 - shade);
+            pixel[1] = uint8_t(x % 4 * 60);
+            pixel[2] = stripe ? 20 : 200;
+            pixel[3] = 255;
+        }
+    }
+    return rgba;
+}
+
+bool showsPixels(const QImage &shown, const std::vector<uint8_t> &rgba, int width, int height)
+{
+    if (shown.size() != QSize(width, height) || rgba.size() != size_t(width) * size_t(height) * 4)
+        return false;
+    const QImage expected(rgba.data(), width, height, width * 4, QImage::Format_RGBA8888);
+    return shown.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+           expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+std::vector<uint8_t> bytesOf(const QString &path)
+{
+    std::vector<uint8_t> bytes;
+    FTUtils::fileToVector(toPath(path), bytes);
+    return bytes;
+}
+
+bool sameRecords(const std::vector<ImageSection::HeaderRecord> &a, const std::vector<ImageSection::HeaderRecord> &b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(ImageSection::HeaderRecord)) == 0);
+}
+
+} // namespace fixture

@@ -1,0 +1,55 @@
+#pragma once
+// Sample themes on disk and what they hold, read through the libraries (not through the window).
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ImageSection.h"
+#include "PictureRecord.h"
+
+namespace fixture {
+
+// Writes a sample theme of `pictures` pictures to `path` and returns `path`.
+QString writeSample(const QString &path, int pictures, uint32_t seed = 1);
+
+// The file as a fresh open and unpack sees it.
+struct ThemeContent {
+    std::vector<ImageSection::HeaderRecord> header;
+    Theme::PictureMap pictures;
+    std::vector<std::vector<uint8_t>> sections;  // data of every binary section
+    std::vector<bool> crc16Valid;                // whether each section's stored CRC-16 matches its data
+    std::vector<std::vector<uint8_t>> archives;  // the picture archives of section 1, as stored
+};
+ThemeContent load(const QString &path);
+
+// Rewrites the theme at `path` with the archive members of the given pictures renamed.
+void renameMembers(const QString &path, const std::map<int, std::string> &names);
+
+// Rewrites the theme at `path` keeping only its first binary section.
+void keepOnlyFirstSection(const QString &path);
+
+// The picture's pixels moved around (rows rotated by half, then mirrored): other content, same colours.
+std::vector<uint8_t> shuffledPixels(const Theme::PictureRecord &record);
+
+// Writes a 32-bit BMP with alpha of the given RGBA pixels.
+void writeBmp(const QString &path, uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba);
+
+// RGBA pixels of a picture that uses few colours (so a 16-bit palette holds them exactly).
+std::vector<uint8_t> fewColourPixels(uint32_t width, uint32_t height, uint8_t shade);
+
+// Whether a shown image has exactly the given RGBA pixels, as far as display can tell (colours are
+// compared premultiplied by their alpha, as pixmaps keep them).
+bool showsPixels(const QImage &shown, const std::vector<uint8_t> &rgba, int width, int height);
+
+// Reads a whole file.
+std::vector<uint8_t> bytesOf(const QString &path);
+
+bool sameRecords(const std::vector<ImageSection::HeaderRecord> &a, const std::vector<ImageSection::HeaderRecord> &b);
+
+} // namespace fixture
