@@ -1,0 +1,375 @@
+// Picture export, replacement, pack and save, driven through the real buttons, actions and dialogs;
+// the files written are read back through the libraries.
+
+#include <QDirIterator>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <set>
+
+#include "EditorHarness.h"
+#include "EifConverter.h"
+#include "ExportPath.h"
+#include "HeaderObjectsModel.h"
+#include "ThemeFixture.h"
+
+namespace {
+
+const int PICTURES = 30;
+
+QStringList progress(int total)
+{
+    QStringList texts;
+    for (int i = 1; i <= total; ++i)
+        texts << QString("Processing %1 of %2").arg(i).arg(total);
+    return texts;
+}
+
+std::vector<uint8_t> rgbaOfBmp(const QString &path, int type)
+{
+    auto picture = EIF::EifConverter::makeEif(type);
+    picture->loadBmp(std::filesystem::path(path.toStdU16String()));
+    return picture->getRgbaData();
+}
+
+QString pathString(const std::filesystem::path &path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
+
+} // namespace
+
+class MainWindowEditTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_sample;
+    fixture::ThemeContent m_content;
+    // The first 16-bit picture that shares its palette with others, and its whole group.
+    int m_grouped = -1;
+    std::vector<int> m_group;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QString copyOfSample(const QString &name) const
+    {
+        const QString copy = path(name);
+        QFile::remove(copy);
+        return QFile::copy(m_sample, copy) ? copy : QString();
+    }
+
+    int firstOfType(uint8_t type) const
+    {
+        for (const auto &entry : m_content.pictures)
+            if (entry.second.type == type)
+                return entry.first;
+        return -1;
+    }
+
+    // Replaces picture `key` through the button and its dialog with `bmp`; waits for the task.
+    void replace(EditorHarness &editor, int key, const QString &bmp)
+    {
+        editor.select(key);
+        editor.dialogs.expectFile(bmp);
+        editor.button("pushButton_replaceImage")->click();
+        QCOMPARE(editor.status(), QString("Replacing picture..."));
+        QVERIFY(editor.waitIdle());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_sample = fixture::writeSample(path("theme.vbf"), PICTURES, 6);
+        m_content = fixture::load(m_sample);
+        std::map<uint16_t, std::vector<int>> groups;
+        for (const auto &entry : m_content.pictures)
+            if (entry.second.paletteCrc != 0)
+                groups[entry.second.paletteCrc].push_back(entry.first);
+        for (const auto &group : groups) {
+            if (group.second.size() >= 2 && (m_grouped < 0 || group.second.front() < m_grouped)) {
+                m_grouped = group.second.front();
+                m_group = group.second;
+            }
+        }
+        QVERIFY2(m_grouped >= 0, "the sample theme has no palette group of two or more pictures");
+    }
+
+    void exportAllWritesEveryPictureInsideTheFolder()
+    {
+        const QString theme = copyOfSample("hostile.vbf");
+        const std::map<int, std::string> hostile = {{0, "../../x_outside.eif"}, {1, "/abs/y_outside.eif"}};
+        fixture::renameMembers(theme, hostile);
+        const fixture::ThemeContent content = fixture::load(theme);
+        QDir(path("deep/out")).removeRecursively();
+        QVERIFY(QDir().mkpath(path("deep/out")));
+        const QString folder = path("deep/out");
+
+        EditorHarness editor;
+        QVERIFY(editor.open(theme));
+        editor.progressTexts.clear();
+        editor.dialogs.expectFile(folder);
+        editor.button("pushButton_exportAll")->click();
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.progressTexts, progress(PICTURES));
+        QCOMPARE(editor.status(), QString("Done"));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+
+        int files = 0;
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++files;
+        QCOMPARE(files, PICTURES);
+        for (const auto &entry : content.pictures) {
+            const QString file = folder + "/" +
+                                 pathString(Theme::exportRelativePath(entry.second.name, entry.first, ".bmp"));
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+            QVERIFY2(rgbaOfBmp(file, entry.second.type) == entry.second.eif->getRgbaData(), qPrintable(file));
+        }
+        QVERIFY(QFile::exists(folder + "/x_outside.bmp"));
+        QVERIFY(QFile::exists(folder + "/abs/y_outside.bmp"));
+        QVERIFY(!QFile::exists(path("x_outside.bmp")));
+        QVERIFY(!QFile::exists(path("deep/x_outside.bmp")));
+        QVERIFY(!QFile::exists("/abs/y_outside.bmp"));
+    }
+
+    void exportOnePicture()
+    {
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        // Nothing selected: an information box, no file dialog.
+        editor.dialogs.expectMessage();
+        editor.button("pushButton_exportImage")->click();
+        QCOMPARE(editor.dialogs.messages, QStringList{"Select any picture"});
+        QCOMPARE(editor.dialogs.icons, QList<int>{int(QMessageBox::Information)});
+
+        const int key = firstOfType(7);
+        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        editor.select(key);
+        const QString file = path("one.bmp");
+        QString proposed;
+        editor.dialogs.expectFile(file, &proposed);
+        editor.button("pushButton_exportImage")->click();
+        QCOMPARE(proposed, pathString(Theme::exportRelativePath(record.name, key, ".bmp").filename()));
+        QVERIFY(rgbaOfBmp(file, 7) == record.eif->getRgbaData());
+        QCOMPARE(editor.status(), QString("Done"));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+        QCOMPARE(editor.dialogs.messages.size(), 1);
+    }
+
+    void replaceWithSameSizeBmp()
+    {
+        const QString theme = copyOfSample("replace.vbf");
+        const std::vector<uint8_t> before = fixture::bytesOf(theme);
+        const int key = firstOfType(14);
+        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        const std::vector<uint8_t> pixels = fixture::shuffledPixels(record);
+        QVERIFY(pixels != record.eif->getRgbaData());
+        const QString bmp = path("same.bmp");
+        fixture::writeBmp(bmp, record.width, record.height, pixels);
+
+        EditorHarness editor;
+        QVERIFY(editor.open(theme));
+        replace(editor, key, bmp);
+        QCOMPARE(editor.status(), QString("Done"));
+        QCOMPARE(editor.list()->item(key)->background(), QBrush(Qt::gray));
+        QCOMPARE(editor.list()->item(key + 1)->background().style(), Qt::NoBrush);
+        QVERIFY(fixture::showsPixels(editor.preview().toImage(), pixels, record.width, record.height));
+        QVERIFY(editor.window->isWindowModified());
+        QVERIFY(fixture::bytesOf(theme) == before);
+
+        // Exported before saving: the new content.
+        const QString exported = path("replaced.bmp");
+        editor.dialogs.expectFile(exported);
+        editor.button("pushButton_exportImage")->click();
+        QVERIFY(rgbaOfBmp(exported, 14) == pixels);
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    void replaceWithOtherSizeIsRefused()
+    {
+        const int key = firstOfType(4);
+        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        const QString bmp = path("wider.bmp");
+        fixture::writeBmp(bmp, record.width + 1u, record.height, fixture::fewColourPixels(record.width + 1u, record.height, 9));
+
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        editor.select(key);
+        const QImage shown = editor.preview().toImage();
+        editor.dialogs.expectFile(bmp);
+        editor.dialogs.expectMessage();
+        editor.button("pushButton_replaceImage")->click();
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.dialogs.messages, QStringList{"Replaced picture size mismatch"});
+        QCOMPARE(editor.status(), QString("Replace error"));
+        QCOMPARE(editor.list()->item(key)->background().style(), Qt::NoBrush);
+        QCOMPARE(editor.preview().toImage(), shown);
+        QVERIFY(!editor.window->isWindowModified());
+
+        // Refused before any dialog: nothing selected.
+        editor.list()->clearSelection();
+        editor.dialogs.expectMessage();
+        editor.button("pushButton_replaceImage")->click();
+        QCOMPARE(editor.dialogs.messages.value(1), QString("Select any picture"));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    void replaceWithoutFileIsRefused()
+    {
+        EditorHarness idle;
+        idle.dialogs.expectMessage();
+        idle.button("pushButton_replaceImage")->setEnabled(true);
+        idle.button("pushButton_replaceImage")->click();
+        QCOMPARE(idle.dialogs.messages, QStringList{"VBF not open"});
+        QVERIFY(idle.dialogs.unexpected.isEmpty());
+    }
+
+    void saveWritesPaletteGroupAndKeepsTheRest()
+    {
+        const QString theme = copyOfSample("group.vbf");
+        const Theme::PictureRecord &record = m_content.pictures.at(m_grouped);
+        const std::vector<uint8_t> pixels = fixture::shuffledPixels(record);
+        QVERIFY(pixels != record.eif->getRgbaData());
+        const QString bmp = path("group.bmp");
+        fixture::writeBmp(bmp, record.width, record.height, pixels);
+
+        EditorHarness editor;
+        QVERIFY(editor.open(theme));
+        replace(editor, m_grouped, bmp);
+        editor.progressTexts.clear();
+        editor.action("actionSave")->trigger();
+        QCOMPARE(editor.status(), QString("Saving..."));
+        QVERIFY(editor.waitIdle());
+        const int groupSize = int(m_group.size());
+        QCOMPARE(editor.progressTexts, progress(groupSize) + progress(PICTURES));
+        QCOMPARE(editor.status(), QString("Done"));
+        QVERIFY(!editor.window->isWindowModified());
+        for (int row = 0; row < editor.list()->count(); ++row)
+            QCOMPARE(editor.list()->item(row)->background().style(), Qt::NoBrush);
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+
+        const fixture::ThemeContent saved = fixture::load(theme);
+        QVERIFY(saved.pictures.at(m_grouped).eif->getRgbaData() == pixels);
+        // The group's colours are the old ones moved around, at most 256: the others stay exact.
+        for (int member : m_group)
+            if (member != m_grouped)
+                QVERIFY(saved.pictures.at(member).eif->getRgbaData() ==
+                        m_content.pictures.at(member).eif->getRgbaData());
+        const std::set<int> group(m_group.begin(), m_group.end());
+        for (size_t i = 0; i < saved.archives.size(); ++i)
+            if (group.count(int(i)) == 0)
+                QVERIFY2(saved.archives[i] == m_content.archives[i], qPrintable(QString::number(i)));
+        QVERIFY(saved.sections[0] == m_content.sections[0]);
+        QVERIFY(saved.sections[2] == m_content.sections[2]);
+        QVERIFY(fixture::sameRecords(saved.header, m_content.header));
+        for (bool valid : saved.crc16Valid)
+            QVERIFY(valid);
+    }
+
+    void saveAsThenSaveAfterTableEdits()
+    {
+        const QString theme = copyOfSample("edits.vbf");
+        const QString other = path("edits_copy.vbf");
+        QFile::remove(other);
+        EditorHarness editor;
+        QVERIFY(editor.open(theme));
+        auto *model = qobject_cast<HeaderObjectsModel *>(editor.table()->model());
+        QVERIFY(editor.editCell(1, 4, "200"));
+        QVERIFY(editor.editCell(1, 0, "12345"));
+        QVERIFY(editor.editCell(2, 4, "256")); // refused
+        QCOMPARE(model->exportLines()[1].type, uint8_t(200));
+        QCOMPARE(model->exportLines()[2].type, m_content.header[2].type);
+        QVERIFY(editor.window->isWindowModified());
+
+        editor.dialogs.expectFile(other);
+        editor.action("actionSave_As")->trigger();
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.status(), QString("Done"));
+        QVERIFY(!editor.window->isWindowModified());
+        std::vector<ImageSection::HeaderRecord> expected = m_content.header;
+        expected[1].type = 200;
+        expected[1].width = 12345;
+        QVERIFY(fixture::sameRecords(fixture::load(other).header, expected));
+        QVERIFY(fixture::sameRecords(fixture::load(theme).header, m_content.header));
+
+        // Save writes the file that was opened, not the Save As target.
+        const std::vector<uint8_t> otherBytes = fixture::bytesOf(other);
+        QVERIFY(editor.editCell(0, 7, "1"));
+        editor.action("actionSave")->trigger();
+        QVERIFY(editor.waitIdle());
+        expected[0].r = 1;
+        QVERIFY(fixture::sameRecords(fixture::load(theme).header, expected));
+        QVERIFY(fixture::bytesOf(other) == otherBytes);
+        QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - edits.vbf[*]"));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    void failedSaveLosesNoEdit()
+    {
+        const QString theme = copyOfSample("failed.vbf");
+        const int key = firstOfType(4);
+        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        const std::vector<uint8_t> pixels = fixture::shuffledPixels(record);
+        const QString bmp = path("failed.bmp");
+        fixture::writeBmp(bmp, record.width, record.height, pixels);
+        const std::vector<uint8_t> expectedPixels = rgbaOfBmp(bmp, 4);
+
+        EditorHarness editor;
+        QVERIFY(editor.open(theme));
+        replace(editor, key, bmp);
+        const QString nowhere = path("missing folder/out.vbf");
+        editor.dialogs.expectFile(nowhere);
+        editor.dialogs.expectMessage();
+        editor.action("actionSave_As")->trigger();
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.dialogs.messages.size(), 1);
+        QVERIFY2(editor.dialogs.messages[0].startsWith("Save VBF error. "), qPrintable(editor.dialogs.messages[0]));
+        QCOMPARE(editor.status(), QString("Pack error"));
+        QCOMPARE(editor.list()->item(key)->background(), QBrush(Qt::gray));
+        QVERIFY(editor.window->isWindowModified());
+        QVERIFY(!QFile::exists(nowhere));
+
+        const QString good = path("failed_then_good.vbf");
+        QFile::remove(good);
+        editor.dialogs.expectFile(good);
+        editor.action("actionSave_As")->trigger();
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.status(), QString("Done"));
+        QVERIFY(fixture::load(good).pictures.at(key).eif->getRgbaData() == expectedPixels);
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    void openReplaceEditSaveReopen()
+    {
+        const QString theme = copyOfSample("journey.vbf");
+        const int key = firstOfType(14);
+        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        const std::vector<uint8_t> pixels = fixture::shuffledPixels(record);
+        const QString bmp = path("journey.bmp");
+        fixture::writeBmp(bmp, record.width, record.height, pixels);
+        {
+            EditorHarness editor;
+            QVERIFY(editor.open(theme));
+            replace(editor, key, bmp);
+            QVERIFY(editor.editCell(3, 1, "4242"));
+            QVERIFY(editor.window->isWindowModified());
+            editor.action("actionSave")->trigger();
+            QVERIFY(editor.waitIdle());
+            QVERIFY(!editor.window->isWindowModified());
+            QVERIFY(editor.dialogs.unexpected.isEmpty());
+        }
+        EditorHarness reopened;
+        QVERIFY(reopened.open(theme));
+        QCOMPARE(reopened.list()->count(), PICTURES);
+        reopened.select(key);
+        QVERIFY(fixture::showsPixels(reopened.preview().toImage(), pixels, record.width, record.height));
+        QCOMPARE(reopened.table()->model()->data(reopened.table()->model()->index(3, 1)).toUInt(), 4242u);
+        QVERIFY(!reopened.window->isWindowModified());
+        QVERIFY(reopened.dialogs.unexpected.isEmpty());
+    }
+};
+
+QTEST_MAIN(MainWindowEditTest)
+#include "MainWindowEditTest.moc"
