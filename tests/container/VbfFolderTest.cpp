@@ -227,6 +227,13 @@ TEST(VbfImport, Failures)
         EXPECT_FALSE(vbf.loaded) << c.config;
     }
     VbfFile vbf;
+    if (const auto shortFile = vbftest::fileThatReadsShort()) {
+        std::filesystem::create_symlink(*shortFile, dir / "short.bin");
+        vbftest::writeFile(dir / "c.json", vbftest::bytesOf(R"({"header": "h.txt", "sections": [
+            {"file": "short.bin", "address": "0"}]})"));
+        EXPECT_EQ(errorOf([&] { vbf.Import(dir / "c.json"); }),
+                  "Import VBF file error. Can't read VBF section file '" + folder + "/short.bin'");
+    }
     EXPECT_EQ(errorOf([&] { vbf.Import(dir / "none.json"); }),
               "Import VBF file error. Can't open config file '" + (dir / "none.json").string() + "'");
 }

@@ -155,6 +155,23 @@ std::string paddedHeader(std::string header, size_t size, const Bytes &binary)
     return header;
 }
 
+TEST(VbfReader, ShortReadReportsBytesRead)
+{
+    const auto path = vbftest::fileThatReadsShort();
+    if (!path)
+        GTEST_SKIP() << "no file that reads short on this system";
+    const size_t readable = vbftest::readFile(*path).size();
+    VbfFile vbf;
+    try {
+        vbf.OpenFile(*path);
+        FAIL() << "no error";
+    } catch (const std::runtime_error &error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Read VBF file error. Only " + std::to_string(readable) + " bytes could be read");
+    }
+    EXPECT_EQ(vbf.fileName, "");
+}
+
 TEST(VbfReader, WarnsAndGoesOn)
 {
     const auto frames = twoFrames();

@@ -103,6 +103,18 @@ Bytes readFile(const std::filesystem::path &path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::optional<std::filesystem::path> fileThatReadsShort()
+{
+    for (const char *candidate : {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/uevent_seqnum",
+                                  "/sys/kernel/profiling"}) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(candidate, error);
+        if (!error && size > 0 && readFile(candidate).size() < size)
+            return std::filesystem::path(candidate);
+    }
+    return std::nullopt;
+}
+
 TempDir::TempDir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "vbftest-XXXXXX").string();

@@ -45,6 +45,9 @@ Bytes pattern(size_t size, uint8_t seed);
 void writeFile(const std::filesystem::path &path, const Bytes &bytes);
 Bytes readFile(const std::filesystem::path &path);
 
+// A file whose size on record is larger than what reading it gives (a sysfs attribute), or nothing.
+std::optional<std::filesystem::path> fileThatReadsShort();
+
 // A fresh folder, removed with everything in it on destruction.
 class TempDir {
 public:
