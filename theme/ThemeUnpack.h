@@ -39,10 +39,11 @@ using DecodedFn = std::function<void(const PictureRecord &)>;
 //    `progress` gets (0, N) ... (N-1, N) in ascending order, one call per picture, none when N is 0.
 // Throws std::runtime_error "Can't get image section" when the file has no section 1, the ImageSection parser's
 // errors (also std::invalid_argument / std::out_of_range of its number conversions), and for a picture a
-// PictureError with the message of the first failing picture (lowest index); a runtime error thrown by `progress` or
-// `decoded` counts as a failure of the picture being reported, other exceptions propagate as they are: unzipEIF's errors,
-// "EIF stream too short for its type byte (<n> bytes)", "EIF stream too short for its palette block (<n> bytes)",
-// and the codec's errors. After a failure `pictures` holds the records of all pictures before the failing one.
+// PictureError with the message of the first failing picture (lowest index): unzipEIF's errors, "EIF stream too
+// short for its type byte (<n> bytes)", "EIF stream too short for its palette block (<n> bytes)" and the codec's
+// errors. A runtime error thrown by `progress` or `decoded` counts as a failure of the picture being handled; other
+// exceptions (e.g. std::bad_alloc) propagate as they are. After a failure `pictures` holds the records of all
+// pictures before the failing one.
 void unpackVBF(VbfFile &vbf, PictureMap &pictures, const HeaderFn &onHeader, const ProgressFn &progress = {},
                const DecodedFn &decoded = {});
 
