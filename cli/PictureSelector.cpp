@@ -10,7 +10,7 @@ namespace {
 
 bool isIndexSelector(const std::string &selector)
 {
-    return selector.size() > 1 && selector.size() <= 10 && selector[0] == '#' &&
+    return selector.size() > 1 && selector.size() <= 11 && selector[0] == '#' &&
            std::all_of(selector.begin() + 1, selector.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 

@@ -141,7 +141,12 @@ TEST_F(PictureCommands, ExportWritesEveryPictureUnderItsSafeName)
 TEST_F(PictureCommands, ProgressBarOnlyOnATerminal)
 {
     const auto folder = scratch / "pictures";
-    const ToolResult result = runToolOnTerminal({"export-pictures", sampleTheme().string(), folder.string()}, scratch);
+    ToolResult result;
+    try {
+        result = runToolOnTerminal({"export-pictures", sampleTheme().string(), folder.string()}, scratch);
+    } catch (const NoTerminal &e) {
+        GTEST_SKIP() << e.what();
+    }
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string total = std::to_string(samplePictures().size());
     EXPECT_NE(result.err.find("\rUnpacking ["), std::string::npos) << result.err;

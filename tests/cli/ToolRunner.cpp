@@ -86,10 +86,12 @@ ToolResult runToolOnTerminal(const std::vector<std::string> &args, const std::fi
 {
     Descriptor master(posix_openpt(O_RDWR | O_NOCTTY));
     if (master.get() < 0 || grantpt(master.get()) != 0 || unlockpt(master.get()) != 0)
-        throw std::runtime_error("no pseudo-terminal");
+        throw NoTerminal("no pseudo-terminal");
     const std::string terminal = ptsname(master.get());
     // Holding the terminal open here keeps the reader from seeing a hang-up before the tool has opened it.
     auto slave = std::make_unique<Descriptor>(open(terminal.c_str(), O_RDWR | O_NOCTTY));
+    if (slave->get() < 0)
+        throw NoTerminal("cannot open " + terminal);
     // The tool writes more than a terminal buffers, so the terminal is drained while it runs. Reading ends with
     // EIO once the tool has exited and nobody holds the terminal open any more.
     std::string received;

@@ -2,6 +2,7 @@
 // Runs the built clustertool binary and captures what it prints and how it exits.
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ struct ToolResult {
 // Runs clustertool with `args`, standard input from /dev/null, standard output and error into files in `scratch`
 // (so neither is a terminal). Throws std::runtime_error when the binary cannot be started.
 ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch);
+
+// Raised by runToolOnTerminal where the machine offers no pseudo-terminal (some containers); tests then skip.
+class NoTerminal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Like runTool, with standard error on a pseudo-terminal, as when a user runs the tool in a terminal; `err` then
 // holds what the terminal received.
