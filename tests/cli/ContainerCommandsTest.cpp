@@ -37,6 +37,17 @@ protected:
         return out;
     }
 
+    // The sample theme cut down to its first section.
+    std::filesystem::path themeWithoutImageSection()
+    {
+        const auto out = scratch / "single.vbf";
+        rewriteVbf(sampleTheme(), out, [](VbfFile &vbf) {
+            vbf.sections.resize(1);
+            vbf.contentLength = vbf.sections[0]->length + 10;
+        });
+        return out;
+    }
+
     // The sample theme with a wrong stored CRC-16 in section `index`, the CRC-32 made to match.
     std::filesystem::path themeWithBadCrc16(uint8_t index)
     {
@@ -121,12 +132,7 @@ TEST_F(ContainerCommands, InfoReportsCrc16MismatchAndMissingImageSection)
     EXPECT_FALSE(doc["sections"][2]["crc16Ok"].GetBool());
     EXPECT_EQ(doc["warnings"].Size(), 1u);
 
-    const auto single = scratch / "single.vbf";
-    rewriteVbf(sampleTheme(), single, [](VbfFile &vbf) {
-        vbf.sections.resize(1);
-        vbf.contentLength = vbf.sections[0]->length + 10;
-    });
-    result = run({"info", single.string(), "--json"});
+    result = run({"info", themeWithoutImageSection().string(), "--json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ASSERT_FALSE(doc.Parse(result.out.c_str()).HasParseError());
     EXPECT_TRUE(doc["imageSection"].IsNull());
@@ -172,6 +178,10 @@ TEST_F(ContainerCommands, VerifyAcceptsSoundFileAndListsEveryProblem)
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
     EXPECT_EQ(result.err.rfind("clustertool: Picture 3: ", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("\nclustertool: Picture 17: "), std::string::npos) << result.err;
+
+    result = run({"verify", themeWithoutImageSection().string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "clustertool: Can't get image section\n");
 
     result = run({"verify", (scratch / "missing.vbf").string()});
     EXPECT_EQ(result.exitCode, 1);
