@@ -61,12 +61,21 @@ void decodeAll(const ImageSection &section, DecodeRun &run, const ProgressFn &pr
             if (decoded) {
                 decoded(record);
             }
+            std::exception_ptr progressError;
+            // An exception must not leave the critical region (it would keep the lock), so it is carried out.
 #pragma omp critical(theme_unpack_progress)
             {
-                if (progress) {
-                    progress(reported, count);
+                try {
+                    if (progress) {
+                        progress(reported, count);
+                    }
+                } catch (...) {
+                    progressError = std::current_exception();
                 }
                 ++reported;
+            }
+            if (progressError) {
+                std::rethrow_exception(progressError);
             }
         } catch (...) {
             run.fail(i, std::current_exception());

@@ -176,3 +176,20 @@ TEST(Unpack, DecodedCallbackSeesEveryPicture)
     });
     EXPECT_EQ(seen, std::vector<int>(30, 1));
 }
+
+// A caller may stop an unpack from its progress callback (e.g. a cancelled command); that must neither hang the
+// parallel decode nor leave later pictures in the map.
+TEST(Unpack, ProgressCallbackCanStopTheUnpack)
+{
+    const std::vector<uint8_t> good = eifOf(4, 2, 2, rgbaPattern(2, 2, 1));
+    std::vector<ImageSection::Item> items(50, imageItem(zipOf(good, "g.eif"), good));
+    Theme::PictureMap map;
+    EXPECT_THROW(Theme::unpackImageSection(sectionBlob(items), map, {},
+                                           [](int current, int) {
+                                               if (current == 10) {
+                                                   throw std::runtime_error("cancelled");
+                                               }
+                                           }),
+                 std::runtime_error);
+    EXPECT_LE(map.size(), 11u);
+}
