@@ -59,6 +59,7 @@ TEST(PictureArchive, ArchivesOpenInForeignReaders)
         {"needles/needle_03.eif", textBytes("EIF\0 small stream"), 0},
         {"big.eif", large, 0},
         {"caf\xc3\xa9/\xe2\x82\xac.eif", textBytes("non-ASCII name bytes are stored as given"), 0x800},
+        {"\x81\xe9\xff.eif", textBytes("bytes that are no UTF-8 stay as they are, unflagged"), 0},
     };
     TempDir dir;
     for (const Case &c : cases) {
