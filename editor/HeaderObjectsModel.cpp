@@ -5,7 +5,6 @@
 namespace {
 
 constexpr int COLUMN_COUNT = 11;
-constexpr int FIRST_BYTE_COLUMN = 4;
 
 const char *const COLUMN_TITLES[COLUMN_COUNT] = {"Width", "Height", "X",     "Y", "Type",   "Z index",
                                                  "Intensity", "R",  "G", "B", "Palette"};
