@@ -592,6 +592,9 @@ void MainWindow::slotSaveAs()
 
 void MainWindow::startPack(const QString &path)
 {
+    // A cell still being typed into (Ctrl+S pressed before Enter) belongs to what is saved.
+    if (QWidget *cellEditor = ui->tableView->indexWidget(ui->tableView->currentIndex()))
+        emit ui->tableView->itemDelegate()->commitData(cellEditor);
     m_busy = true;
     enableGui(false);
     ui->label_Status->setText("Saving...");

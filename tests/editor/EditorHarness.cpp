@@ -89,7 +89,7 @@ void EditorHarness::select(int row)
     QTest::mouseClick(lw->viewport(), Qt::LeftButton, Qt::NoModifier, lw->visualItemRect(lw->item(row)).center());
 }
 
-bool EditorHarness::editCell(int row, int column, const QString &text)
+bool EditorHarness::typeIntoCell(int row, int column, const QString &text)
 {
     // The user switches to the Objects tab first; a hidden view opens no editor.
     window->findChild<QTabWidget *>("tabWidget")->setCurrentWidget(objectsTab());
@@ -101,7 +101,16 @@ bool EditorHarness::editCell(int row, int column, const QString &text)
     if (editor == nullptr)
         return false;
     editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    return true;
+}
+
+bool EditorHarness::editCell(int row, int column, const QString &text)
+{
+    if (!typeIntoCell(row, column, text))
+        return false;
+    QTableView *view = table();
+    const QModelIndex index = view->model()->index(row, column);
+    QTest::keyClick(view->indexWidget(index), Qt::Key_Return);
     // The delegate commits the text from a queued call.
     return waitFor([&] { return view->indexWidget(index) == nullptr; }, 2000);
 }

@@ -42,6 +42,8 @@ struct EditorHarness {
     // Types `text` into the cell as a user would (editor opened, text typed, Enter pressed); false
     // when no editor opened or it did not close.
     bool editCell(int row, int column, const QString &text);
+    // Opens the cell's editor and types `text` without pressing Enter; false when no editor opened.
+    bool typeIntoCell(int row, int column, const QString &text);
 
     std::unique_ptr<MainWindow> window;
     DialogAnswerer dialogs;

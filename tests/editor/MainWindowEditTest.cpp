@@ -294,9 +294,10 @@ private slots:
         QVERIFY(fixture::sameRecords(fixture::load(other).header, expected));
         QVERIFY(fixture::sameRecords(fixture::load(theme).header, m_content.header));
 
-        // Save writes the file that was opened, not the Save As target.
+        // Save writes the file that was opened, not the Save As target; a cell still being typed
+        // into when Save is pressed is saved with it.
         const std::vector<uint8_t> otherBytes = fixture::bytesOf(other);
-        QVERIFY(editor.editCell(0, 7, "1"));
+        QVERIFY(editor.typeIntoCell(0, 7, "1"));
         editor.action("actionSave")->trigger();
         QVERIFY(editor.waitIdle());
         expected[0].r = 1;
