@@ -1,8 +1,7 @@
 #pragma once
-// Where a command writes: data to `out`, messages to `err` as "clustertool: <message>", and a progress bar on
-// `err` only when that is a terminal, so pipes and logs never see control characters.
+// Where a command writes: data to `out`, messages to `err` as "clustertool: <message>". `showProgress` is set
+// when `err` is a terminal, so pipes and logs never see a progress bar's control characters.
 
-#include <functional>
 #include <ostream>
 #include <string>
 
@@ -15,28 +14,6 @@ struct Console {
 
     // Writes "clustertool: <message>" and a line end to `err`.
     void message(const std::string &text) const;
-};
-
-// A one-line bar redrawn in place on a terminal. Does nothing when the console shows no progress.
-class ProgressBar {
-public:
-    ProgressBar(const Console &console, std::string label);
-    ~ProgressBar();
-    ProgressBar(const ProgressBar &) = delete;
-    ProgressBar &operator=(const ProgressBar &) = delete;
-
-    // Shows that step `current` (counted from 0) of `total` is under way.
-    void update(int current, int total);
-
-    // A callback in the (current, total) form of the theme core's progress reports.
-    std::function<void(int, int)> callback();
-
-private:
-    const Console &m_console;
-    std::string m_label;
-    bool m_drawn = false;
-    int m_lastPercent = -1;
-    int m_lastTotal = -1;
 };
 
 }  // namespace clustertool

@@ -5,6 +5,7 @@
 
 #include "Command.h"
 #include "ExportPath.h"
+#include "ProgressBar.h"
 #include "ThemeSteps.h"
 #include "VbfReading.h"
 

@@ -7,6 +7,7 @@
 
 #include "Command.h"
 #include "ExportPath.h"
+#include "ProgressBar.h"
 #include "ThemeReplace.h"
 #include "ThemeSteps.h"
 #include "VbfReading.h"

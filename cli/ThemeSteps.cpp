@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ProgressBar.h"
 #include "ThemePack.h"
 #include "ThemeUnpack.h"
 

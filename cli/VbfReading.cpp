@@ -1,28 +1,8 @@
 #include "VbfReading.h"
 
-#include <iostream>
-#include <sstream>
 #include <stdexcept>
 
 namespace clustertool {
-
-CoutCapture::CoutCapture() : m_previous(std::cout.rdbuf(m_buffer.rdbuf()))
-{
-}
-
-CoutCapture::~CoutCapture()
-{
-    std::cout.rdbuf(m_previous);
-}
-
-std::vector<std::string> CoutCapture::lines() const
-{
-    std::vector<std::string> result;
-    std::istringstream text(m_buffer.str());
-    for (std::string line; std::getline(text, line);)
-        result.push_back(line);
-    return result;
-}
 
 void openVbf(VbfFile &vbf, const std::filesystem::path &path, std::vector<std::string> &warnings)
 {

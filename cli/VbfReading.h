@@ -2,32 +2,15 @@
 // Opening a VBF file and taking its image section, the first steps of nearly every command.
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Console.h"
+#include "CoutCapture.h"
 #include "ImageSection.h"
 #include "VbfFile.h"
 
 namespace clustertool {
-
-// The VBF reader writes its "Warn. ..." lines to std::cout; while one of these lives they are collected
-// instead, so that data on standard output (a JSON document, a table) is never interleaved with them.
-class CoutCapture {
-public:
-    CoutCapture();
-    ~CoutCapture();
-    CoutCapture(const CoutCapture &) = delete;
-    CoutCapture &operator=(const CoutCapture &) = delete;
-
-    // The complete lines written so far, line ends removed.
-    std::vector<std::string> lines() const;
-
-private:
-    std::ostringstream m_buffer;
-    std::streambuf *m_previous;
-};
 
 // Opens `path` into `vbf` and stores the reader's warning lines in `warnings`, also when the reader then fails.
 // The reader's errors propagate unchanged.
