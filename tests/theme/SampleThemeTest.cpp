@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <set>
 
@@ -19,6 +21,28 @@ TEST(SampleTheme, SameSeedSameBytes)
     Theme::writeSampleTheme(dir / "s.vbf", options);
     EXPECT_EQ(readFile(dir / "s.vbf"), a);
     EXPECT_THROW(Theme::makeSampleTheme({-1, 0, 1}), std::invalid_argument);
+}
+
+// Archive times are stored as local DOS time; the sample must not differ between machines in other time zones.
+TEST(SampleTheme, BytesDoNotDependOnTheTimeZone)
+{
+    const Theme::SampleOptions options{12, 0, 3};
+    const char *previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    std::vector<std::vector<uint8_t>> samples;
+    for (const char *zone : {"UTC0", "XST-5:30", "YST+9"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        samples.push_back(Theme::makeSampleTheme(options));
+    }
+    if (previous) {
+        setenv("TZ", saved.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    EXPECT_EQ(samples[1], samples[0]);
+    EXPECT_EQ(samples[2], samples[0]);
 }
 
 // The default sample is what tests, benchmarks and demos rely on: a valid file with a realistic mix.
