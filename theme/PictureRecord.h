@@ -32,7 +32,8 @@ using PictureMap = std::map<int, PictureRecord>;
 const std::vector<uint8_t> &pictureRgba(const PictureRecord &record);
 
 // Palette group key of an EIF stream as the unpack computes it: for a type-7 stream the CRC-16/CCITT-FALSE of bytes
-// 16 to 783, otherwise 0. Throws std::runtime_error when a type-7 stream is shorter than 784 bytes.
+// 16 to 783, otherwise 0. Throws std::runtime_error when the stream is too short for its type byte (8 bytes) or, for
+// type 7, for its palette block (784 bytes).
 uint16_t paletteCrcOf(const std::vector<uint8_t> &eif);
 
 }  // namespace Theme
