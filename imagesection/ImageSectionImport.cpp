@@ -58,6 +58,18 @@ void requireString(const JsonValue &value, const std::string &name)
         throw importError(name + " is not a string");
 }
 
+// Names come from outside: they may lead into subfolders but never out of the configuration's folder.
+void requireInsideFolder(const JsonValue &value, const std::string &name)
+{
+    const std::string text = jsonString(value);
+    const fs::path path(text);
+    bool leaves = text.find('\0') != std::string::npos || path.has_root_path();
+    for (const auto &component : path)
+        leaves = leaves || component == "..";
+    if (leaves)
+        throw importError(name + " leads out of the configuration's folder");
+}
+
 void requireUint32(const JsonValue &value, const std::string &name)
 {
     if (!value.IsUint())
@@ -80,6 +92,7 @@ void checkList(const JsonValue &entries, const char *listKey)
         if (file == nullptr)
             throw importError(entryName + " has no " + quoted(FolderFormat::KEY_FILE));
         requireString(*file, quoted(FolderFormat::KEY_FILE) + where);
+        requireInsideFolder(*file, quoted(FolderFormat::KEY_FILE) + where);
         const JsonValue *width = member(entry, FolderFormat::KEY_WIDTH);
         if (width == nullptr)
             continue;
@@ -102,6 +115,7 @@ void checkConfig(const JsonValue &root)
             throw std::runtime_error("Config JSON doesn't contain all necessary sections");
 
     requireString(*member(root, FolderFormat::KEY_HEADER), quoted(FolderFormat::KEY_HEADER));
+    requireInsideFolder(*member(root, FolderFormat::KEY_HEADER), quoted(FolderFormat::KEY_HEADER));
     requireUint32(*member(root, FolderFormat::KEY_UNKNOWN_INT), quoted(FolderFormat::KEY_UNKNOWN_INT));
     checkList(*member(root, FolderFormat::KEY_IMAGES), FolderFormat::KEY_IMAGES);
     checkList(*member(root, FolderFormat::KEY_FONTS), FolderFormat::KEY_FONTS);

@@ -172,6 +172,12 @@ TEST(ImageSectionImport, RejectsBadConfigurationsBeforeChangingAnything)
          typeError + "\"height\" of entry 0 of \"image-sections\" is not an integer from 0 to 4294967295"},
         {"type a number", "{" + valid + R"(, "image-sections": [{"file": "a", "width": 1, "type": 7}]})",
          typeError + "\"type\" of entry 0 of \"image-sections\" is not a string"},
+        {"header outside the folder", R"({"header": "../h.csv", "unknown-int": 1, "image-sections": [], "ttf-sections": []})",
+         typeError + "\"header\" leads out of the configuration's folder"},
+        {"absolute file", "{" + valid + R"(, "image-sections": [{"file": "/etc/passwd"}]})",
+         typeError + "\"file\" of entry 0 of \"image-sections\" leads out of the configuration's folder"},
+        {"file climbing out", "{" + valid + R"(, "image-sections": [{"file": "zip/../../x.zip"}]})",
+         typeError + "\"file\" of entry 0 of \"image-sections\" leads out of the configuration's folder"},
     };
     TempDir dir;
     const ImageSection original = sampleSection();
