@@ -77,12 +77,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     ui->setupUi(this);
     ui->tableView->setModel(&m_objectsModel);
 
+    // Status text at the left end of the status bar; width, height and type at the right.
     statusBar()->addPermanentWidget(ui->label_Width, 0);
     statusBar()->addPermanentWidget(ui->label_Height, 0);
     statusBar()->addPermanentWidget(ui->label_Type, 0);
     statusBar()->addWidget(ui->label_Status, 0);
-
-    QAction *aboutAction = menuBar()->addAction(tr("About"));
 
     ui->actionOpen->setShortcut(QKeySequence::Open);
     ui->actionSave->setShortcut(QKeySequence::Save);
@@ -90,6 +89,20 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     ui->actionClose->setShortcut(QKeySequence::Close);
     ui->actionExit->setShortcut(QKeySequence::Quit);
 
+    connectHandlers(menuBar()->addAction(tr("About")));
+
+    m_scrollArea = new QScrollArea(this);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    policy.setHorizontalStretch(6);
+    m_scrollArea->setSizePolicy(policy);
+    m_scrollArea->setAlignment(Qt::AlignCenter);
+    ui->horizontalLayout->addWidget(m_scrollArea);
+
+    updateTitle();
+}
+
+void MainWindow::connectHandlers(QAction *aboutAction)
+{
     connect(aboutAction, &QAction::triggered, this, [this] {
         QMessageBox::about(this, tr("Velquor IPC theme editor"),
                            QString("\nVersion: %1%4\nDate: %2\n\n%3")
@@ -115,15 +128,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     connect(ui->lineEdit_search, &QLineEdit::textEdited, ui->lineEdit_search, [this](const QString &) { search(); });
     // A committed cell edit may change the records; the model itself sends no notification.
     connect(ui->tableView->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] { updateModified(); });
-
-    m_scrollArea = new QScrollArea(this);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    policy.setHorizontalStretch(6);
-    m_scrollArea->setSizePolicy(policy);
-    m_scrollArea->setAlignment(Qt::AlignCenter);
-    ui->horizontalLayout->addWidget(m_scrollArea);
-
-    updateTitle();
 }
 
 MainWindow::~MainWindow()

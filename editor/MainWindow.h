@@ -21,6 +21,7 @@
 #include "PictureRecord.h"
 #include "VbfFile.h"
 
+class QAction;
 class QLabel;
 class QScrollArea;
 class Ui_MainWindow;
@@ -62,6 +63,9 @@ protected:
 private:
     enum class PendingExit { None, Close, Quit };
 
+    // Connects the About action, the task watchers, the progress signal, the actions, the buttons
+    // and the search field to their handlers.
+    void connectHandlers(QAction *aboutAction);
     void enableGui(bool enable);
     void showWarning(const QString &message);
     void showPicture(int key);
