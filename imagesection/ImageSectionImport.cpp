@@ -45,9 +45,11 @@ rapidjson::Document readConfig(const fs::path &path)
         throw std::runtime_error("file " + path.string() + " can't be created");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
+    // Iterative parsing keeps deep nesting off the call stack. A NUL byte is never part of a JSON
+    // text, but the parser would take the first one for the end of the input.
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError())
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (document.HasParseError() || text.find('\0') != std::string::npos)
         throw std::runtime_error("file " + path.string() + " is not a valid JSON");
     return document;
 }

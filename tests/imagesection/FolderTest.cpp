@@ -189,6 +189,27 @@ TEST(ImageSectionImport, RejectsBadConfigurationsBeforeChangingAnything)
     }
 }
 
+TEST(ImageSectionImport, DeepNestingAndStrayBytesAfterTheDocument)
+{
+    TempDir dir;
+    writeText(dir / "h.csv", "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n");
+    const std::string valid = R"({"header": "h.csv", "unknown-int": 7, "image-sections": [], "ttf-sections": [])";
+    const std::string deep(1000000, '[');
+    const std::string cfg = (dir / "cfg.json").string();
+
+    // Nesting this deep overflowed the call stack of a recursive parser.
+    writeText(cfg, deep);
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection().Import(cfg); }), "file " + cfg + " is not a valid JSON");
+    writeText(cfg, valid + R"(, "note": )" + deep + std::string(deep.size(), ']') + "}");
+    ImageSection section;
+    EXPECT_EQ(section.Import(cfg), 0);
+    EXPECT_EQ(section.unknownInt, 7u);
+
+    // A NUL byte is never part of a JSON text; the parser must not take it for the end of the input.
+    writeText(cfg, valid + "}" + std::string(1, '\0') + "garbage");
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection().Import(cfg); }), "file " + cfg + " is not a valid JSON");
+}
+
 TEST(ImageSectionImport, ReportsUnreadableFilesAtTheirStep)
 {
     TempDir dir;
