@@ -37,7 +37,8 @@ void checkFileName(const std::string &name, const std::string &where)
 VbfImportConfig parseImportConfig(const std::string &text)
 {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
+    // The iterative parser accepts the same JSON, but deep nesting costs heap instead of stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError())
         throw std::invalid_argument(std::string(rapidjson::GetParseError_En(document.GetParseError())) +
                                     " (at offset " + std::to_string(document.GetErrorOffset()) + ")");

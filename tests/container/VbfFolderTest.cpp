@@ -238,6 +238,19 @@ TEST(VbfImport, Failures)
               "Import VBF file error. Can't open config file '" + (dir / "none.json").string() + "'");
 }
 
+// Deep nesting in an ignored member must not exhaust the stack: the configuration comes from outside.
+TEST(VbfImport, DeeplyNestedConfigImports)
+{
+    TempDir dir;
+    vbftest::writeFile(dir / "h.txt", vbftest::bytesOf("h { file_checksum = 0x1; }"));
+    const size_t depth = 1'000'000;
+    vbftest::writeFile(dir / "c.json", vbftest::bytesOf("{\"header\": \"h.txt\", \"x\": " + std::string(depth, '[') +
+                                                           std::string(depth, ']') + "}"));
+    VbfFile vbf;
+    EXPECT_EQ(vbf.Import(dir / "c.json"), 0);
+    EXPECT_TRUE(vbf.loaded);
+}
+
 // A config error leaves the object as it was; a section error has already replaced the sections.
 TEST(VbfImport, StateAfterFailure)
 {
