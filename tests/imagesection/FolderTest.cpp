@@ -72,6 +72,32 @@ TEST(ImageSectionExport, EmptySectionAndEmptyBaseName)
 })");
 }
 
+TEST(ImageSectionExport, EntryMembersFollowTheItemKindNotTheList)
+{
+    TempDir dir;
+    ImageSection section;
+    section.imageSections = {{ImageSection::TTF, 1, 2, 4, bytesOf("a")}};
+    section.ttfSections = {{ImageSection::ZIP, 3, 4, 14, bytesOf("b")}};
+    section.Export(dir.path(), "m");
+    EXPECT_EQ(readText(dir / "m_config.json"), R"({
+    "header": "m_header.csv",
+    "unknown-int": 0,
+    "image-sections": [
+        {
+            "file": "zip/0.zip"
+        }
+    ],
+    "ttf-sections": [
+        {
+            "file": "ttf/0.ttf",
+            "width": 3,
+            "height": 4,
+            "type": "SUPERCOLOR"
+        }
+    ]
+})");
+}
+
 TEST(ImageSectionExport, ReportsWhatCannotBeWritten)
 {
     TempDir dir;
@@ -123,6 +149,7 @@ TEST(ImageSectionImport, FillsItemsEntryByEntry)
 
     ImageSection section;
     section.imageSections = {{ImageSection::ZIP, 7, 6, 4, {}}};
+    section.ttfSections = {{ImageSection::TTF, 1, 99, 7, {}}};  // a missing "height" must reset 99
     section.Import(dir / "cfg.json");
 
     EXPECT_EQ(section.unknownInt, 3u);

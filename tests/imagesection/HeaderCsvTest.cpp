@@ -97,6 +97,8 @@ TEST(ImageSectionHeaderCsv, ReportsReaderErrorsWithFileAndLine)
          "The integer \"256\" overflows in column \"Type\" in file \"%f\" in line \"2\"."},
         {"32-bit overflow", HEADER_LINE + row + "4294967296,2,3,4,5,6,7,8,9,10,11\n",
          "The integer \"4294967296\" overflows in column \"Width\" in file \"%f\" in line \"3\"."},
+        {"line too long", HEADER_LINE + row + std::string(1 << 24, '1') + "\n",
+         "Line number 3 in file \"%f\" exceeds the maximum length of 2^24-1."},
     };
     TempDir dir;
     const std::string file = (dir / "h.csv").string();
