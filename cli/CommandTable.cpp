@@ -41,7 +41,8 @@ const char *const IMPORT_PICTURES_HELP =
     "Replaces every picture whose exported file (see export-pictures; a PNG file wins over a BMP file)\n"
     "is in DIR and differs in pixels from the current picture, writes the theme to OUT.vbf (which may\n"
     "be FILE.vbf itself) and prints how many pictures were replaced. A file of the wrong size fails the\n"
-    "whole command before anything is written.\n";
+    "whole command before anything is written. A file that several pictures are exported to (names that\n"
+    "differ only in their extension) belongs to the last of them, whose picture the export left in it.\n";
 
 const char *const OBJECTS_EXPORT_HELP =
     "Writes the objects table (the image section's header records) as a CSV file.\n";

@@ -3,6 +3,7 @@
 // picture is replaced; then the theme is packed as the editor's Save does.
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 #include "Command.h"
@@ -25,6 +26,17 @@ std::filesystem::path findExportFile(const Theme::PictureRecord &record, const s
             return path;
     }
     return {};
+}
+
+// Member names that differ only in their extension (or in folder parts the export drops) share one export file,
+// and the export writes it for the picture with the highest index last. Only that picture may be compared with
+// the file: any other would be "changed" into its neighbour's pixels, or fail for the neighbour's size.
+std::map<std::filesystem::path, int> exportFileOwners(const Theme::PictureMap &pictures)
+{
+    std::map<std::filesystem::path, int> owners;
+    for (const auto &[index, record] : pictures)
+        owners[Theme::exportRelativePath(record.name, index, ".bmp")] = index;
+    return owners;
 }
 
 // Loads `file` into `record` when its pixels differ from the record's picture; returns whether it did. Loading
@@ -63,6 +75,7 @@ int runImportPictures(const ParsedArgs &args, const Console &console)
     const std::filesystem::path folder = args.positional[1];
     if (!std::filesystem::is_directory(folder))
         throw std::runtime_error("Folder '" + folder.string() + "' not found");
+    const auto owners = exportFileOwners(pictures);
     size_t replaced = 0;
     {
         ProgressBar bar(console, "Reading");
@@ -70,6 +83,8 @@ int runImportPictures(const ParsedArgs &args, const Console &console)
         int done = 0;
         for (auto &[index, record] : pictures) {
             bar.update(done++, total);
+            if (owners.at(Theme::exportRelativePath(record.name, index, ".bmp")) != index)
+                continue;
             if (const auto file = findExportFile(record, folder); !file.empty() && replaceWhenChanged(record, file))
                 ++replaced;
         }

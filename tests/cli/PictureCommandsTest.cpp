@@ -225,6 +225,37 @@ TEST_F(PictureCommands, WrongSizeInFolderFailsBeforeWriting)
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST_F(PictureCommands, SharedExportFileBelongsToTheLastPicture)
+{
+    // Two pictures of different sizes whose names differ only in their extension: the export writes one file,
+    // holding the later picture.
+    int first = 0, last = 1;
+    while (samplePictures().at(last).width == samplePictures().at(first).width &&
+           samplePictures().at(last).height == samplePictures().at(first).height)
+        ++last;
+    const auto shared = scratch / "shared.vbf";
+    rewriteImageSection(sampleTheme(), shared, [&](ImageSection &section) {
+        for (const auto &[index, name] : {std::pair{first, "art/dial.eif"}, std::pair{last, "art/dial.bin"}})
+            Theme::CompressAndReplaceEIF(section, index, Theme::unzipEIF(item(section, index).data), name);
+    });
+    const auto folder = scratch / "pictures";
+    ASSERT_EQ(run({"export-pictures", shared.string(), folder.string()}).exitCode, 0);
+    const auto out = scratch / "out.vbf";
+    ToolResult result = run({"import-pictures", shared.string(), folder.string(), out.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "pictures replaced: 0\n");
+
+    const auto &record = samplePictures().at(last);
+    const auto rgba = editedRgba(record);
+    writeImage(folder / "art" / "dial.bmp", record.width, record.height, rgba);
+    result = run({"import-pictures", shared.string(), folder.string(), out.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "pictures replaced: 1\n");
+    const Theme::PictureMap after = picturesOf(out);
+    EXPECT_EQ(after.at(last).eif->getRgbaData(), rgba);
+    EXPECT_EQ(item(imageSectionOf(out), first).data, item(imageSectionOf(shared), first).data);
+}
+
 TEST_F(PictureCommands, ReplaceByNameAndIndex)
 {
     // A type-4 and a type-14 picture: written back alone, every other item stays as it was.
