@@ -6,9 +6,11 @@
 #include <rapidjson/document.h>
 
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -40,10 +42,17 @@ std::string jsonString(const JsonValue &value)
 
 rapidjson::Document readConfig(const fs::path &path)
 {
+    // A folder opens like a file; only reading it would fail.
+    std::error_code ignored;
     std::ifstream in(path);
-    if (!in)
+    if (!in || fs::is_directory(path, ignored))
         throw std::runtime_error("file " + path.string() + " can't be created");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure &) {
+        throw std::runtime_error("file " + path.string() + " can't be read");
+    }
 
     // Iterative parsing keeps deep nesting off the call stack. A NUL byte is never part of a JSON
     // text, but the parser would take the first one for the end of the input.

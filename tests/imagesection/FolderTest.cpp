@@ -245,6 +245,13 @@ TEST(ImageSectionImport, ReportsUnreadableFilesAtTheirStep)
 
     const std::string missing = (dir / "missing.json").string();
     EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(missing); }), "file " + missing + " can't be created");
+    // A folder opens like a file but cannot be read as one.
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir.path()); }),
+              "file " + dir.path().string() + " can't be created");
+    if (fs::exists("/proc/self/mem")) {  // opens, but reading its first page fails
+        EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import("/proc/self/mem"); }),
+                  "file /proc/self/mem can't be read");
+    }
     for (const std::string text : {"", "{\"a\": 1,}", "{} {}", "// note\n{}"}) {
         writeText(dir / "cfg.json", text);
         EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }),
