@@ -1,6 +1,7 @@
 #include "ProgressBar.h"
 
 #include <algorithm>
+#include <string>
 
 namespace clustertool {
 
@@ -32,8 +33,14 @@ void ProgressBar::update(int current, int total)
     m_lastPercent = percent;
     m_lastTotal = total;
     const int filled = percent * BAR_WIDTH / 100;
-    m_console.err << '\r' << m_label << " [" << std::string(filled, '#') << std::string(BAR_WIDTH - filled, ' ')
-                  << "] " << done << '/' << total;
+    std::string line = m_label + " [" + std::string(filled, '#') + std::string(BAR_WIDTH - filled, ' ') + "] " +
+                       std::to_string(done) + '/' + std::to_string(total);
+    const size_t width = line.size();
+    // A new count can be shorter than the last one (a pack restarts at 1 for each palette group); blanks cover
+    // what the carriage return alone would leave of it.
+    line.resize(std::max(width, m_lastWidth), ' ');
+    m_lastWidth = width;
+    m_console.err << '\r' << line;
     m_console.err.flush();
     m_drawn = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The progress of a long step, on the console's error stream when that is a terminal.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,7 @@ private:
     bool m_drawn = false;
     int m_lastPercent = -1;
     int m_lastTotal = -1;
+    size_t m_lastWidth = 0;  // characters of the last line drawn
 };
 
 }  // namespace clustertool

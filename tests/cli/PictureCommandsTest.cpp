@@ -156,6 +156,72 @@ TEST_F(PictureCommands, ProgressBarOnlyOnATerminal)
     EXPECT_EQ(result.out, "pictures exported: " + total + "\n") << "data stays on standard output";
 }
 
+// What a terminal shows for `received`: a carriage return moves back to the start of the line, later text
+// overwrites earlier text only as far as it reaches.
+std::vector<std::string> renderTerminal(const std::string &received)
+{
+    std::vector<std::string> lines(1);
+    size_t column = 0;
+    for (char c : received) {
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else {
+            std::string &line = lines.back();
+            if (column < line.size())
+                line[column] = c;
+            else
+                line += c;
+            ++column;
+        }
+    }
+    return lines;
+}
+
+TEST_F(PictureCommands, ProgressBarOfALaterPaletteGroupLeavesNoDigitsBehind)
+{
+    // Two palette groups packed one after the other, the first of ten or more members: its "K/K" is longer than
+    // what the next group's bar shows.
+    const auto theme = scratch / "groups.vbf";
+    ASSERT_EQ(run({"sample", theme.string(), "--pictures", "30", "--seed", "5"}).exitCode, 0);
+    const Theme::PictureMap pictures = picturesOf(theme);
+    std::vector<std::vector<int>> groups;  // in the order the pack writes them
+    for (const auto &[index, record] : pictures) {
+        if (record.paletteCrc == 0)
+            continue;
+        if (index == 0 || pictures.at(index - 1).paletteCrc != record.paletteCrc)
+            groups.emplace_back();
+        groups.back().push_back(index);
+    }
+    ASSERT_GE(groups.size(), 2u);
+    ASSERT_GE(groups[0].size(), 10u);
+    ASSERT_LT(groups[1].size(), 10u);
+
+    std::vector<std::string> args{"replace", theme.string(), (scratch / "out.vbf").string()};
+    for (int index : {groups[0].front(), groups[1].front()}) {
+        const auto &record = pictures.at(index);
+        const auto file = scratch / ("same" + std::to_string(index) + ".bmp");
+        writeImage(file, record.width, record.height, record.eif->getRgbaData());
+        args.insert(args.end(), {"#" + std::to_string(index), file.string()});
+    }
+    ToolResult result;
+    try {
+        result = runToolOnTerminal(args, scratch);
+    } catch (const NoTerminal &e) {
+        GTEST_SKIP() << e.what();
+    }
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = renderTerminal(result.err);
+    const auto packing = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string &line) { return line.rfind("Packing [", 0) == 0; });
+    ASSERT_NE(packing, lines.end()) << result.err;
+    const std::string shown = packing->substr(0, packing->find_last_not_of(' ') + 1);
+    const std::string count = std::to_string(groups[1].size());
+    EXPECT_EQ(shown, "Packing [" + std::string(30, '#') + "] " + count + "/" + count) << result.err;
+}
+
 TEST_F(PictureCommands, UnchangedFolderImportsNothingAndKeepsSectionOne)
 {
     const auto folder = scratch / "pictures";
