@@ -83,11 +83,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     statusBar()->addPermanentWidget(ui->label_Type, 0);
     statusBar()->addWidget(ui->label_Status, 0);
 
-    ui->actionOpen->setShortcut(QKeySequence::Open);
-    ui->actionSave->setShortcut(QKeySequence::Save);
-    ui->actionSave_As->setShortcut(QKeySequence::SaveAs);
-    ui->actionClose->setShortcut(QKeySequence::Close);
-    ui->actionExit->setShortcut(QKeySequence::Quit);
+    // Spelled out: outside a desktop environment the platform's standard keys leave Save As and Exit
+    // without a shortcut and give Close Ctrl+F4.
+    ui->actionOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    ui->actionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ui->actionSave_As->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    ui->actionClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    ui->actionExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     connectHandlers(menuBar()->addAction(tr("About")));
 
