@@ -49,17 +49,35 @@ void syncFolder(const std::filesystem::path &folder)
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target) : target_(resolveLink(target))
 {
+    struct stat existing {};
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    // The rename needs only the folder's permission; a write-protected target stays protected.
+    if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+        return;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+        openInPlace();
+        return;
+    }
     const int fd = createUnique(target_.parent_path(), "." + target_.filename().string() + ".tmp", temporary_);
     if (fd < 0)
         return;
-    struct stat existing {};
-    if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (exists && S_ISREG(existing.st_mode))
         ::fchmod(fd, existing.st_mode & 07777);  // keep the permissions of the file being replaced
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
         ::close(fd);
         ::unlink(temporary_.c_str());
     }
+}
+
+void AtomicFileWriter::openInPlace()
+{
+    const int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    file_ = ::fdopen(fd, "wb");
+    if (!file_)
+        ::close(fd);
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -82,9 +100,13 @@ bool AtomicFileWriter::commit()
         discard();
         return false;
     }
-    const bool flushed = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    const bool inPlace = temporary_.empty();
+    // Pipes and devices have nothing to sync to.
+    const bool flushed = std::fflush(file_) == 0 && (inPlace || ::fsync(::fileno(file_)) == 0);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
+    if (inPlace)
+        return flushed && closed;
     if (!flushed || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         ::unlink(temporary_.c_str());
         return false;
@@ -98,6 +120,7 @@ void AtomicFileWriter::discard()
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;
-        ::unlink(temporary_.c_str());
+        if (!temporary_.empty())
+            ::unlink(temporary_.c_str());
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Replaces a file as a whole: the content goes to a temporary file beside the target, which is renamed over
 // the target only after every byte reached the disk. Until then, and after any failure, the target is as it
-// was; an abandoned temporary file is removed.
+// was; an abandoned temporary file is removed. An existing pipe or device is written in place instead, since
+// renaming a file over it would destroy it.
 
 #include <cstddef>
 #include <cstdio>
@@ -9,7 +10,8 @@
 
 class AtomicFileWriter {
 public:
-    // Creates the temporary file in the target's folder. Check isOpen().
+    // Creates the temporary file in the target's folder (or opens a pipe or device target). Check isOpen():
+    // false also when the target exists but the caller may not write it.
     explicit AtomicFileWriter(const std::filesystem::path &target);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter &) = delete;
@@ -25,10 +27,11 @@ public:
     bool commit();
 
 private:
+    void openInPlace();
     void discard();
 
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    std::filesystem::path temporary_;  // empty when writing in place
     std::FILE *file_ = nullptr;
     bool failed_ = false;
 };

@@ -63,7 +63,8 @@ public:
     // Writes the container to `path` with the header's checksum entry and "// Bytes:    <n>" entry brought up
     // to date (`headerCrc32` and `asciiHeader` keep the new values). The file is written to a temporary file
     // beside the target and renamed over it, so the target is either fully replaced or left as it was;
-    // saving over the opened file works. Returns 0.
+    // saving over the opened file works. A pipe or device is written in place; a target the caller may not
+    // write is refused. Returns 0.
     // Throws std::runtime_error "Save VBF error. ASCII header not contain CRC32 checksum" (nothing written),
     // "Save VBF error. Can't create output file '<path>'" or "Save VBF error. Can't write output file '<path>'".
     int SaveToFile(const std::filesystem::path &path);

@@ -3,8 +3,10 @@
 #include <csignal>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "VbfFile.h"
 #include "VbfTestSupport.h"
@@ -248,4 +250,51 @@ TEST(VbfSave, OverwritesOpenedFileKeepingPermissions)
     ASSERT_EQ(stat((dir / "in.vbf").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.vbf", "link.vbf"}));
+}
+
+// A file the caller may not write is refused as an in-place write would refuse it, although the folder would
+// allow replacing it. Run in a child without root rights, which write anything.
+TEST(VbfSave, ReadOnlyTargetIsRefused)
+{
+    TempDir dir;
+    VbfFile vbf;
+    openClean(vbf, dir, buildVbf(kDefaultHeader, twoFrames()));
+    const auto target = dir / "ro.vbf";
+    const Bytes old = vbftest::bytesOf("protected");
+    vbftest::writeFile(target, old);
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && seteuid(65534) != 0)
+                _exit(2);
+            const bool refused = errorOf([&] { vbf.SaveToFile(target); }) ==
+                                 "Save VBF error. Can't create output file '" + target.string() + "'";
+            _exit(refused && vbftest::readFile(target) == old ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Replacing a pipe or a device by a regular file would destroy it; such targets are written in place.
+TEST(VbfSave, PipeIsWrittenInPlace)
+{
+    TempDir dir;
+    VbfFile vbf;
+    const Bytes file = buildVbf(kDefaultHeader, std::vector<Frame>{{1, Bytes(40, 3), {}}});
+    openClean(vbf, dir, file);
+    const auto pipe = dir / "pipe.vbf";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(vbf.SaveToFile(pipe), 0);  // fits the pipe's buffer, so the write does not wait for the reader
+
+    Bytes received(file.size() + 1);
+    const ssize_t got = read(reader, received.data(), received.size());
+    close(reader);
+    received.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    EXPECT_EQ(received, file);
+    struct stat info {};
+    ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.vbf", "pipe.vbf"}));
 }
