@@ -15,11 +15,14 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kV3HeaderSize = 56;
 constexpr uint32_t kV4HeaderSize = 108;
 constexpr uint32_t kV5HeaderSize = 124;
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
+constexpr std::size_t kFileSizeOffset = 2;
 constexpr std::size_t kPixelOffsetOffset = 10;
+constexpr std::size_t kHeaderSizeOffset = 14;
 constexpr std::size_t kBitCountOffset = 28;
 constexpr std::size_t kCoreBitCountOffset = 24;
 constexpr std::size_t kCompressionOffset = 30;
@@ -45,6 +48,12 @@ uint16_t fieldU16(const std::vector<uint8_t> &file, std::size_t offset)
     return static_cast<uint16_t>(file[offset] | (file[offset + 1] << 8));
 }
 
+void setU32(std::vector<uint8_t> &file, std::size_t offset, uint32_t value)
+{
+    for (std::size_t b = 0; b < 4; ++b)
+        file[offset + b] = static_cast<uint8_t>(value >> (8 * b));
+}
+
 void putU16(std::vector<uint8_t> &out, uint16_t value)
 {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -65,7 +74,7 @@ struct BmpHeaderFields {
     uint32_t alphaMask = 0;
 
     explicit BmpHeaderFields(const std::vector<uint8_t> &file)
-        : headerSize(fieldU32(file, kFileHeaderSize))
+        : headerSize(fieldU32(file, kHeaderSizeOffset))
     {
         if (headerSize == kCoreHeaderSize) {
             bitCount = fieldU16(file, kCoreBitCountOffset);
@@ -80,6 +89,27 @@ struct BmpHeaderFields {
     bool hasV4Masks() const { return headerSize == kV4HeaderSize || headerSize == kV5HeaderSize; }
 };
 
+// stb skips the four masks of the 56-byte header (written by some image editors for 32-bit files with alpha) and
+// reads bit fields from behind it. The copy handed to stb carries the same fields in a V4 header, whose masks sit at
+// the same offsets and which stb reads correctly; the V4 fields past the masks (colour space) stay zero.
+bool hasV3Header(const std::vector<uint8_t> &file)
+{
+    return fieldU32(file, kHeaderSizeOffset) == kV3HeaderSize && file.size() >= kFileHeaderSize + kV3HeaderSize;
+}
+
+std::vector<uint8_t> withV4Header(const std::vector<uint8_t> &file)
+{
+    const std::size_t headerEnd = kFileHeaderSize + kV3HeaderSize;
+    constexpr uint32_t growth = kV4HeaderSize - kV3HeaderSize;
+    std::vector<uint8_t> v4(file.begin(), file.begin() + headerEnd);
+    v4.resize(headerEnd + growth, 0);
+    v4.insert(v4.end(), file.begin() + headerEnd, file.end());
+    setU32(v4, kFileSizeOffset, fieldU32(file, kFileSizeOffset) + growth);
+    setU32(v4, kPixelOffsetOffset, fieldU32(file, kPixelOffsetOffset) + growth);
+    setU32(v4, kHeaderSizeOffset, kV4HeaderSize);
+    return v4;
+}
+
 // stb turns an all-zero alpha channel of a BI_RGB 32-bit file opaque. A V4/V5 header that declares an
 // alpha mask means the zeros are real (a fully transparent picture), so the copy handed to stb states
 // the standard BGRA layout as explicit bit fields, for which stb keeps the alpha as stored.
@@ -87,10 +117,8 @@ std::vector<uint8_t> withExplicitAlphaMask(std::vector<uint8_t> file)
 {
     const uint32_t masks[4] = {kRedMask, kGreenMask, kBlueMask, kAlphaMask};
     file[kCompressionOffset] = kBiBitfields;
-    for (std::size_t i = 0; i < 4; ++i) {
-        for (std::size_t b = 0; b < 4; ++b)
-            file[kMasksOffset + i * 4 + b] = static_cast<uint8_t>(masks[i] >> (8 * b));
-    }
+    for (std::size_t i = 0; i < 4; ++i)
+        setU32(file, kMasksOffset + i * 4, masks[i]);
     return file;
 }
 
@@ -176,12 +204,9 @@ std::vector<uint8_t> encode24(const RgbaView &picture)
     return out;
 }
 
-} // namespace
-
-RgbaPicture BmpCodec::decode(const std::vector<uint8_t> &file, const std::filesystem::path &path)
+// The pixels of a file that starts with "BM" and has no 56-byte header.
+RgbaPicture decodeWithStb(const std::vector<uint8_t> &file, const std::filesystem::path &path)
 {
-    if (file.size() < kFileHeaderSize || file[0] != 'B' || file[1] != 'M')
-        throw std::runtime_error("File " + path.string() + " is not a BMP file");
     uint32_t width = 0, height = 0;
     StbImageReader::readSize(file, path, "BMP", width, height);
 
@@ -205,6 +230,15 @@ RgbaPicture BmpCodec::decode(const std::vector<uint8_t> &file, const std::filesy
     if (fields.hasV4Masks() && fields.bitCount == 32 && fields.compression == kBiRgb && fields.alphaMask != 0)
         return StbImageReader::decode(withExplicitAlphaMask(file), path, "BMP");
     return StbImageReader::decode(file, path, "BMP");
+}
+
+} // namespace
+
+RgbaPicture BmpCodec::decode(const std::vector<uint8_t> &file, const std::filesystem::path &path)
+{
+    if (file.size() < kFileHeaderSize || file[0] != 'B' || file[1] != 'M')
+        throw std::runtime_error("File " + path.string() + " is not a BMP file");
+    return hasV3Header(file) ? decodeWithStb(withV4Header(file), path) : decodeWithStb(file, path);
 }
 
 RgbaPicture BmpCodec::read(const std::filesystem::path &path)

@@ -12,9 +12,10 @@ namespace EIF {
 // file with an alpha mask (BITMAPV4HEADER, BI_BITFIELDS) is written here, as stb has no such writer.
 class BmpCodec {
 public:
-    // Reads any BMP that stb decodes. A 32-bit file whose header declares a non-zero alpha mask keeps
-    // its alpha exactly, also all zero; other files without alpha are opaque. Throws std::runtime_error
-    // naming the file when it can't be read, is no BMP, is too short for its pixels or a side exceeds 65535.
+    // Reads any BMP that stb decodes, and files with the 56-byte header (four masks), which stb misreads.
+    // A 32-bit file whose header declares a non-zero alpha mask keeps its alpha exactly, also all zero;
+    // other files without alpha are opaque. Throws std::runtime_error naming the file when it can't be
+    // read, is no BMP, is too short for its pixels or a side exceeds 65535.
     static RgbaPicture read(const std::filesystem::path &path);
 
     // Writes a 32-bit bottom-up BMP with BITMAPV4HEADER and BI_BITFIELDS masks including alpha

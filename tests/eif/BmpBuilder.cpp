@@ -36,11 +36,13 @@ std::vector<uint8_t> BmpBuilder::build() const
         put32(info, 2835);
         put32(info, static_cast<uint32_t>(palette.size()));
         put32(info, 0);
-        if (headerSize >= 108) {
+        if (headerSize >= 56) {
             for (uint32_t mask : masks)
                 put32(info, mask);
-            put32(info, 0x73524742); // "sRGB"
-            info.resize(headerSize, 0);
+            if (headerSize >= 108) {
+                put32(info, 0x73524742); // "sRGB"
+                info.resize(headerSize, 0);
+            }
         } else if (compression == 3) {
             for (int i = 0; i < 3; ++i)
                 put32(info, masks[static_cast<std::size_t>(i)]);

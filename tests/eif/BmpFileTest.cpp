@@ -96,12 +96,26 @@ std::vector<ReadCase> readCases()
                      with32(124, 0, kBgraMasks, bgraRows(kTranslucentRgba, false)).build(), 3, 2,
                      join(kTranslucentRgba)});
 
+    // The 56-byte header with four masks, as some image editors write 32-bit files with alpha.
+    cases.push_back({"32-bit 56-byte header, bit fields with alpha",
+                     with32(56, 3, kBgraMasks, bgraRows(kTranslucentRgba, false)).build(), 3, 2,
+                     join(kTranslucentRgba)});
+    cases.push_back({"32-bit 56-byte header, bit fields, fully transparent",
+                     with32(56, 3, kBgraMasks, bgraRows(kTransparentRgba, false)).build(), 2, 2,
+                     join(kTransparentRgba)});
+    cases.push_back({"32-bit 56-byte header BI_RGB declaring an alpha mask, fully transparent",
+                     with32(56, 0, kBgraMasks, bgraRows(kTransparentRgba, false)).build(), 2, 2,
+                     join(kTransparentRgba)});
+
     const Bytes opaqueRgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
                               1, 2, 3, 255, 250, 251, 252, 255, 9, 9, 9, 255};
     cases.push_back({"32-bit BI_RGB without alpha mask, zero fourth bytes",
                      with32(40, 0, {}, bgraRows(kTranslucentRgba, true)).build(), 3, 2, opaqueRgba});
     cases.push_back({"32-bit V4 whose alpha mask is zero, zero fourth bytes",
                      with32(108, 0, {kBgraMasks[0], kBgraMasks[1], kBgraMasks[2], 0},
+                            bgraRows(kTranslucentRgba, true)).build(), 3, 2, opaqueRgba});
+    cases.push_back({"32-bit 56-byte header without alpha mask, zero fourth bytes",
+                     with32(56, 3, {kBgraMasks[0], kBgraMasks[1], kBgraMasks[2], 0},
                             bgraRows(kTranslucentRgba, true)).build(), 3, 2, opaqueRgba});
     cases.push_back({"32-bit 40-byte header with three bit fields",
                      with32(40, 3, kBgraMasks, bgraRows(kTranslucentRgba, false)).build(), 3, 2, opaqueRgba});
