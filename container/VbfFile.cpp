@@ -47,12 +47,15 @@ size_t headerLength(const std::vector<uint8_t> &buffer)
     return buffer.size();
 }
 
-// The checksum entry's hexadecimal text as a 32-bit value, converted like std::stoul (which on this platform
-// would accept 64 bits).
+// The checksum entry's hexadecimal text as a 32-bit value, converted like a 32-bit std::stoul (the one on this
+// platform has 64 bits): a "-" negates modulo 2^32, and only a magnitude beyond 32 bits is out of range.
 uint32_t parseChecksum(const std::string &text)
 {
     const unsigned long value = std::stoul(text, nullptr, 16);
-    if (value > std::numeric_limits<uint32_t>::max())
+    const size_t sign = text.find_first_not_of(" \t\n\v\f\r");
+    const bool negative = sign != std::string::npos && text[sign] == '-';
+    const unsigned long magnitude = negative ? 0 - value : value;
+    if (magnitude > std::numeric_limits<uint32_t>::max())
         throw std::out_of_range("stoul");
     return static_cast<uint32_t>(value);
 }

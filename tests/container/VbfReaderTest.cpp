@@ -283,9 +283,19 @@ TEST(VbfReader, ChecksumEntryForms)
         const Opened opened = openBytes(vbf, buildVbf(header, frames), dir);
         EXPECT_EQ(opened.error, "") << header;
     }
-    TempDir dir;
-    VbfFile vbf;
-    EXPECT_EQ(openBytes(vbf, buildVbf(std::string("h { file_checksum = 0x") + lower + "; }", frames), dir).error, "");
+    // A 32-bit conversion takes "-n" as 2^32 - n, and only a magnitude beyond 32 bits as out of range.
+    char negated[16];
+    std::snprintf(negated, sizeof negated, "%x", 0u - static_cast<unsigned>(vbftest::referenceCrc32(frames)));
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("h { file_checksum = 0x") + lower + "; }", ""},
+        {std::string("h { file_checksum = 0x -") + negated + "; }", ""},
+        {"h { file_checksum = 0x-100000000; }", "stoul"},
+    };
+    for (const auto &[header, error] : cases) {
+        TempDir dir;
+        VbfFile vbf;
+        EXPECT_EQ(openBytes(vbf, buildVbf(header, frames), dir).error, error) << header;
+    }
 }
 
 TEST(VbfReader, OpensMoreThan256Frames)
