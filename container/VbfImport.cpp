@@ -4,9 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "BigEndian.h"
 #include "Crc16.h"
-#include "Crc32.h"
 #include "ReadOnlyFile.h"
 #include "VbfImportConfig.h"
 
@@ -61,19 +59,6 @@ std::unique_ptr<VbfBinarySection> readSection(const std::string &path, uint32_t 
     return section;
 }
 
-// Continues `crc` over the section's frame as it will be written.
-uint32_t frameCrc32(uint32_t crc, const VbfBinarySection &section)
-{
-    uint8_t head[8];
-    putBigEndian32(head, section.address);
-    putBigEndian32(head + 4, section.length);
-    uint8_t tail[2];
-    putBigEndian16(tail, section.crc16);
-    crc = crc32Update(crc, head, sizeof head);
-    crc = crc32Update(crc, section.data.data(), section.data.size());
-    return crc32Update(crc, tail, sizeof tail);
-}
-
 }  // namespace
 
 int VbfFile::Import(const std::filesystem::path &configFile)
@@ -84,15 +69,14 @@ int VbfFile::Import(const std::filesystem::path &configFile)
 
     sections.clear();
     contentLength = 0;
-    uint32_t crc = 0;
     for (const auto &entry : config.sections) {
         auto section = readSection(joined(folder, entry.file), parseSectionAddress(entry.address));
-        crc = frameCrc32(crc, *section);
         contentLength += section->length + kFrameOverhead;
         sections.push_back(std::move(section));
     }
 
-    headerCrc32 = crc;
+    // Taken once every section was read: a section error keeps the previous value.
+    headerCrc32 = calcCRC32();
     fileName = "imported.vbf";
     asciiHeader = std::move(header);
     loaded = true;
