@@ -67,6 +67,18 @@ int runCommand(const Command &command, const std::vector<std::string> &args, con
     }
 }
 
+// A script must not take a cut-off table or JSON document for a result: output that could not be written (a
+// full disk, a closed descriptor) turns a success into a failure.
+int checkedStatus(int status, const Console &console)
+{
+    console.out.flush();
+    if (status == 0 && !console.out) {
+        console.message("can't write to standard output");
+        return 1;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -82,11 +94,11 @@ int main(int argc, char **argv)
     const std::string &first = words.front();
     if (first == "--help" || first == "-h") {
         printOverview(std::cout);
-        return 0;
+        return checkedStatus(0, console);
     }
     if (first == "--version") {
         std::cout << "clustertool " << CLUSTERTOOL_VERSION << '\n';
-        return 0;
+        return checkedStatus(0, console);
     }
     const Command *command = findCommand(first);
     if (!command) {
@@ -96,7 +108,7 @@ int main(int argc, char **argv)
     const std::vector<std::string> args(words.begin() + 1, words.end());
     if (asksForHelp(args)) {
         printCommandHelp(std::cout, *command);
-        return 0;
+        return checkedStatus(0, console);
     }
-    return runCommand(*command, args, console);
+    return checkedStatus(runCommand(*command, args, console), console);
 }

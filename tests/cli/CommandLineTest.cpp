@@ -69,6 +69,18 @@ TEST_F(CommandLine, UsageErrorsExitWithTwoAndTouchNothing)
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailure)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--version"}, {"pictures", sampleTheme().string(), "--json"}}) {
+        const ToolResult result = runToolWithOutput(args, scratch, "/dev/full");
+        EXPECT_EQ(result.exitCode, 1) << args[0];
+        EXPECT_EQ(result.err, "clustertool: can't write to standard output\n") << args[0];
+    }
+}
+
 TEST_F(CommandLine, DoubleDashEndsOptions)
 {
     // A file literally named "--json" is taken as the file, not as the flag.

@@ -41,10 +41,9 @@ private:
     int m_fd;
 };
 
-ToolResult spawnTool(const std::vector<std::string> &args, const std::filesystem::path &scratch,
+ToolResult spawnTool(const std::vector<std::string> &args, const std::filesystem::path &outPath,
                      const std::string &errPath)
 {
-    const auto outPath = scratch / "tool_stdout.txt";
     std::vector<std::string> words{CLUSTERTOOL_PATH};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
@@ -68,7 +67,8 @@ ToolResult spawnTool(const std::vector<std::string> &args, const std::filesystem
             throw std::runtime_error("cannot wait for " + words[0]);
     ToolResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readAll(outPath);
+    if (std::filesystem::is_regular_file(outPath))
+        result.out = readAll(outPath);
     return result;
 }
 
@@ -77,7 +77,16 @@ ToolResult spawnTool(const std::vector<std::string> &args, const std::filesystem
 ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch)
 {
     const auto errPath = scratch / "tool_stderr.txt";
-    ToolResult result = spawnTool(args, scratch, errPath.string());
+    ToolResult result = spawnTool(args, scratch / "tool_stdout.txt", errPath.string());
+    result.err = readAll(errPath);
+    return result;
+}
+
+ToolResult runToolWithOutput(const std::vector<std::string> &args, const std::filesystem::path &scratch,
+                             const std::filesystem::path &out)
+{
+    const auto errPath = scratch / "tool_stderr.txt";
+    ToolResult result = spawnTool(args, out, errPath.string());
     result.err = readAll(errPath);
     return result;
 }
@@ -107,7 +116,7 @@ ToolResult runToolOnTerminal(const std::vector<std::string> &args, const std::fi
     });
     ToolResult result;
     try {
-        result = spawnTool(args, scratch, terminal);
+        result = spawnTool(args, scratch / "tool_stdout.txt", terminal);
     } catch (...) {
         reader.detach();
         throw;

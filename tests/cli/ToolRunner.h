@@ -16,6 +16,11 @@ struct ToolResult {
 // (so neither is a terminal). Throws std::runtime_error when the binary cannot be started.
 ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch);
 
+// Like runTool, with standard output into the file or device `out` (e.g. "/dev/full"); `out` of the result is
+// empty.
+ToolResult runToolWithOutput(const std::vector<std::string> &args, const std::filesystem::path &scratch,
+                             const std::filesystem::path &out);
+
 // Raised by runToolOnTerminal where the machine offers no pseudo-terminal (some containers); tests then skip.
 class NoTerminal : public std::runtime_error {
 public:
