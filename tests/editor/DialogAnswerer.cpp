@@ -30,6 +30,7 @@ void DialogAnswerer::expectFile(const QString &path, QString *proposed)
             reject(widget);
             return;
         }
+        recordFileDialog(*dialog);
         if (proposed != nullptr)
             *proposed = nameEdit->text();
         // The tests overwrite their own scratch files.
@@ -42,7 +43,9 @@ void DialogAnswerer::expectFile(const QString &path, QString *proposed)
 void DialogAnswerer::expectFileCancel()
 {
     expect([this](QWidget *widget) {
-        if (qobject_cast<QFileDialog *>(widget) == nullptr)
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget))
+            recordFileDialog(*dialog);
+        else
             unexpected << widget->metaObject()->className();
         static_cast<QDialog *>(widget)->reject();
     });
@@ -53,7 +56,7 @@ void DialogAnswerer::expectMessage()
     expect([this](QWidget *widget) {
         auto *box = qobject_cast<QMessageBox *>(widget);
         QAbstractButton *ok = box ? box->button(QMessageBox::Ok) : nullptr;
-        if (ok == nullptr) {
+        if (ok == nullptr || box->buttons().size() != 1) {
             reject(widget);
             return;
         }
@@ -62,6 +65,11 @@ void DialogAnswerer::expectMessage()
         icons << int(box->icon());
         ok->click();
     });
+}
+
+void DialogAnswerer::recordFileDialog(const QFileDialog &dialog)
+{
+    fileDialogs << dialog.windowTitle() + " | " + dialog.nameFilters().join(";;");
 }
 
 void DialogAnswerer::poll()

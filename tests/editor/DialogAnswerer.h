@@ -29,11 +29,13 @@ public:
     void expectFile(const QString &path, QString *proposed = nullptr);
     // Next dialog is a file dialog that the user cancels.
     void expectFileCancel();
-    // Next dialog is a message box: record its text, title and icon, press its Ok button.
+    // Next dialog is a message box with a single Ok button: record its text, title and icon, press Ok.
     void expectMessage();
 
     bool allAnswered() const { return m_answers.empty(); }
 
+    // Title and filters ("title | filter;;filter") of every file dialog that was answered, in order.
+    QStringList fileDialogs;
     // What the message boxes showed, in order.
     QStringList messages;
     QStringList titles;
@@ -45,6 +47,7 @@ private:
     void poll();
     // Records a dialog that did not get the expected answer and closes it.
     void reject(QWidget *modal);
+    void recordFileDialog(const QFileDialog &dialog);
 
     QTimer m_timer;
     std::deque<std::function<void(QWidget *)>> m_answers;

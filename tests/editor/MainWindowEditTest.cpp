@@ -75,6 +75,7 @@ private:
         editor.dialogs.expectFile(bmp);
         editor.button("pushButton_replaceImage")->click();
         QCOMPARE(editor.status(), QString("Replacing picture..."));
+        QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Replace picture | Image (*.bmp)"));
         QVERIFY(editor.waitIdle());
     }
 
@@ -115,6 +116,7 @@ private slots:
         QVERIFY(editor.waitIdle());
         QCOMPARE(editor.progressTexts, progress(PICTURES));
         QCOMPARE(editor.status(), QString("Done"));
+        QCOMPARE(editor.dialogs.fileDialogs.last().section(" | ", 0, 0), QString("Export all images"));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
 
         int files = 0;
@@ -152,6 +154,7 @@ private slots:
         editor.dialogs.expectFile(file, &proposed);
         editor.button("pushButton_exportImage")->click();
         QCOMPARE(proposed, pathString(Theme::exportRelativePath(record.name, key, ".bmp").filename()));
+        QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Export images | BMP image (*.bmp);;All Files (*)"));
         QVERIFY(rgbaOfBmp(file, 7) == record.eif->getRgbaData());
         QCOMPARE(editor.status(), QString("Done"));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
@@ -286,6 +289,7 @@ private slots:
         editor.dialogs.expectFile(other);
         editor.action("actionSave_As")->trigger();
         QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Save VBF | VBF file (*.vbf);;All Files (*)"));
         QCOMPARE(editor.status(), QString("Done"));
         QVERIFY(!editor.window->isWindowModified());
         std::vector<ImageSection::HeaderRecord> expected = m_content.header;
