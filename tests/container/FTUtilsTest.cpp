@@ -1,27 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 
 #include "FTUtils.h"
 #include "VbfTestSupport.h"
 
 using vbftest::Bytes;
+using vbftest::errorOf;
 using vbftest::TempDir;
-
-namespace {
-
-std::string errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error &error) {
-        return error.what();
-    }
-    return "";
-}
-
-}  // namespace
 
 TEST(FTUtils, FileToVectorReplacesBufferContent)
 {
@@ -49,6 +35,13 @@ TEST(FTUtils, FileToVectorFailures)
     EXPECT_EQ(errorOf([&] { FTUtils::fileToVector(dir.path(), out); }),
               "Can't open file '" + dir.path().string() + "'");
     EXPECT_EQ(out, (Bytes{1, 2}));
+
+    // A read that comes up short leaves the buffer at the size on record.
+    if (const auto shortFile = vbftest::fileThatReadsShort()) {
+        EXPECT_EQ(errorOf([&] { FTUtils::fileToVector(*shortFile, out); }),
+                  "Can't read file '" + shortFile->string() + "'");
+        EXPECT_EQ(out.size(), std::filesystem::file_size(*shortFile));
+    }
 }
 
 TEST(FTUtils, BufferToFileWritesExactlyCountBytes)

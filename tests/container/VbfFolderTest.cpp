@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 
 #include "VbfFile.h"
@@ -10,32 +9,19 @@
 using vbftest::Bytes;
 using vbftest::buildVbf;
 using vbftest::CoutCapture;
+using vbftest::errorOf;
 using vbftest::Frame;
 using vbftest::kDefaultHeader;
 using vbftest::TempDir;
+using vbftest::twoFrames;
 
 namespace {
-
-std::vector<Frame> twoFrames()
-{
-    return {{0x8000, vbftest::pattern(496, 1), {}}, {0x20000000, vbftest::pattern(37, 2), {}}};
-}
 
 void openFile(VbfFile &vbf, const std::filesystem::path &path, const Bytes &file)
 {
     vbftest::writeFile(path, file);
     CoutCapture capture;
     ASSERT_EQ(vbf.OpenFile(path), 0);
-}
-
-std::string errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error &error) {
-        return error.what();
-    }
-    return "";
 }
 
 std::string textOf(const std::filesystem::path &path)

@@ -77,11 +77,13 @@ TEST(VbfHeaderEntries, HandPickedLinesMatchRegex)
     }
 }
 
-// Random short lines over the characters that matter to the patterns.
+// Random short lines over the characters that matter to the patterns; NUL and bytes above 127 are neither
+// line ends nor word characters.
 TEST(VbfHeaderEntries, RandomLinesMatchRegex)
 {
     const std::vector<std::string> pieces = {"file_checksum", "Bytes:", "// Bytes:    ", "=", "0x", ";", "0",  "7",
-                                             "x",             " ",      "\n",            "\r", "_", "a", "F", "-"};
+                                             "x",             " ",      "\n",            "\r", "_", "a", "F", "-",
+                                             std::string(1, '\0'), "\t", "\xc3", "\xe9"};
     std::mt19937 random(12345);
     for (int round = 0; round < 3000; ++round) {
         std::string text;

@@ -11,6 +11,7 @@ using vbftest::CoutCapture;
 using vbftest::Frame;
 using vbftest::kDefaultHeader;
 using vbftest::TempDir;
+using vbftest::twoFrames;
 
 namespace {
 
@@ -18,11 +19,6 @@ const char kMissingChecksum[] = "Parse VBF file error. ASCII header doesn't cont
 const char kCrc32Mismatch[] = "Parse VBF file error. Binary data CRC32 mismatch";
 const char kNoByteCount[] = "Warn. VBF ascii header not contain content length\n";
 const char kByteCountMismatch[] = "Warn. VBF ascii header content length and real content length mismatch\n";
-
-std::vector<Frame> twoFrames()
-{
-    return {{0x8000, vbftest::pattern(496, 1), {}}, {0x20000000, vbftest::pattern(37, 2), {}}};
-}
 
 struct Opened {
     std::string output;

@@ -51,6 +51,21 @@ Bytes framesOf(const std::vector<Frame> &frames)
     return out;
 }
 
+std::vector<Frame> twoFrames()
+{
+    return {{0x8000, pattern(496, 1), {}}, {0x20000000, pattern(37, 2), {}}};
+}
+
+std::string errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const std::exception &error) {
+        return error.what();
+    }
+    return "";
+}
+
 namespace {
 void replaceAll(std::string &text, const std::string &from, const std::string &to)
 {

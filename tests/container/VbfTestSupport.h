@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -27,6 +28,12 @@ struct Frame {
 
 // Frames back to back as they stand in a file.
 Bytes framesOf(const std::vector<Frame> &frames);
+
+// Two sections of 496 and 37 bytes at 0x8000 and 0x20000000, with correct CRC-16s.
+std::vector<Frame> twoFrames();
+
+// what() of the exception that `call` throws, or "" when it returns.
+std::string errorOf(const std::function<void()> &call);
 
 // A header in the usual shape; "@CRC@" and "@BYTES@" in it are placeholders.
 extern const char kDefaultHeader[];

@@ -14,16 +14,13 @@
 using vbftest::Bytes;
 using vbftest::buildVbf;
 using vbftest::CoutCapture;
+using vbftest::errorOf;
 using vbftest::Frame;
 using vbftest::kDefaultHeader;
 using vbftest::TempDir;
+using vbftest::twoFrames;
 
 namespace {
-
-std::vector<Frame> twoFrames()
-{
-    return {{0x8000, vbftest::pattern(496, 1), {}}, {0x20000000, vbftest::pattern(37, 2), {}}};
-}
 
 // Opens `file` (written as in.vbf) and expects no warnings.
 void openClean(VbfFile &vbf, const TempDir &dir, const Bytes &file)
@@ -32,16 +29,6 @@ void openClean(VbfFile &vbf, const TempDir &dir, const Bytes &file)
     CoutCapture capture;
     ASSERT_EQ(vbf.OpenFile(dir / "in.vbf"), 0);
     ASSERT_EQ(capture.text(), "");
-}
-
-std::string errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const std::exception &error) {
-        return error.what();
-    }
-    return "";
 }
 
 std::string header(const Bytes &file, size_t binarySize)
