@@ -4,6 +4,7 @@
 #include "PaletteMapping.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -89,13 +90,16 @@ std::vector<uint8_t> EifImage16bit::indexPixels(const std::vector<uint8_t> &rgba
 
 void EifImage16bit::assign(uint32_t width, uint32_t height, const Palette &palette, std::vector<uint8_t> &&pixels)
 {
+    // Each entry as the 4 bytes R, G, B, 0 in memory order, so a pixel takes its colour in one copy.
+    std::array<std::array<uint8_t, 4>, kPaletteEntries> colours;
+    for (std::size_t entry = 0; entry < kPaletteEntries; ++entry)
+        colours[entry] = {palette[entry * 3], palette[entry * 3 + 1], palette[entry * 3 + 2], 0};
     std::vector<uint8_t> rgba(pixels.size() * 2);
-    for (std::size_t i = 0, o = 0; i + 1 < pixels.size(); i += 2, o += 4) {
-        const std::size_t entry = std::size_t{pixels[i]} * 3;
-        rgba[o] = palette[entry];
-        rgba[o + 1] = palette[entry + 1];
-        rgba[o + 2] = palette[entry + 2];
-        rgba[o + 3] = pixels[i + 1];
+    const uint8_t *in = pixels.data();
+    uint8_t *out = rgba.data();
+    for (std::size_t count = pixels.size() / 2; count > 0; --count, in += 2, out += 4) {
+        std::memcpy(out, colours[in[0]].data(), 4);
+        out[3] = in[1];
     }
     // Nothing below throws, so a failure above leaves the picture unchanged.
     m_palette = palette;

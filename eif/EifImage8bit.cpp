@@ -1,5 +1,7 @@
 #include "EifImage8bit.h"
 
+#include <cstring>
+
 namespace EIF {
 
 namespace {
@@ -13,9 +15,10 @@ uint8_t intensityOf(const uint8_t *rgba)
 std::vector<uint8_t> greyToRgba(const uint8_t *intensity, std::size_t count)
 {
     std::vector<uint8_t> rgba(count * 4);
-    for (std::size_t i = 0; i < count; ++i) {
-        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = intensity[i];
-        rgba[i * 4 + 3] = 255;
+    uint8_t *out = rgba.data();
+    for (std::size_t i = 0; i < count; ++i, out += 4) {
+        const uint8_t pixel[4] = {intensity[i], intensity[i], intensity[i], 255};
+        std::memcpy(out, pixel, 4);
     }
     return rgba;
 }

@@ -77,6 +77,28 @@ TEST(EifFormat, EachTypeDecodesToRgbaAndEncodesBackToTheSameStream)
     }
 }
 
+// Every palette entry and every alpha value, at odd positions, so a slip in the palette lookup shows.
+TEST(EifFormat, MulticolorDecodesEveryPaletteEntryAndAlpha)
+{
+    Bytes body(768);
+    for (int entry = 0; entry < 256; ++entry) {
+        body[entry * 3] = uint8_t(entry);
+        body[entry * 3 + 1] = uint8_t(255 - entry);
+        body[entry * 3 + 2] = uint8_t(entry * 7 + 3);
+    }
+    Bytes expected;
+    for (int p = 0; p < 3 * 256; ++p) {
+        const uint8_t index = uint8_t(p * 37 + p / 256), alpha = uint8_t(p * 11 + 5);
+        body.insert(body.end(), {index, alpha});
+        expected.insert(expected.end(), {index, uint8_t(255 - index), uint8_t(index * 7 + 3), alpha});
+    }
+    const Bytes eif = eifStream(7, 3, 256, body, 3 * 256 * 2);
+    auto picture = EifConverter::makeEif(7);
+    picture->loadEif(eif);
+    EXPECT_EQ(picture->getRgbaData(), expected);
+    EXPECT_EQ(picture->getEifData(), eif);
+}
+
 TEST(EifFormat, RgbaEncodesByTheConversionRulesOfEachType)
 {
     struct EncodeCase {
