@@ -241,6 +241,12 @@ TEST_F(ContainerCommands, SectionExportThenImportReproducesTheFile)
     EXPECT_EQ(sectionData(edited, 0), sectionData(sampleTheme(), 0));
     EXPECT_EQ(sectionData(edited, 2), sectionData(sampleTheme(), 2));
 
+    const auto unused = scratch / "unused";
+    result = run({"section-export", themeWithoutImageSection().string(), unused.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "clustertool: Can't get image section\n");
+    EXPECT_FALSE(std::filesystem::exists(unused));
+
     std::filesystem::remove(folder / "zip" / "2.zip");
     const auto failed = scratch / "failed.vbf";
     result = run({"section-import", sampleTheme().string(), config.string(), failed.string()});

@@ -224,13 +224,18 @@ TEST_F(PictureCommands, ProgressBarOfALaterPaletteGroupLeavesNoDigitsBehind)
 
 TEST_F(PictureCommands, UnchangedFolderImportsNothingAndKeepsSectionOne)
 {
-    const auto folder = scratch / "pictures";
-    ASSERT_EQ(run({"export-pictures", sampleTheme().string(), folder.string()}).exitCode, 0);
-    const auto out = scratch / "out.vbf";
-    const ToolResult result = run({"import-pictures", sampleTheme().string(), folder.string(), out.string()});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "pictures replaced: 0\n");
-    EXPECT_EQ(sectionData(out, 1), sectionData(sampleTheme(), 1));
+    for (const std::string format : {"bmp", "png"}) {
+        const auto folder = scratch / format;
+        std::vector<std::string> args{"export-pictures", sampleTheme().string(), folder.string()};
+        if (format == "png")
+            args.push_back("--png");
+        ASSERT_EQ(run(args).exitCode, 0) << format;
+        const auto out = scratch / (format + ".vbf");
+        const ToolResult result = run({"import-pictures", sampleTheme().string(), folder.string(), out.string()});
+        ASSERT_EQ(result.exitCode, 0) << format << ": " << result.err;
+        EXPECT_EQ(result.out, "pictures replaced: 0\n") << format;
+        EXPECT_EQ(sectionData(out, 1), sectionData(sampleTheme(), 1)) << format;
+    }
 }
 
 TEST_F(PictureCommands, EditedPictureIsReplacedWithItsPaletteGroup)
