@@ -7,17 +7,13 @@
 #include "ExportPath.h"
 #include "ProgressBar.h"
 #include "ThemeSteps.h"
-#include "VbfReading.h"
 
 namespace clustertool {
 
 int runExportPictures(const ParsedArgs &args, const Console &console)
 {
-    VbfFile vbf;
-    openVbf(vbf, args.positional[0], console);
-    Theme::PictureMap pictures;
-    std::vector<ImageSection::HeaderRecord> header;
-    unpackTheme(vbf, pictures, header, console);
+    const OpenTheme theme = openTheme(args.positional[0], console);
+    const auto &pictures = theme.pictures;
 
     const std::filesystem::path folder = args.positional[1];
     const std::string extension = args.has("--png") ? ".png" : ".bmp";

@@ -11,7 +11,6 @@
 #include "ProgressBar.h"
 #include "ThemeReplace.h"
 #include "ThemeSteps.h"
-#include "VbfReading.h"
 
 namespace clustertool {
 
@@ -66,11 +65,8 @@ bool replaceWhenChanged(Theme::PictureRecord &record, const std::filesystem::pat
 
 int runImportPictures(const ParsedArgs &args, const Console &console)
 {
-    VbfFile vbf;
-    openVbf(vbf, args.positional[0], console);
-    Theme::PictureMap pictures;
-    std::vector<ImageSection::HeaderRecord> header;
-    unpackTheme(vbf, pictures, header, console);
+    OpenTheme theme = openTheme(args.positional[0], console);
+    auto &pictures = theme.pictures;
 
     const std::filesystem::path folder = args.positional[1];
     if (!std::filesystem::is_directory(folder))
@@ -89,7 +85,7 @@ int runImportPictures(const ParsedArgs &args, const Console &console)
                 ++replaced;
         }
     }
-    packTheme(vbf, pictures, header, args.positional[2], console);
+    packTheme(theme.vbf, pictures, theme.header, args.positional[2], console);
     console.out << "pictures replaced: " << replaced << '\n';
     return 0;
 }

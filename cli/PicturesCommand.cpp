@@ -5,7 +5,6 @@
 #include "Command.h"
 #include "Format.h"
 #include "ThemeSteps.h"
-#include "VbfReading.h"
 
 namespace clustertool {
 
@@ -50,15 +49,11 @@ void printText(const Theme::PictureMap &pictures, const Console &console)
 
 int runPictures(const ParsedArgs &args, const Console &console)
 {
-    VbfFile vbf;
-    openVbf(vbf, args.positional[0], console);
-    Theme::PictureMap pictures;
-    std::vector<ImageSection::HeaderRecord> header;
-    unpackTheme(vbf, pictures, header, console);
+    const OpenTheme theme = openTheme(args.positional[0], console);
     if (args.has("--json"))
-        printJson(pictures, console);
+        printJson(theme.pictures, console);
     else
-        printText(pictures, console);
+        printText(theme.pictures, console);
     return 0;
 }
 

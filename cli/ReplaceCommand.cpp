@@ -7,7 +7,6 @@
 #include "PictureSelector.h"
 #include "ThemeReplace.h"
 #include "ThemeSteps.h"
-#include "VbfReading.h"
 
 namespace clustertool {
 
@@ -17,22 +16,18 @@ int runReplace(const ParsedArgs &args, const Console &console)
     if (words.size() % 2 != 0)
         throw UsageError("every PICTURE needs an IMAGE");
 
-    VbfFile vbf;
-    openVbf(vbf, words[0], console);
-    Theme::PictureMap pictures;
-    std::vector<ImageSection::HeaderRecord> header;
-    unpackTheme(vbf, pictures, header, console);
+    OpenTheme theme = openTheme(words[0], console);
 
     // Every replacement is loaded and checked before the file is written, so a bad image writes nothing.
     for (size_t i = 2; i + 1 < words.size(); i += 2) {
-        Theme::PictureRecord &record = selectPicture(pictures, words[i]);
+        Theme::PictureRecord &record = selectPicture(theme.pictures, words[i]);
         try {
             Theme::ReplacePicture(record, words[i + 1]);
         } catch (const std::runtime_error &e) {
             throw std::runtime_error(words[i + 1] + ": " + e.what());
         }
     }
-    packTheme(vbf, pictures, header, words[1], console);
+    packTheme(theme.vbf, theme.pictures, theme.header, words[1], console);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "ProgressBar.h"
 #include "ThemePack.h"
 #include "ThemeUnpack.h"
+#include "VbfReading.h"
 
 namespace clustertool {
 
@@ -30,6 +31,14 @@ void unpackTheme(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<ImageSec
     } catch (const Theme::PictureError &e) {
         throw std::runtime_error("Picture " + std::to_string(e.index) + ": " + e.what());
     }
+}
+
+OpenTheme openTheme(const std::filesystem::path &path, const Console &console)
+{
+    OpenTheme theme;
+    openVbf(theme.vbf, path, console);
+    unpackTheme(theme.vbf, theme.pictures, theme.header, console);
+    return theme;
 }
 
 void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,

@@ -13,6 +13,16 @@
 
 namespace clustertool {
 
+// A theme as the editor holds it after Open: the container, its decoded pictures and its objects table.
+struct OpenTheme {
+    VbfFile vbf;
+    Theme::PictureMap pictures;
+    std::vector<ImageSection::HeaderRecord> header;
+};
+
+// Opens `path` (the reader's warnings as console messages) and unpacks it with unpackTheme. Throws their errors.
+OpenTheme openTheme(const std::filesystem::path &path, const Console &console);
+
 // The theme core's unpackVBF: every picture of section 1 decoded into `pictures`, the header records into
 // `header`. Throws the core's errors; a picture's error is prefixed with "Picture <index>: ".
 void unpackTheme(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<ImageSection::HeaderRecord> &header,
