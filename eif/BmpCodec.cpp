@@ -54,18 +54,6 @@ void setU32(std::vector<uint8_t> &file, std::size_t offset, uint32_t value)
         file[offset + b] = static_cast<uint8_t>(value >> (8 * b));
 }
 
-void putU16(std::vector<uint8_t> &out, uint16_t value)
-{
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void putU32(std::vector<uint8_t> &out, uint32_t value)
-{
-    putU16(out, static_cast<uint16_t>(value & 0xFFFF));
-    putU16(out, static_cast<uint16_t>(value >> 16));
-}
-
 // The header fields that decide how much pixel data the file needs and whether it declares alpha.
 struct BmpHeaderFields {
     uint32_t headerSize = 0;
@@ -142,64 +130,27 @@ void checkPicture(const RgbaView &picture)
         throw std::runtime_error("Can't write an empty picture as BMP");
 }
 
-std::vector<uint8_t> encode32(const RgbaView &picture)
+// stb writes R, G, B as a 24-bit file and R, G, B, A as a 32-bit file with a V4 header and BI_BITFIELDS masks
+// including alpha; it keeps sizes in ints.
+std::vector<uint8_t> encodeWithStb(const RgbaView &picture, bool withAlpha)
 {
-    constexpr uint32_t offset = kFileHeaderSize + kV4HeaderSize;
-    const uint64_t imageSize = uint64_t{picture.width} * picture.height * 4;
-    if (offset + imageSize > UINT32_MAX)
-        throw std::runtime_error("Picture of " + std::to_string(picture.width) + "x" +
-                                 std::to_string(picture.height) + " pixels is too large for a BMP file");
-    std::vector<uint8_t> out;
-    out.reserve(offset + imageSize);
-    out.push_back('B');
-    out.push_back('M');
-    putU32(out, static_cast<uint32_t>(offset + imageSize));
-    putU32(out, 0); // reserved
-    putU32(out, offset);
-    putU32(out, kV4HeaderSize);
-    putU32(out, picture.width);
-    putU32(out, picture.height); // positive: rows bottom-up
-    putU16(out, 1);              // planes
-    putU16(out, 32);
-    putU32(out, kBiBitfields);
-    putU32(out, static_cast<uint32_t>(imageSize));
-    putU32(out, 2835); // 72 dpi
-    putU32(out, 2835);
-    putU32(out, 0); // colours used
-    putU32(out, 0); // important colours
-    putU32(out, kRedMask);
-    putU32(out, kGreenMask);
-    putU32(out, kBlueMask);
-    putU32(out, kAlphaMask);
-    putU32(out, 0x73524742u); // colour space "sRGB"
-    out.resize(out.size() + 36 + 12, 0); // endpoints and gamma, unused with sRGB
-    const std::size_t rowBytes = std::size_t{picture.width} * 4;
-    for (std::size_t row = picture.height; row-- > 0;) {
-        const uint8_t *pixel = picture.rgba.data() + row * rowBytes;
-        for (std::size_t x = 0; x < picture.width; ++x, pixel += 4) {
-            out.push_back(pixel[2]);
-            out.push_back(pixel[1]);
-            out.push_back(pixel[0]);
-            out.push_back(pixel[3]);
-        }
-    }
-    return out;
-}
-
-std::vector<uint8_t> encode24(const RgbaView &picture)
-{
-    const uint64_t rowBytes = (uint64_t{picture.width} * 3 + 3) / 4 * 4;
-    if (rowBytes * picture.height + 54 > INT_MAX)
+    const int channels = withAlpha ? 4 : 3;
+    const uint64_t rowBytes = (uint64_t{picture.width} * static_cast<uint64_t>(channels) + 3) / 4 * 4;
+    const uint64_t fileSize = kFileHeaderSize + kV4HeaderSize + rowBytes * picture.height;
+    if (fileSize > INT_MAX)
         throw std::runtime_error("Picture of " + std::to_string(picture.width) + "x" +
                                  std::to_string(picture.height) + " pixels is too large for a BMP file");
     std::vector<uint8_t> rgb;
-    rgb.reserve(std::size_t{picture.width} * picture.height * 3);
-    for (std::size_t i = 0; i < picture.rgba.size(); i += 4)
-        rgb.insert(rgb.end(), picture.rgba.begin() + static_cast<std::ptrdiff_t>(i),
-                   picture.rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    if (!withAlpha) {
+        rgb.reserve(std::size_t{picture.width} * picture.height * 3);
+        for (std::size_t i = 0; i < picture.rgba.size(); i += 4)
+            rgb.insert(rgb.end(), picture.rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                       picture.rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
     std::vector<uint8_t> out;
+    out.reserve(static_cast<std::size_t>(fileSize));
     if (!stbi_write_bmp_to_func(appendBytes, &out, static_cast<int>(picture.width), static_cast<int>(picture.height),
-                                3, rgb.data()))
+                                channels, withAlpha ? picture.rgba.data() : rgb.data()))
         throw std::runtime_error("Can't encode the picture as BMP");
     return out;
 }
@@ -251,7 +202,7 @@ std::vector<uint8_t> BmpCodec::encode(uint32_t width, uint32_t height, const std
 {
     const RgbaView picture{width, height, rgba};
     checkPicture(picture);
-    return withAlpha ? encode32(picture) : encode24(picture);
+    return encodeWithStb(picture, withAlpha);
 }
 
 void BmpCodec::write(const std::filesystem::path &path, uint32_t width, uint32_t height,

@@ -8,8 +8,7 @@
 
 namespace EIF {
 
-// BMP files to and from 8-bit RGBA. Pixels are decoded and 24-bit files encoded by stb; the 32-bit
-// file with an alpha mask (BITMAPV4HEADER, BI_BITFIELDS) is written here, as stb has no such writer.
+// BMP files to and from 8-bit RGBA, decoded and encoded by stb.
 class BmpCodec {
 public:
     // Reads any BMP that stb decodes, and files with the 56-byte header (four masks), which stb misreads.
