@@ -172,14 +172,18 @@ void MainWindow::exitApplication()
     QApplication::quit();
 }
 
-// Called by every finished handler that ends a chain of tasks: re-enables the controls and carries
-// out a close or exit that was asked for while the task ran. A failed save keeps the window open so
-// the unsaved edits are not lost.
+// Called by every finished handler that ends a chain of tasks: re-enables the controls, previews a
+// row selected while the task ran and carries out a close or exit asked for meanwhile. A failed save
+// keeps the window open so the unsaved edits are not lost.
 void MainWindow::finishTaskChain(bool keepWindowOpen)
 {
     m_busy = false;
     enableGui(true);
     updateModified();
+    if (m_selectionPending) {
+        m_selectionPending = false;
+        on_lw_itemSelectionChanged();
+    }
     const PendingExit pending = m_pendingExit;
     m_pendingExit = PendingExit::None;
     if (keepWindowOpen || pending == PendingExit::None)
@@ -368,8 +372,10 @@ void MainWindow::search()
 
 void MainWindow::on_lw_itemSelectionChanged()
 {
-    if (m_busy)
+    if (m_busy) {
+        m_selectionPending = true;
         return;
+    }
     const QList<QListWidgetItem *> selected = ui->lw->selectedItems();
     if (selected.isEmpty())
         return;

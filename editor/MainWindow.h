@@ -119,6 +119,8 @@ private:
     // True from the start of a task until its chain (pack, then unpack) has ended.
     bool m_busy = false;
     PendingExit m_pendingExit = PendingExit::None;
+    // The list selection changed while a task ran; the preview catches up when the task has ended.
+    bool m_selectionPending = false;
     // The header records an unpack task read, handed to the model by unpackFinished.
     std::vector<ImageSection::HeaderRecord> m_unpackedLines;
     bool m_unpackedLinesValid = false;

@@ -110,10 +110,17 @@ private slots:
 
         EditorHarness editor;
         QVERIFY(editor.open(theme));
+        editor.select(0);
         editor.progressTexts.clear();
         editor.dialogs.expectFile(folder);
         editor.button("pushButton_exportAll")->click();
+        // A row picked while the task runs is previewed once it has ended.
+        const int picked = PICTURES - 1;
+        editor.list()->setCurrentRow(picked);
         QVERIFY(editor.waitIdle());
+        const Theme::PictureRecord &shown = content.pictures.at(picked);
+        QVERIFY(fixture::showsPixels(editor.preview().toImage(), shown.eif->getRgbaData(), shown.width, shown.height));
+        QCOMPARE(editor.label("label_Width")->text(), QString("Width: %1").arg(shown.width));
         QCOMPARE(editor.progressTexts, progress(PICTURES));
         QCOMPARE(editor.status(), QString("Done"));
         QCOMPARE(editor.dialogs.fileDialogs.last().section(" | ", 0, 0), QString("Export all images"));
