@@ -252,6 +252,7 @@ void MainWindow::slotClose()
     m_objectsModel.importLines({});
     m_savedLines.clear();
     m_pictures.clear();
+    m_pixmaps.clear();
     ui->lw->clear();
     m_previewLabel = new QLabel;
     m_scrollArea->setWidget(m_previewLabel);
