@@ -51,10 +51,11 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target) : target
 {
     struct stat existing {};
     const bool exists = ::stat(target_.c_str(), &existing) == 0;
-    // The rename needs only the folder's permission; a write-protected target stays protected.
-    if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+    // The rename needs only the folder's permission; a write-protected target stays protected, and a folder
+    // cannot become a file.
+    if (exists && (S_ISDIR(existing.st_mode) || ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0))
         return;
-    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+    if (exists && !S_ISREG(existing.st_mode)) {
         openInPlace();
         return;
     }

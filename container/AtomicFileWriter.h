@@ -11,7 +11,7 @@
 class AtomicFileWriter {
 public:
     // Creates the temporary file in the target's folder (or opens a pipe or device target). Check isOpen():
-    // false also when the target exists but the caller may not write it.
+    // false also when the target is a folder or the caller may not write it.
     explicit AtomicFileWriter(const std::filesystem::path &target);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter &) = delete;

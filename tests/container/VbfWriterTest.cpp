@@ -192,10 +192,10 @@ TEST(VbfSave, FailuresLeaveTargetAsItWas)
     EXPECT_EQ(errorOf([&] { vbf.SaveToFile(missing); }),
               "Save VBF error. Can't create output file '" + missing.string() + "'");
 
-    // The rename over a non-empty folder fails after everything was written.
+    // A folder in the target's place can no more be created as a file than opened as one.
     std::filesystem::create_directories(dir / "taken.vbf" / "x");
     EXPECT_EQ(errorOf([&] { vbf.SaveToFile(dir / "taken.vbf"); }),
-              "Save VBF error. Can't write output file '" + (dir / "taken.vbf").string() + "'");
+              "Save VBF error. Can't create output file '" + (dir / "taken.vbf").string() + "'");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.vbf" / "x"));
 
     // A write that fails half-way (file size limit) leaves the old file complete.
