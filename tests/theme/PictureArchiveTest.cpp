@@ -77,6 +77,35 @@ TEST(PictureArchive, ArchivesOpenInForeignReaders)
     ASSERT_EQ(std::system(("unzip -tqq '" + (dir / "a.zip").string() + "' >/dev/null").c_str()), 0);
 }
 
+// The member is deflated at level 6: its stored stream is what zlib makes at level 6 (memory level 8 or 9), which
+// differs from levels 5 and 9 for this input.
+TEST(PictureArchive, MemberIsDeflatedAtLevel6)
+{
+    const char *const check = R"(
+import sys, zipfile, zlib, struct
+raw = open(sys.argv[1], 'rb').read()
+info = zipfile.ZipFile(sys.argv[1]).infolist()[0]
+name_length, extra_length = struct.unpack('<HH', raw[info.header_offset + 26:info.header_offset + 30])
+start = info.header_offset + 30 + name_length + extra_length
+stored = raw[start:start + info.compress_size]
+data = bytes(((i * 2654435761 & 0xFFFFFFFF) >> 13 & 3) + 97 for i in range(20000))
+def deflate(level, memory):
+    c = zlib.compressobj(level, zlib.DEFLATED, -15, memory)
+    return c.compress(data) + c.flush()
+assert deflate(5, 9) != deflate(6, 9) != deflate(9, 9)
+print(info.compress_type, stored in (deflate(6, 8), deflate(6, 9)))
+)";
+    std::vector<uint8_t> data(20000);
+    for (uint32_t i = 0; i < data.size(); ++i) {
+        data[i] = uint8_t(((i * 2654435761u) >> 13 & 3) + 97);
+    }
+    std::vector<uint8_t> archive;
+    ASSERT_EQ(Theme::compressVector(data, "level.eif", archive), 0);
+    TempDir dir;
+    writeFile(dir / "level.zip", archive);
+    EXPECT_EQ(runPython(check, {(dir / "level.zip").string()}), "8 True\n");
+}
+
 // Archives written by another zip writer: only the first member counts, whatever its method.
 TEST(PictureArchive, UnzipTakesTheFirstMemberOfForeignArchives)
 {
