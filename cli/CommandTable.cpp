@@ -20,7 +20,8 @@ const char *const VERIFY_HELP =
 
 const char *const PICTURES_HELP =
     "Lists every picture: index, member name, type, width, height and palette checksum\n"
-    "(0x0000 for pictures without a palette).\n"
+    "(0x0000 for pictures without a palette). In the table, control characters of a name are shown\n"
+    "as \\xNN.\n"
     "\n"
     "  --json   print one JSON array instead of text\n";
 

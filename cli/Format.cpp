@@ -28,6 +28,23 @@ std::string hexLower(uint32_t value)
     return text;
 }
 
+std::string printable(const std::string &text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+            result += escaped;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
 void printJson(std::ostream &out, const rapidjson::StringBuffer &buffer)
 {
     out << buffer.GetString() << '\n';

@@ -19,6 +19,10 @@ std::string hex16(uint16_t value);
 // "0x" and lower-case hexadecimal digits without leading zeros ("0x0" for zero).
 std::string hexLower(uint32_t value);
 
+// `text` for a line of a text table: every control byte (below 0x20, and 0x7F) written as "\xNN" with upper-case
+// digits, so that a name from the file can neither break the line nor send escape sequences to a terminal.
+std::string printable(const std::string &text);
+
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 // Writes the finished document in `buffer` to `out`, followed by one line end.

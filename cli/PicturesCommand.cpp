@@ -42,7 +42,8 @@ void printText(const Theme::PictureMap &pictures, const Console &console)
         << std::setw(7) << "height" << std::setw(8) << "palette" << "name\n";
     for (const auto &[index, record] : pictures)
         out << std::setw(7) << index << std::setw(5) << unsigned(record.type) << std::setw(7) << record.width
-            << std::setw(7) << record.height << std::setw(8) << hex16(record.paletteCrc) << record.name << '\n';
+            << std::setw(7) << record.height << std::setw(8) << hex16(record.paletteCrc) << printable(record.name)
+            << '\n';
 }
 
 }  // namespace

@@ -391,7 +391,7 @@ TEST_F(PictureCommands, HostileMemberNamesStayInsideTheFolder)
 {
     const auto hostile = scratch / "hostile.vbf";
     const std::vector<std::string> names = {"../../escape.eif", "/abs/rooted.eif", "..", "sub/../../up.eif",
-                                            "bad\xff\xc3name.eif"};
+                                            "bad\xff\xc3name.eif", "two\nrows\x1b[2J.eif"};
     rewriteImageSection(sampleTheme(), hostile, [&names](ImageSection &section) {
         for (size_t i = 0; i < names.size(); ++i) {
             const auto eif = Theme::unzipEIF(section.imageSections[i].data);
@@ -422,6 +422,12 @@ TEST_F(PictureCommands, HostileMemberNamesStayInsideTheFolder)
     ASSERT_FALSE(doc.Parse<rapidjson::kParseValidateEncodingFlag>(result.out.c_str()).HasParseError()) << result.out;
     EXPECT_STREQ(doc[0]["name"].GetString(), "../../escape.eif");
     EXPECT_STREQ(doc[4]["name"].GetString(), "bad\xEF\xBF\xBD\xEF\xBF\xBDname.eif");
+
+    // In the table every picture stays one row, and no control character reaches the terminal.
+    result = run({"pictures", hostile.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), static_cast<long>(samplePictures().size()) + 1);
+    EXPECT_NE(result.out.find("two\\x0Arows\\x1B[2J.eif\n"), std::string::npos) << result.out;
 
     // The same names lead the import back to the same files.
     const auto out = scratch / "out.vbf";
