@@ -12,7 +12,7 @@ struct Console {
     std::ostream &err;
     bool showProgress = false;
 
-    // Writes "clustertool: <message>" and a line end to `err`.
+    // Writes "clustertool: <message>" and a line end to `err`, control characters of the message as "\xNN".
     void message(const std::string &text) const;
 };
 

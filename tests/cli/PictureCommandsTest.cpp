@@ -374,7 +374,8 @@ TEST_F(PictureCommands, ReplaceByNameAndIndex)
     const std::vector<Failure> failures = {
         {{"#" + std::to_string(full), grayFile.string()}, ": Replaced picture size mismatch"},
         {{"#" + std::to_string(samplePictures().size()), grayFile.string()}, "No picture #"},
-        {{"no/such/member.eif", grayFile.string()}, "No picture named 'no/such/member.eif'"},
+        {{"no/such/member.eif", grayFile.string()}, "No picture named 'no/such/member.eif'\n"},
+        {{"two\nlines.eif", grayFile.string()}, "No picture named 'two\\x0Alines.eif'\n"},
         {{grayRecord.name, (scratch / "missing.bmp").string()}, "missing.bmp"},
     };
     for (const auto &failure : failures) {
