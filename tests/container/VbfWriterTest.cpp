@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "VbfFile.h"
@@ -240,7 +241,7 @@ TEST(VbfSave, OverwritesOpenedFileKeepingPermissions)
 }
 
 // A file the caller may not write is refused as an in-place write would refuse it, although the folder would
-// allow replacing it. Run in a child without root rights, which write anything.
+// allow replacing it. Checked in a child without root rights, which write anything.
 TEST(VbfSave, ReadOnlyTargetIsRefused)
 {
     TempDir dir;
@@ -251,15 +252,23 @@ TEST(VbfSave, ReadOnlyTargetIsRefused)
     vbftest::writeFile(target, old);
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-    EXPECT_EXIT(
-        {
-            if (geteuid() == 0 && seteuid(65534) != 0)
-                _exit(2);
-            const bool refused = errorOf([&] { vbf.SaveToFile(target); }) ==
-                                 "Save VBF error. Can't create output file '" + target.string() + "'";
-            _exit(refused && vbftest::readFile(target) == old ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+
+    enum { kRefused = 0, kWritten = 1, kNoUnprivilegedUser = 2 };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && seteuid(65534) != 0)
+            _exit(kNoUnprivilegedUser);
+        const bool refused = errorOf([&] { vbf.SaveToFile(target); }) ==
+                             "Save VBF error. Can't create output file '" + target.string() + "'";
+        _exit(refused && vbftest::readFile(target) == old ? kRefused : kWritten);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoUnprivilegedUser)
+        GTEST_SKIP() << "cannot drop root rights here";
+    EXPECT_EQ(WEXITSTATUS(status), kRefused);
 }
 
 // Replacing a pipe or a device by a regular file would destroy it; such targets are written in place.
