@@ -161,12 +161,13 @@ RgbaPicture decodeWithStb(const std::vector<uint8_t> &file, const std::filesyste
     uint32_t width = 0, height = 0;
     StbImageReader::readSize(file, path, "BMP", width, height);
 
-    // stb allocates the whole picture before it reads a pixel; a header claiming far more pixels than
-    // the file holds is refused first.
+    // stb allocates the whole picture before it reads a pixel, and reads zeros past the end of a cut-off
+    // file: the pixels from the pixel offset on must all be there (the last row's padding may be missing).
     const BmpHeaderFields fields(file);
     const uint64_t bits = std::max<uint16_t>(fields.bitCount, 1);
     const uint64_t rowBytes = (uint64_t{width} * bits + 31) / 32 * 4;
-    if (rowBytes * height > file.size())
+    const uint64_t lastRowBytes = (uint64_t{width} * bits + 7) / 8;
+    if (fieldU32(file, kPixelOffsetOffset) + rowBytes * (height - 1) + lastRowBytes > file.size())
         throw std::runtime_error("Can't read BMP file " + path.string() + ": the file is too short for its " +
                                  std::to_string(width) + "x" + std::to_string(height) + " pixels");
 

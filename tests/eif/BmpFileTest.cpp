@@ -74,6 +74,9 @@ std::vector<ReadCase> readCases()
     rgb24.rows = {{0, 0, 255, 0, 255, 0, 255, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9}};
     const Bytes rgb24Rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255};
     cases.push_back({"24-bit bottom-up", rgb24.build(), 3, 2, rgb24Rgba});
+    Bytes unpaddedEnd = rgb24.build(); // some writers leave out the padding of the last stored row
+    unpaddedEnd.resize(unpaddedEnd.size() - 3);
+    cases.push_back({"24-bit without the last row's padding", unpaddedEnd, 3, 2, rgb24Rgba});
     rgb24.topDown = true;
     cases.push_back({"24-bit top-down", rgb24.build(), 3, 2, rgb24Rgba});
 
@@ -293,6 +296,12 @@ TEST(BmpFile, UnreadableFilesAreRefusedNamingTheFileAndLeaveThePictureUnchanged)
     BmpBuilder noPalette = corePalette;
     noPalette.headerSize = 40;
     noPalette.palette.clear();
+    BmpBuilder cutPixels; // 4x2 pixels of 24 bits: no row padding, so the last 2 bytes are pixel bytes
+    cutPixels.width = 4;
+    cutPixels.height = 2;
+    cutPixels.rows = {Bytes(12, 7), Bytes(12, 9)};
+    Bytes cutOff = cutPixels.build();
+    cutOff.resize(cutOff.size() - 2);
     Bytes cutHeader = BmpBuilder{}.build();
     cutHeader.resize(20);
 
@@ -308,6 +317,7 @@ TEST(BmpFile, UnreadableFilesAreRefusedNamingTheFileAndLeaveThePictureUnchanged)
         {"header cut short", "cut.bmp", cutHeader, "Can't read BMP file"},
         {"wider than 65535", "wide.bmp", huge.build(), "65536x1 pixels; at most 65535x65535"},
         {"far more pixels than bytes", "short.bmp", truncated.build(), "too short for its 4000x4000 pixels"},
+        {"last pixel bytes cut off", "cut-off.bmp", cutOff, "too short for its 4x2 pixels"},
         {"RLE compression", "rle.bmp", rle.build(), "Can't read BMP file"},
         {"palette with the 12-byte header", "os2.bmp", corePalette.build(), "12-byte OS/2 header"},
         {"8 bits without a palette", "nopalette.bmp", noPalette.build(), "the palette is missing"},
