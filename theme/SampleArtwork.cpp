@@ -20,14 +20,14 @@ double coverage(double d) { return clamp01(0.5 - d); }
 // The drawing surface: straight-alpha RGBA for types 4 and 14, palette index plus alpha for type 7.
 class Canvas {
 public:
-    Canvas(const ArtworkSpec &spec, SampleRandom &random)
-        : m_spec(spec), m_random(random), m_rgba(size_t(spec.width) * spec.height * 4, 0),
-          m_indexed(spec.type == 7 ? size_t(spec.width) * spec.height * 2 : 0, 0)
+    Canvas(const ArtworkRecipe &recipe, SampleRandom &random)
+        : m_recipe(recipe), m_random(random), m_rgba(size_t(recipe.width) * recipe.height * 4, 0),
+          m_indexed(recipe.type == 7 ? size_t(recipe.width) * recipe.height * 2 : 0, 0)
     {
     }
 
-    int width() const { return m_spec.width; }
-    int height() const { return m_spec.height; }
+    int width() const { return m_recipe.width; }
+    int height() const { return m_recipe.height; }
 
     // Paints shade `shade` (0..1) of ramp `ramp` over pixel (x, y) with opacity `opacity`; `noise` dithers the
     // shade like the gradients of real artwork.
@@ -39,8 +39,8 @@ public:
         if (noise > 0.0) {
             shade = clamp01(shade + (m_random.unit() - 0.5) * noise);
         }
-        const size_t pixel = size_t(y) * m_spec.width + x;
-        if (m_spec.type == 7) {
+        const size_t pixel = size_t(y) * m_recipe.width + x;
+        if (m_recipe.type == 7) {
             plotIndexed(pixel, opacity, ramp, shade);
         } else {
             plotRgba(pixel, opacity, ramp, shade);
@@ -62,7 +62,7 @@ private:
 
     void plotRgba(size_t pixel, double opacity, int ramp, double shade)
     {
-        const uint8_t *from = &m_spec.palette[size_t(ramp) * kShades * 3];
+        const uint8_t *from = &m_recipe.palette[size_t(ramp) * kShades * 3];
         const uint8_t *to = from + (kShades - 1) * 3;
         uint8_t *p = &m_rgba[pixel * 4];
         const double below = p[3] / 255.0;
@@ -74,7 +74,7 @@ private:
         p[3] = static_cast<uint8_t>(std::lround(alpha * 255.0));
     }
 
-    const ArtworkSpec &m_spec;
+    const ArtworkRecipe &m_recipe;
     SampleRandom &m_random;
     std::vector<uint8_t> m_rgba;
     std::vector<uint8_t> m_indexed;
@@ -88,24 +88,24 @@ void putU16(std::vector<uint8_t> &out, size_t at, uint32_t v)
 
 std::vector<uint8_t> Canvas::eifStream() const
 {
-    const size_t pixels = size_t(m_spec.width) * m_spec.height;
-    const size_t bytesPerPixel = m_spec.type == 4 ? 1 : m_spec.type == 7 ? 2 : 4;
-    const size_t paletteSize = m_spec.type == 7 ? m_spec.palette.size() : 0;
+    const size_t pixels = size_t(m_recipe.width) * m_recipe.height;
+    const size_t bytesPerPixel = m_recipe.type == 4 ? 1 : m_recipe.type == 7 ? 2 : 4;
+    const size_t paletteSize = m_recipe.type == 7 ? m_recipe.palette.size() : 0;
     const size_t length = pixels * bytesPerPixel;
     std::vector<uint8_t> out(16 + paletteSize);
     out[0] = 'E';
     out[1] = 'I';
     out[2] = 'F';
     putU16(out, 4, 1);
-    out[7] = m_spec.type;
+    out[7] = m_recipe.type;
     putU16(out, 8, static_cast<uint32_t>(length));
     putU16(out, 10, static_cast<uint32_t>(length >> 16));
-    putU16(out, 12, m_spec.width);
-    putU16(out, 14, m_spec.height);
-    if (m_spec.type == 7) {
-        std::copy(m_spec.palette.begin(), m_spec.palette.end(), out.begin() + 16);
+    putU16(out, 12, m_recipe.width);
+    putU16(out, 14, m_recipe.height);
+    if (m_recipe.type == 7) {
+        std::copy(m_recipe.palette.begin(), m_recipe.palette.end(), out.begin() + 16);
         out.insert(out.end(), m_indexed.begin(), m_indexed.end());
-    } else if (m_spec.type == 14) {
+    } else if (m_recipe.type == 14) {
         out.insert(out.end(), m_rgba.begin(), m_rgba.end());
     } else {
         out.reserve(out.size() + pixels);
@@ -290,11 +290,11 @@ SamplePalette makeSamplePalette(uint64_t seed)
     return palette;
 }
 
-std::vector<uint8_t> renderSampleEif(const ArtworkSpec &spec)
+std::vector<uint8_t> renderSampleEif(const ArtworkRecipe &recipe)
 {
-    SampleRandom random(spec.seed);
-    Canvas canvas(spec, random);
-    switch (spec.kind) {
+    SampleRandom random(recipe.seed);
+    Canvas canvas(recipe, random);
+    switch (recipe.kind) {
     case ArtworkKind::Background:
         drawBackground(canvas, random);
         break;

@@ -12,7 +12,7 @@ using SamplePalette = std::array<uint8_t, 768>;
 
 enum class ArtworkKind { Background, Gauge, Panel, Needle, Icon };
 
-struct ArtworkSpec {
+struct ArtworkRecipe {
     ArtworkKind kind = ArtworkKind::Icon;
     uint8_t type = 14;              // EIF type 4, 7 or 14
     uint16_t width = 1;
@@ -25,6 +25,6 @@ struct ArtworkSpec {
 SamplePalette makeSamplePalette(uint64_t seed);
 
 // Renders the picture and returns its EIF byte stream (header, palette block for type 7, pixels). Deterministic.
-std::vector<uint8_t> renderSampleEif(const ArtworkSpec &spec);
+std::vector<uint8_t> renderSampleEif(const ArtworkRecipe &recipe);
 
 }  // namespace Theme

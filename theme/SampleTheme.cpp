@@ -30,7 +30,7 @@ constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 480;
 
 struct PicturePlan {
-    ArtworkSpec spec;
+    ArtworkRecipe recipe;
     std::string name;
 };
 
@@ -58,7 +58,7 @@ ArtworkKind randomKind(SampleRandom &random)
                       : ArtworkKind::Icon;
 }
 
-void randomSize(ArtworkKind kind, SampleRandom &random, ArtworkSpec &spec)
+void randomSize(ArtworkKind kind, SampleRandom &random, ArtworkRecipe &recipe)
 {
     int w = 0, h = 0;
     switch (kind) {
@@ -84,8 +84,8 @@ void randomSize(ArtworkKind kind, SampleRandom &random, ArtworkSpec &spec)
         h = random.below(2) ? w : random.range(8, 64);
         break;
     }
-    spec.width = static_cast<uint16_t>(w);
-    spec.height = static_cast<uint16_t>(h);
+    recipe.width = static_cast<uint16_t>(w);
+    recipe.height = static_cast<uint16_t>(h);
 }
 
 // A palette whose block checksum no other group uses (and is not 0, which means "no group").
@@ -134,24 +134,24 @@ std::vector<PicturePlan> planPictures(const SampleOptions &options)
     const auto count = static_cast<size_t>(options.pictures);
     while (plans.size() < count) {
         PicturePlan plan;
-        plan.spec.type = nextType(random, placed, plans.size());
-        plan.spec.kind = randomKind(random);
-        randomSize(plan.spec.kind, random, plan.spec);
-        if (plan.spec.type == 7) {
-            plan.spec.palette = uniquePalette(options.seed, paletteAttempt, usedPalettes);
+        plan.recipe.type = nextType(random, placed, plans.size());
+        plan.recipe.kind = randomKind(random);
+        randomSize(plan.recipe.kind, random, plan.recipe);
+        if (plan.recipe.type == 7) {
+            plan.recipe.palette = uniquePalette(options.seed, paletteAttempt, usedPalettes);
             const size_t members = std::min<size_t>(count - plans.size(), size_t(random.range(1, 12)));
             placed[1] += int(members);
             for (size_t i = 0; i < members; ++i) {
-                plan.name = names.next(plan.spec.kind);
-                plan.spec.seed = sampleSeed(options.seed, kPicture, uint32_t(plans.size()));
+                plan.name = names.next(plan.recipe.kind);
+                plan.recipe.seed = sampleSeed(options.seed, kPicture, uint32_t(plans.size()));
                 plans.push_back(plan);
             }
             continue;
         }
-        ++placed[plan.spec.type == 4 ? 0 : 2];
-        plan.spec.seed = sampleSeed(options.seed, kPicture, uint32_t(plans.size()));
-        plan.spec.palette = makeSamplePalette(plan.spec.seed);
-        plan.name = names.next(plan.spec.kind);
+        ++placed[plan.recipe.type == 4 ? 0 : 2];
+        plan.recipe.seed = sampleSeed(options.seed, kPicture, uint32_t(plans.size()));
+        plan.recipe.palette = makeSamplePalette(plan.recipe.seed);
+        plan.name = names.next(plan.recipe.kind);
         plans.push_back(plan);
     }
     return plans;
@@ -181,8 +181,8 @@ std::vector<ImageSection::Item> makePictureItems(const std::vector<PicturePlan> 
         try {
             const PicturePlan &plan = plans[size_t(i)];
             ImageSection::Item &item = items[size_t(i)];
-            item = {ImageSection::ZIP, plan.spec.width, plan.spec.height, plan.spec.type, {}};
-            if (compressVector(renderSampleEif(plan.spec), plan.name.c_str(), item.data, {}, mtime) != 0) {
+            item = {ImageSection::ZIP, plan.recipe.width, plan.recipe.height, plan.recipe.type, {}};
+            if (compressVector(renderSampleEif(plan.recipe), plan.name.c_str(), item.data, {}, mtime) != 0) {
                 throw std::runtime_error("Can't compress resource " + plan.name);
             }
         } catch (...) {
@@ -222,17 +222,17 @@ std::vector<ImageSection::HeaderRecord> makeRecords(uint32_t seed, const std::ve
     SampleRandom random(sampleSeed(seed, kRecord, 0));
     std::vector<ImageSection::HeaderRecord> records(plans.empty() ? 4 : plans.size() * 2);
     for (ImageSection::HeaderRecord &record : records) {
-        ArtworkSpec spec;
+        ArtworkRecipe recipe;
         if (plans.empty()) {
-            randomSize(ArtworkKind::Panel, random, spec);
+            randomSize(ArtworkKind::Panel, random, recipe);
         } else {
-            spec = plans[random.below(uint32_t(plans.size()))].spec;
+            recipe = plans[random.below(uint32_t(plans.size()))].recipe;
         }
-        record.width = spec.width;
-        record.height = spec.height;
-        record.x = random.below(uint32_t(std::max(1, kScreenWidth - spec.width + 1)));
-        record.y = random.below(uint32_t(std::max(1, kScreenHeight - spec.height + 1)));
-        record.type = spec.type;
+        record.width = recipe.width;
+        record.height = recipe.height;
+        record.x = random.below(uint32_t(std::max(1, kScreenWidth - recipe.width + 1)));
+        record.y = random.below(uint32_t(std::max(1, kScreenHeight - recipe.height + 1)));
+        record.type = recipe.type;
         record.zIndex = static_cast<uint8_t>(random.below(16));
         record.intensity = static_cast<uint8_t>(128 + random.below(128));
         record.r = random.byte();
