@@ -3,47 +3,16 @@
 #include "BmpCodec.h"
 #include "EifConverter.h"
 
-#include <unistd.h>
+#include "ScratchFile.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
-#include <string>
 #include <vector>
-
-namespace {
-
-// One file per fuzzing process, removed when the process ends.
-class ScratchFile {
-public:
-    ScratchFile()
-        : m_path(std::filesystem::temp_directory_path() / ("fuzz_bmp_load-" + std::to_string(getpid()) + ".bmp"))
-    {
-    }
-    ~ScratchFile()
-    {
-        std::error_code error;
-        std::filesystem::remove(m_path, error);
-    }
-    const std::filesystem::path &write(const uint8_t *data, size_t size) const
-    {
-        std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
-        if (!out)
-            std::abort();
-        return m_path;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const ScratchFile scratch;
+    static const ScratchFile scratch("fuzz_bmp_load");
     const std::filesystem::path &path = scratch.write(data, size);
 
     auto picture = EIF::EifConverter::makeEif(EIF::EIF_TYPE_SUPERCOLOR);
