@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <stdexcept>
 
 namespace Theme {
 
@@ -288,6 +290,37 @@ SamplePalette makeSamplePalette(uint64_t seed)
         }
     }
     return palette;
+}
+
+SamplePalette zeroUnusedEntries(SamplePalette palette, const PaletteUse &used)
+{
+    for (size_t entry = 0; entry < used.size(); ++entry) {
+        if (!used[entry]) {
+            std::fill_n(palette.begin() + std::ptrdiff_t(entry * 3), 3, uint8_t(0));
+        }
+    }
+    return palette;
+}
+
+PaletteUse usedPaletteEntries(const std::vector<uint8_t> &eif)
+{
+    constexpr size_t pixelsAt = 16 + std::tuple_size<SamplePalette>::value;
+    PaletteUse used;
+    if (eif.size() < pixelsAt || eif[7] != 7) {
+        return used;
+    }
+    for (size_t at = pixelsAt; at < eif.size(); at += 2) {
+        used.set(eif[at]);
+    }
+    return used;
+}
+
+void setPaletteBlock(std::vector<uint8_t> &eif, const SamplePalette &palette)
+{
+    if (eif.size() < 16 + palette.size() || eif[7] != 7) {
+        throw std::invalid_argument("Sample theme: not a 16-bit EIF stream");
+    }
+    std::copy(palette.begin(), palette.end(), eif.begin() + 16);
 }
 
 std::vector<uint8_t> renderSampleEif(const ArtworkRecipe &recipe)

@@ -32,6 +32,7 @@ constexpr int kScreenHeight = 480;
 struct PicturePlan {
     ArtworkRecipe recipe;
     std::string name;
+    int group = -1;         // palette group of a 16-bit picture, counted from 0 in picture order; else -1
 };
 
 // How many pictures of each kind were named so far, for unique member names.
@@ -88,13 +89,14 @@ void randomSize(ArtworkKind kind, SampleRandom &random, ArtworkRecipe &recipe)
     recipe.height = static_cast<uint16_t>(h);
 }
 
-// A palette whose block checksum no other group uses (and is not 0, which means "no group").
-SamplePalette uniquePalette(uint32_t seed, uint32_t &attempt, std::set<uint16_t> &used)
+// A palette block for a group whose pictures use the entries `used`, with the other entries zero, whose checksum
+// no other group's block has (and is not 0, which means "no group"): the checksum is what tells groups apart.
+SamplePalette uniqueGroupPalette(uint32_t seed, uint32_t &attempt, const PaletteUse &used, std::set<uint16_t> &taken)
 {
     for (;;) {
-        const SamplePalette palette = makeSamplePalette(sampleSeed(seed, kPalette, attempt++));
+        const SamplePalette palette = zeroUnusedEntries(makeSamplePalette(sampleSeed(seed, kPalette, attempt++)), used);
         const uint16_t crc = crc16Ccitt(palette.data(), palette.size());
-        if (crc != 0 && used.insert(crc).second) {
+        if (crc != 0 && taken.insert(crc).second) {
             return palette;
         }
     }
@@ -122,14 +124,14 @@ uint8_t nextType(SampleRandom &random, const int (&placed)[3], size_t total)
     return 4;
 }
 
-// Types, sizes, names and palettes of all pictures. 16-bit pictures come in palette groups of 1 to 12.
+// Types, sizes, names and palettes of all pictures. 16-bit pictures come in palette groups of 1 to 12 (runs of
+// consecutive pictures); their palette blocks are chosen after rendering (assignGroupPalettes).
 std::vector<PicturePlan> planPictures(const SampleOptions &options)
 {
     SampleRandom random(sampleSeed(options.seed, kPlan, 0));
     std::vector<PicturePlan> plans;
     NameCounters names;
-    std::set<uint16_t> usedPalettes;
-    uint32_t paletteAttempt = 0;
+    int groups = 0;
     int placed[3] = {};
     const auto count = static_cast<size_t>(options.pictures);
     while (plans.size() < count) {
@@ -138,7 +140,7 @@ std::vector<PicturePlan> planPictures(const SampleOptions &options)
         plan.recipe.kind = randomKind(random);
         randomSize(plan.recipe.kind, random, plan.recipe);
         if (plan.recipe.type == 7) {
-            plan.recipe.palette = uniquePalette(options.seed, paletteAttempt, usedPalettes);
+            plan.group = groups++;
             const size_t members = std::min<size_t>(count - plans.size(), size_t(random.range(1, 12)));
             placed[1] += int(members);
             for (size_t i = 0; i < members; ++i) {
@@ -170,21 +172,16 @@ std::time_t archiveTime()
     return std::mktime(&fields);
 }
 
-std::vector<ImageSection::Item> makePictureItems(const std::vector<PicturePlan> &plans)
+// Runs `work(i)` for i = 0 .. count-1 on all cores; rethrows the first exception in index order.
+template <typename Work>
+void forEachInParallel(size_t count, const Work &work)
 {
-    std::vector<ImageSection::Item> items(plans.size());
-    std::vector<std::exception_ptr> errors(plans.size());
-    const std::time_t mtime = archiveTime();
-    const int count = static_cast<int>(plans.size());
+    std::vector<std::exception_ptr> errors(count);
+    const int n = static_cast<int>(count);
 #pragma omp parallel for schedule(dynamic, 1)
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < n; ++i) {
         try {
-            const PicturePlan &plan = plans[size_t(i)];
-            ImageSection::Item &item = items[size_t(i)];
-            item = {ImageSection::ZIP, plan.recipe.width, plan.recipe.height, plan.recipe.type, {}};
-            if (compressVector(renderSampleEif(plan.recipe), plan.name.c_str(), item.data, {}, mtime) != 0) {
-                throw std::runtime_error("Can't compress resource " + plan.name);
-            }
+            work(size_t(i));
         } catch (...) {
             errors[size_t(i)] = std::current_exception();
         }
@@ -194,6 +191,65 @@ std::vector<ImageSection::Item> makePictureItems(const std::vector<PicturePlan> 
             std::rethrow_exception(error);
         }
     }
+}
+
+// Gives every palette group one block (written into its members' streams) that keeps only the entries some member
+// uses. Groups are handled in order, so the palette attempts and hence the bytes depend on the seed alone.
+void assignGroupPalettes(uint32_t seed, const std::vector<PicturePlan> &plans, std::vector<std::vector<uint8_t>> &eifs)
+{
+    std::set<uint16_t> taken;
+    uint32_t attempt = 0;
+    for (size_t first = 0; first < plans.size();) {
+        size_t end = first + 1;
+        if (plans[first].group < 0) {
+            first = end;
+            continue;
+        }
+        while (end < plans.size() && plans[end].group == plans[first].group) {
+            ++end;
+        }
+        PaletteUse used;
+        for (size_t i = first; i < end; ++i) {
+            used |= usedPaletteEntries(eifs[i]);
+        }
+        const SamplePalette palette = uniqueGroupPalette(seed, attempt, used, taken);
+        for (size_t i = first; i < end; ++i) {
+            setPaletteBlock(eifs[i], palette);
+        }
+        first = end;
+    }
+}
+
+void compressInto(ImageSection::Item &item, const PicturePlan &plan, const std::vector<uint8_t> &eif, std::time_t mtime)
+{
+    item = {ImageSection::ZIP, plan.recipe.width, plan.recipe.height, plan.recipe.type, {}};
+    if (compressVector(eif, plan.name.c_str(), item.data, {}, mtime) != 0) {
+        throw std::runtime_error("Can't compress resource " + plan.name);
+    }
+}
+
+// Pictures outside palette groups are zipped as soon as they are drawn; group members wait (uncompressed) until
+// their group's block is known, because that depends on the pixels of all members.
+std::vector<ImageSection::Item> makePictureItems(uint32_t seed, const std::vector<PicturePlan> &plans)
+{
+    std::vector<ImageSection::Item> items(plans.size());
+    std::vector<std::vector<uint8_t>> waiting(plans.size());
+    const std::time_t mtime = archiveTime();
+    forEachInParallel(plans.size(), [&](size_t i) {
+        std::vector<uint8_t> eif = renderSampleEif(plans[i].recipe);
+        if (plans[i].group >= 0) {
+            waiting[i] = std::move(eif);
+        } else {
+            compressInto(items[i], plans[i], eif, mtime);
+        }
+    });
+    assignGroupPalettes(seed, plans, waiting);
+    forEachInParallel(plans.size(), [&](size_t i) {
+        if (plans[i].group >= 0) {
+            compressInto(items[i], plans[i], waiting[i], mtime);
+            std::vector<uint8_t>().swap(waiting[i]);
+        }
+    });
     return items;
 }
 
@@ -299,7 +355,7 @@ std::vector<uint8_t> makeSampleImageSection(const SampleOptions &options)
     ImageSection section;
     section.unknownInt = 0x00010000;
     section.header = makeRecords(options.seed, plans);
-    section.imageSections = makePictureItems(plans);
+    section.imageSections = makePictureItems(options.seed, plans);
     for (int i = 0; i < options.fonts; ++i) {
         section.ttfSections.push_back(makeFontItem(options.seed, uint32_t(i)));
     }

@@ -15,9 +15,10 @@ struct SampleOptions {
 
 // Builds a complete VBF file: a text header with a checksum entry and a "// Bytes:    " entry, and three binary
 // sections, section 1 being the image section. Pictures mix the EIF types (about a third 8-bit, half 16-bit in
-// palette groups of 1 to 12 sharing one palette, the rest 32-bit), sizes from 8x8 to 800x480 and artwork-like
-// content (gradients, shapes, anti-aliased edges, transparency), with unique member names, some in folders
-// ("needles/needle_03.eif"); about two header records per picture. Same options give the same bytes.
+// palette groups of 1 to 12 sharing one palette block, in which the entries no member uses are zero, the rest
+// 32-bit), sizes from 8x8 to 800x480 and artwork-like content (gradients, shapes, anti-aliased edges,
+// transparency), with unique member names, some in folders ("needles/needle_03.eif"); about two header records
+// per picture. Same options give the same bytes.
 // Throws std::invalid_argument for counts out of range.
 std::vector<uint8_t> makeSampleTheme(const SampleOptions &options = {});
 

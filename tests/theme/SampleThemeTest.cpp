@@ -1,5 +1,7 @@
 #include "SampleTheme.h"
 #include "ThemeTestSupport.h"
+#include "PictureArchive.h"
+#include "PictureRecord.h"
 #include "ThemeUnpack.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +104,57 @@ TEST(SampleTheme, DefaultSampleIsARealisticValidTheme)
     EXPECT_GT(large, 0);
     EXPECT_GT(small, 0);
     EXPECT_GT(transparent, 50);  // anti-aliased edges over transparency
+}
+
+// Type-7 pictures of one palette group share one block in which only the entries some member uses are non-zero;
+// zeroing must neither merge groups (equal blocks) nor split them (members with different blocks).
+TEST(SampleTheme, PaletteBlocksZeroTheEntriesTheirGroupDoesNotUse)
+{
+    ImageSection section;
+    section.Parse(Theme::makeSampleImageSection({90, 0, 11}));
+    struct Group {
+        std::vector<uint8_t> block;
+        std::set<int> used;
+        std::vector<int> members;
+    };
+    std::map<uint16_t, Group> groups;
+    std::vector<uint16_t> order;  // group of each type-7 picture, in picture order
+    for (size_t i = 0; i < section.imageSections.size(); ++i) {
+        const std::vector<uint8_t> eif = Theme::unzipEIF(section.imageSections[i].data);
+        if (eif[7] != 7) {
+            continue;
+        }
+        const uint16_t crc = Theme::paletteCrcOf(eif);
+        const std::vector<uint8_t> block(eif.begin() + 16, eif.begin() + 784);
+        Group &group = groups[crc];
+        if (group.members.empty()) {
+            group.block = block;
+        }
+        EXPECT_EQ(block, group.block) << "picture " << i;
+        for (size_t p = 784; p < eif.size(); p += 2) {
+            group.used.insert(eif[p]);
+        }
+        group.members.push_back(int(i));
+        order.push_back(crc);
+    }
+    std::vector<size_t> sizes;  // group sizes in order of first appearance
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || order[i] != order[i - 1]) {
+            sizes.push_back(groups[order[i]].members.size());
+        }
+    }
+    // The groups as planned for this seed: each a run of consecutive pictures.
+    EXPECT_EQ(sizes, (std::vector<size_t>{7, 10, 2, 1, 7, 7, 9, 3}));
+    EXPECT_EQ(sizes.size(), groups.size());
+    for (const auto &[crc, group] : groups) {
+        EXPECT_NE(crc, 0);
+        EXPECT_EQ(group.members.back() - group.members.front() + 1, int(group.members.size()));
+        int unusedButSet = 0;
+        for (int entry = 0; entry < 256; ++entry) {
+            const uint8_t *rgb = &group.block[size_t(entry) * 3];
+            unusedButSet += !group.used.count(entry) && (rgb[0] || rgb[1] || rgb[2]);
+        }
+        EXPECT_EQ(unusedButSet, 0) << "group " << crc;
+        EXPECT_GT(group.used.size(), 1u);
+    }
 }
