@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <regex>
 #include <stdexcept>
 
 namespace ItemName {
@@ -20,18 +19,43 @@ uint32_t stoul32(const std::string &text, int base)
 
 constexpr size_t MEM_PREFIX_LENGTH = 5;  // "~mem/", skipped without comparing
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The capture of the first match of the ECMAScript expression "(\d+)\." in `name`: the first run of
+// digits that a "." follows (a match can't start inside a run, since \d+ would take the rest of it).
+bool findSizeField(const std::string &name, std::string &digits)
+{
+    size_t pos = 0;
+    while (pos < name.size()) {
+        if (!isDigit(name[pos])) {
+            ++pos;
+            continue;
+        }
+        const size_t start = pos;
+        while (pos < name.size() && isDigit(name[pos]))
+            ++pos;
+        if (pos < name.size() && name[pos] == '.') {
+            digits = name.substr(start, pos - start);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Location parse(const std::string &name)
 {
     // The size field is the first digit run before a "."; the hex address ends in "-", so it never matches.
-    static const std::regex sizePattern("(\\d+)\\.", std::regex::ECMAScript);
-    std::smatch match;
-    if (!std::regex_search(name, match, sizePattern))
+    std::string sizeDigits;
+    if (!findSizeField(name, sizeDigits))
         throw std::runtime_error("header name not contain actual size!");
 
     Location location{};
-    location.size = stoul32(match[1].str(), 10);
+    location.size = stoul32(sizeDigits, 10);
     const std::string addressText = name.size() > MEM_PREFIX_LENGTH ? name.substr(MEM_PREFIX_LENGTH) : std::string();
     location.address = stoul32(addressText, 16);
     return location;
