@@ -1,15 +1,12 @@
 #include "ThemeFiles.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "SampleTheme.h"
+#include "TempDir.h"
 #include "ThemeUnpack.h"
 
 namespace {
@@ -34,24 +31,12 @@ void openQuietly(VbfFile &vbf, const std::filesystem::path &file)
 }
 
 // Every test process (ctest runs them side by side, plain and sanitizer builds alike) works below a folder of its
-// own, removed when the process's tests end.
+// own, removed when the process ends.
 const std::filesystem::path &processFolder()
 {
-    static const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("clustertool_tests_" + std::to_string(getpid()));
-    return folder;
+    static const testsupport::TempDir folder;
+    return folder.path();
 }
-
-class RemoveProcessFolder : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(processFolder(), ignored);
-    }
-};
-
-[[maybe_unused]] const auto *const removeProcessFolder = ::testing::AddGlobalTestEnvironment(new RemoveProcessFolder);
 
 }  // namespace
 

@@ -17,7 +17,7 @@ const std::filesystem::path &sampleTheme();
 
 std::vector<uint8_t> readBytes(const std::filesystem::path &path);
 
-// A fresh empty folder for one test, below the test framework's temporary folder.
+// A fresh empty folder for one test, below a temporary folder of the test process.
 std::filesystem::path freshFolder(const std::string &name);
 
 // Opens `file`, lets `edit` change the container and saves it to `out`. The reader's warnings are swallowed.

@@ -1,8 +1,6 @@
 #include "VbfTestSupport.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -128,29 +126,6 @@ std::optional<std::filesystem::path> fileThatReadsShort()
             return std::filesystem::path(candidate);
     }
     return std::nullopt;
-}
-
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "vbftest-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("test: mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> TempDir::entries() const
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(path_))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace vbftest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+
 namespace vbftest {
 
 using Bytes = std::vector<uint8_t>;
@@ -55,21 +57,7 @@ Bytes readFile(const std::filesystem::path &path);
 // A file whose size on record is larger than what reading it gives (a sysfs attribute), or nothing.
 std::optional<std::filesystem::path> fileThatReadsShort();
 
-// A fresh folder, removed with everything in it on destruction.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::filesystem::path &path() const { return path_; }
-    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
-    // Names of the entries in the folder, sorted.
-    std::vector<std::string> entries() const;
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::TempDir;
 
 // Collects what is written to std::cout while it lives.
 class CoutCapture {

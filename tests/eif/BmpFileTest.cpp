@@ -176,11 +176,11 @@ std::vector<ReadCase> readCases()
 
 TEST(BmpFile, ReadsTheVariantsCommonEditorsWrite)
 {
-    TempFolder folder;
+    TempDir folder;
     for (const ReadCase &c : readCases()) {
         SCOPED_TRACE(c.name);
         auto picture = EifConverter::makeEif(EIF_TYPE_SUPERCOLOR);
-        picture->loadBmp(folder.write("in.bmp", c.file));
+        picture->loadBmp(writeFile(folder, "in.bmp", c.file));
         EXPECT_EQ(picture->getWidth(), c.width);
         EXPECT_EQ(picture->getHeight(), c.height);
         EXPECT_EQ(picture->getRgbaData(), c.rgba);
@@ -189,8 +189,9 @@ TEST(BmpFile, ReadsTheVariantsCommonEditorsWrite)
 
 TEST(BmpFile, ReadingConvertsToThePictureType)
 {
-    TempFolder folder;
-    const auto path = folder.write("in.bmp", with32(108, 3, kBgraMasks, bgraRows(kTranslucentRgba, false)).build());
+    TempDir folder;
+    const auto path =
+        writeFile(folder, "in.bmp", with32(108, 3, kBgraMasks, bgraRows(kTranslucentRgba, false)).build());
     for (int type : {4, 7, 14}) {
         SCOPED_TRACE(type);
         auto fromBmp = EifConverter::makeEif(type);
@@ -213,22 +214,22 @@ TEST(BmpFile, ExportThenImportGivesTheSameRgbaForEveryType)
     for (std::size_t i = 3; i < transparent.size(); i += 4)
         transparent[i] = 0;
 
-    TempFolder folder;
+    TempDir folder;
     for (int type : {4, 7, 14}) {
         for (const Bytes *rgba : {&varied, &transparent}) {
             SCOPED_TRACE("type " + std::to_string(type) + (rgba == &varied ? " varied" : " fully transparent"));
             auto exported = EifConverter::makeEif(type);
             exported->setRgbaData(7, 5, *rgba);
-            exported->saveBmp(folder.file("out.bmp"));
-            exported->savePng(folder.file("out.png"));
+            exported->saveBmp(folder / "out.bmp");
+            exported->savePng(folder / "out.png");
 
             auto fromBmp = EifConverter::makeEif(type);
-            fromBmp->loadBmp(folder.file("out.bmp"));
+            fromBmp->loadBmp(folder / "out.bmp");
             EXPECT_EQ(fromBmp->getRgbaData(), exported->getRgbaData());
             EXPECT_EQ(fromBmp->getEifData(), exported->getEifData());
 
             auto fromPng = EifConverter::makeEif(type);
-            fromPng->loadPng(folder.file("out.png"));
+            fromPng->loadPng(folder / "out.png");
             EXPECT_EQ(fromPng->getRgbaData(), exported->getRgbaData());
         }
     }
@@ -236,7 +237,7 @@ TEST(BmpFile, ExportThenImportGivesTheSameRgbaForEveryType)
 
 TEST(BmpFile, WritesV4BitFieldsWithAlphaForColourTypesAnd24BitForMonochrome)
 {
-    TempFolder folder;
+    TempDir folder;
     const auto u32 = [](const Bytes &b, std::size_t o) {
         return uint32_t{b[o]} | uint32_t{b[o + 1]} << 8 | uint32_t{b[o + 2]} << 16 | uint32_t{b[o + 3]} << 24;
     };
@@ -245,8 +246,8 @@ TEST(BmpFile, WritesV4BitFieldsWithAlphaForColourTypesAnd24BitForMonochrome)
         SCOPED_TRACE(type);
         auto picture = EifConverter::makeEif(type);
         picture->setRgbaData(3, 2, join(kTranslucentRgba));
-        picture->saveBmp(folder.file("out.bmp"));
-        const Bytes file = TempFolder::read(folder.file("out.bmp"));
+        picture->saveBmp(folder / "out.bmp");
+        const Bytes file = readFile(folder / "out.bmp");
         ASSERT_GE(file.size(), 54u);
         EXPECT_EQ(u32(file, 2), file.size());
         if (type == 4) {
@@ -270,7 +271,7 @@ TEST(BmpFile, WritesV4BitFieldsWithAlphaForColourTypesAnd24BitForMonochrome)
 
 TEST(BmpFile, UnreadableFilesAreRefusedNamingTheFileAndLeaveThePictureUnchanged)
 {
-    TempFolder folder;
+    TempDir folder;
     BmpBuilder huge;
     huge.width = 65536;
     huge.height = 1;
@@ -327,7 +328,7 @@ TEST(BmpFile, UnreadableFilesAreRefusedNamingTheFileAndLeaveThePictureUnchanged)
     const Bytes before = picture->getEifData();
     for (const RejectCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto path = folder.write(c.fileName, c.file);
+        const auto path = writeFile(folder, c.fileName, c.file);
         try {
             picture->loadBmp(path);
             ADD_FAILURE() << "accepted";
@@ -337,21 +338,21 @@ TEST(BmpFile, UnreadableFilesAreRefusedNamingTheFileAndLeaveThePictureUnchanged)
         }
         EXPECT_EQ(picture->getEifData(), before);
     }
-    EXPECT_THROW(picture->loadBmp(folder.file("missing.bmp")), std::runtime_error);
-    EXPECT_THROW(picture->loadPng(folder.write("not.png", BmpBuilder{}.build())), std::runtime_error);
+    EXPECT_THROW(picture->loadBmp(folder / "missing.bmp"), std::runtime_error);
+    EXPECT_THROW(picture->loadPng(writeFile(folder, "not.png", BmpBuilder{}.build())), std::runtime_error);
     EXPECT_EQ(picture->getEifData(), before);
 }
 
 TEST(BmpFile, WriteFailuresNameTheFileAndLeaveNothingBehind)
 {
-    TempFolder folder;
+    TempDir folder;
     auto picture = EifConverter::makeEif(EIF_TYPE_SUPERCOLOR);
-    EXPECT_THROW(picture->saveBmp(folder.file("empty.bmp")), std::runtime_error);
+    EXPECT_THROW(picture->saveBmp(folder / "empty.bmp"), std::runtime_error);
     picture->setRgbaData(1, 1, {1, 2, 3, 4});
     // a folder in the way: the temporary file is written, the rename fails and the temporary goes away
-    const auto target = folder.file("taken");
+    const auto target = folder / "taken";
     std::filesystem::create_directory(target);
-    for (const auto &path : {target, folder.file("no-such-folder") / "out.bmp"}) {
+    for (const auto &path : {target, folder / "no-such-folder" / "out.bmp"}) {
         try {
             picture->saveBmp(path);
             ADD_FAILURE() << "written";
@@ -360,7 +361,7 @@ TEST(BmpFile, WriteFailuresNameTheFileAndLeaveNothingBehind)
         }
     }
     std::vector<std::filesystem::path> left;
-    for (const auto &entry : std::filesystem::directory_iterator(folder.file("")))
+    for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
         left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::filesystem::path>{"taken"});
 }

@@ -5,18 +5,12 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under the system temp folder, removed with everything in it when the test ends.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
+#include "TempDir.h"
 
-    std::filesystem::path file(const std::string &name) const { return m_path / name; }
-    std::filesystem::path write(const std::string &name, const std::vector<uint8_t> &bytes) const;
-    static std::vector<uint8_t> read(const std::filesystem::path &path);
+using testsupport::TempDir;
 
-private:
-    std::filesystem::path m_path;
-};
+// Writes `bytes` to the file `name` in `folder` and returns its path; throws std::runtime_error when it can't.
+std::filesystem::path writeFile(const TempDir &folder, const std::string &name, const std::vector<uint8_t> &bytes);
+
+// The whole content of the file at `path` (empty when it can't be read).
+std::vector<uint8_t> readFile(const std::filesystem::path &path);

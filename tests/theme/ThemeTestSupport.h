@@ -2,6 +2,7 @@
 // Small fixtures for the theme-core tests: pictures, archives, image sections and VBF objects built in memory.
 
 #include "ImageSection.h"
+#include "TempDir.h"
 #include "VbfFile.h"
 
 #include <cstdint>
@@ -11,19 +12,7 @@
 
 namespace ThemeTest {
 
-// A fresh folder below the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::filesystem::path &path() const { return m_path; }
-    std::filesystem::path operator/(const std::string &name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
+using testsupport::TempDir;
 
 // width x height RGBA pixels with `colours` distinct opaque colours derived from `seed`.
 std::vector<uint8_t> rgbaPattern(uint32_t width, uint32_t height, uint32_t seed, uint32_t colours = 16);
