@@ -3,7 +3,7 @@
 #include "BmpCodec.h"
 #include "EifConverter.h"
 
-#include "ScratchFile.h"
+#include "FuzzWorkDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const ScratchFile scratch("fuzz_bmp_load");
-    const std::filesystem::path &path = scratch.write(data, size);
+    static const FuzzWorkDir scratch;
+    const std::filesystem::path path = scratch.write("input.bmp", data, size);
 
     auto picture = EIF::EifConverter::makeEif(EIF::EIF_TYPE_SUPERCOLOR);
     try {

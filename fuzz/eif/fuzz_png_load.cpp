@@ -1,7 +1,7 @@
 // loadPng on arbitrary file contents (through a temporary file): it throws std::runtime_error or loads a
 // picture whose RGBA survives our own PNG export and import unchanged, alpha included, for every type.
 #include "EifConverter.h"
-#include "ScratchFile.h"
+#include "FuzzWorkDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const ScratchFile input("fuzz_png_load");
-    static const ScratchFile output("fuzz_png_load-out");
-    const std::filesystem::path &path = input.write(data, size);
+    static const FuzzWorkDir scratch;
+    const std::filesystem::path path = scratch.write("input.png", data, size);
+    const std::filesystem::path output = scratch / "output.png";
 
     for (int type : {EIF::EIF_TYPE_MONOCHROME, EIF::EIF_TYPE_MULTICOLOR, EIF::EIF_TYPE_SUPERCOLOR}) {
         auto picture = EIF::EifConverter::makeEif(type);
@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             rgba.size() != std::size_t{picture->getWidth()} * picture->getHeight() * 4)
             std::abort();
 
-        picture->savePng(output.path());
+        picture->savePng(output);
         auto reloaded = EIF::EifConverter::makeEif(type);
-        reloaded->loadPng(output.path());
+        reloaded->loadPng(output);
         if (reloaded->getRgbaData() != rgba)
             std::abort();
     }

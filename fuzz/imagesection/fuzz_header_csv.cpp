@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as a header CSV file; what reads must write and read back the same.
-#include "FuzzScratchDir.h"
+#include "FuzzWorkDir.h"
 #include "ImageSection.h"
 
 #include <cstdlib>
@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const FuzzScratchDir scratch;
+    static const FuzzWorkDir scratch;
     const std::filesystem::path input = scratch.write("input.csv", data, size);
 
     std::vector<ImageSection::HeaderRecord> records;

@@ -1,7 +1,7 @@
 // Imports a folder built from the input: the parts between "\n--\n" separators become the
 // configuration, the header CSV, zip/0.zip and ttf/0.ttf. An import that succeeds must serialise
 // into a blob that parses.
-#include "FuzzScratchDir.h"
+#include "FuzzWorkDir.h"
 #include "ImageSection.h"
 
 #include <rapidjson/document.h>
@@ -50,7 +50,7 @@ bool safeStrings(const std::filesystem::path &folder, const rapidjson::Value &va
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const FuzzScratchDir scratch;
+    static const FuzzWorkDir scratch;
     static const bool subfolders = std::filesystem::create_directory(scratch.path() / "zip") &&
                                    std::filesystem::create_directory(scratch.path() / "ttf");
     (void)subfolders;
