@@ -9,7 +9,7 @@ WERROR      ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS  = -G Ninja -DWERROR=$(WERROR)
 SAMPLE      ?= sample/theme.vbf
 
-.PHONY: all deps build test test-plain test-asan fuzz-build fuzz-smoke fuzz bench run clean
+.PHONY: all deps build test test-plain test-asan fuzz-build fuzz-smoke fuzz bench run clean format format-check
 
 all: build
 
@@ -22,7 +22,7 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build test-plain test-asan fuzz-smoke
+test: format-check build test-plain test-asan fuzz-smoke
 
 test-plain: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -52,6 +52,12 @@ run: build
 	@mkdir -p $(dir $(SAMPLE))
 	@if [ ! -f $(SAMPLE) ]; then $(BUILD)/cli/clustertool sample $(SAMPLE); fi
 	$(BUILD)/editor/clusteredit $(SAMPLE)
+
+format: deps
+	scripts/format.sh
+
+format-check: deps
+	scripts/format.sh --check
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -62,14 +62,13 @@ ParsedArgs parseArgs(const std::vector<std::string> &args, const ArgSpec &accept
     return parsed;
 }
 
-unsigned long long parseNumberOption(const std::string &option, const std::string &text,
-                                     unsigned long long minValue, unsigned long long maxValue)
+unsigned long long parseNumberOption(const std::string &option, const std::string &text, unsigned long long minValue,
+                                     unsigned long long maxValue)
 {
     const std::string expected =
         option + " expects a number from " + std::to_string(minValue) + " to " + std::to_string(maxValue);
-    if (text.empty() || text.size() > 20 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (text.empty() || text.size() > 20 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         throw UsageError(expected);
     unsigned long long value = 0;
     try {

@@ -20,11 +20,11 @@ public:
 
 // What a command accepts.
 struct ArgSpec {
-    static constexpr size_t UNLIMITED = std::numeric_limits<size_t>::max();
+    static constexpr size_t kUnlimited = std::numeric_limits<size_t>::max();
     size_t minPositional = 0;
-    size_t maxPositional = 0;                // UNLIMITED for a repeated argument
-    std::vector<std::string> flags;          // e.g. "--json"
-    std::vector<std::string> valueOptions;   // e.g. "--pictures"
+    size_t maxPositional = 0;               // kUnlimited for a repeated argument
+    std::vector<std::string> flags;         // e.g. "--json"
+    std::vector<std::string> valueOptions;  // e.g. "--pictures"
 };
 
 // One parsed command line.
@@ -44,7 +44,7 @@ ParsedArgs parseArgs(const std::vector<std::string> &args, const ArgSpec &accept
 
 // Converts an option value to an unsigned number in [minValue, maxValue].
 // Throws UsageError "<option> expects a number from <min> to <max>" for anything else.
-unsigned long long parseNumberOption(const std::string &option, const std::string &text,
-                                     unsigned long long minValue, unsigned long long maxValue);
+unsigned long long parseNumberOption(const std::string &option, const std::string &text, unsigned long long minValue,
+                                     unsigned long long maxValue);
 
 }  // namespace clustertool

@@ -4,72 +4,71 @@ namespace clustertool {
 
 namespace {
 
-constexpr size_t ANY = ArgSpec::UNLIMITED;
+constexpr size_t kAny = ArgSpec::kUnlimited;
 
-const char *const INFO_HELP =
+const char *const kInfoHelp =
     "Shows the header checksum entry, the content length, the reader's warning lines, every section\n"
     "(index, address, length, stored CRC-16 and whether it matches the data) and the counts of the\n"
     "image section (objects, pictures by type, fonts, unknownInt).\n"
     "\n"
     "  --json   print one JSON document instead of text\n";
 
-const char *const VERIFY_HELP =
+const char *const kVerifyHelp =
     "Checks that the file opens, that every section's stored CRC-16 matches its data, that section 1\n"
     "parses as an image section and that every picture decodes. Exits with 0 when all is well, else\n"
     "with 1 and one line per problem.\n";
 
-const char *const PICTURES_HELP =
+const char *const kPicturesHelp =
     "Lists every picture: index, member name, type, width, height and palette checksum\n"
     "(0x0000 for pictures without a palette). In the table, control characters of a name are shown\n"
     "as \\xNN.\n"
     "\n"
     "  --json   print one JSON array instead of text\n";
 
-const char *const EXPORT_PICTURES_HELP =
+const char *const kExportPicturesHelp =
     "Writes every picture into DIR (created when missing) under the name the editor's export gives it:\n"
     "the member name with the extension .bmp (or .png). Folder parts of a name become subfolders;\n"
     "\"..\", \".\" and root parts are dropped, so nothing is written outside DIR.\n"
     "\n"
     "  --png    write PNG files instead of BMP files\n";
 
-const char *const REPLACE_HELP =
+const char *const kReplaceHelp =
     "Replaces pictures and writes the theme to OUT.vbf (which may be FILE.vbf itself). PICTURE is a\n"
     "member name or \"#\" followed by an index; IMAGE a BMP or PNG file of exactly the picture's size.\n"
     "Pictures that shared a palette with a replaced one get a new common palette, as the editor's Save\n"
     "does.\n";
 
-const char *const IMPORT_PICTURES_HELP =
+const char *const kImportPicturesHelp =
     "Replaces every picture whose exported file (see export-pictures; a PNG file wins over a BMP file)\n"
     "is in DIR and differs in pixels from the current picture, writes the theme to OUT.vbf (which may\n"
     "be FILE.vbf itself) and prints how many pictures were replaced. A file of the wrong size fails the\n"
     "whole command before anything is written. A file that several pictures are exported to (names that\n"
     "differ only in their extension) belongs to the last of them, whose picture the export left in it.\n";
 
-const char *const OBJECTS_EXPORT_HELP =
-    "Writes the objects table (the image section's header records) as a CSV file.\n";
+const char *const kObjectsExportHelp = "Writes the objects table (the image section's header records) as a CSV file.\n";
 
-const char *const OBJECTS_IMPORT_HELP =
+const char *const kObjectsImportHelp =
     "Replaces the objects table by the records of a CSV file and writes the theme to OUT.vbf (which may\n"
     "be FILE.vbf itself).\n";
 
-const char *const VBF_EXPORT_HELP =
+const char *const kVbfExportHelp =
     "Unpacks the VBF container into DIR (created when missing): the ASCII header, one data file per\n"
     "section and <file name>_config.json.\n";
 
-const char *const VBF_IMPORT_HELP =
+const char *const kVbfImportHelp =
     "Rebuilds a VBF container from a folder written by vbf-export, given its configuration file, and\n"
     "writes it with fresh checksums to OUT.vbf.\n";
 
-const char *const SECTION_EXPORT_HELP =
+const char *const kSectionExportHelp =
     "Unpacks the image section (section 1) into DIR (created when missing): zip/ with the picture\n"
     "archives, ttf/ with the fonts, BASENAME_header.csv and BASENAME_config.json. BASENAME defaults to\n"
     "the VBF file's name without its extension.\n";
 
-const char *const SECTION_IMPORT_HELP =
+const char *const kSectionImportHelp =
     "Rebuilds the image section from a folder written by section-export, given its configuration file,\n"
     "puts it into FILE.vbf as section 1 and writes the result to OUT.vbf (which may be FILE.vbf itself).\n";
 
-const char *const SAMPLE_HELP =
+const char *const kSampleHelp =
     "Writes a sample theme made by the theme core's generator; the same seed gives the same bytes.\n"
     "\n"
     "  --pictures N   number of pictures\n"
@@ -80,31 +79,79 @@ const char *const SAMPLE_HELP =
 const std::vector<Command> &commandTable()
 {
     static const std::vector<Command> table = {
-        {"info", "FILE.vbf [--json]", "show the container's sections and the image section's counts", INFO_HELP,
-         {1, 1, {"--json"}, {}}, runInfo},
-        {"verify", "FILE.vbf", "check every checksum, the image section and every picture", VERIFY_HELP,
-         {1, 1, {}, {}}, runVerify},
-        {"pictures", "FILE.vbf [--json]", "list the pictures", PICTURES_HELP, {1, 1, {"--json"}, {}}, runPictures},
-        {"export-pictures", "FILE.vbf DIR [--png]", "write every picture as a BMP or PNG file", EXPORT_PICTURES_HELP,
-         {2, 2, {"--png"}, {}}, runExportPictures},
-        {"replace", "FILE.vbf OUT.vbf PICTURE IMAGE [PICTURE IMAGE ...]", "replace pictures by BMP or PNG files",
-         REPLACE_HELP, {4, ANY, {}, {}}, runReplace},
-        {"import-pictures", "FILE.vbf DIR OUT.vbf", "replace every picture whose exported file was edited",
-         IMPORT_PICTURES_HELP, {3, 3, {}, {}}, runImportPictures},
-        {"objects-export", "FILE.vbf OUT.csv", "write the objects table as CSV", OBJECTS_EXPORT_HELP,
-         {2, 2, {}, {}}, runObjectsExport},
-        {"objects-import", "FILE.vbf IN.csv OUT.vbf", "replace the objects table by a CSV file", OBJECTS_IMPORT_HELP,
-         {3, 3, {}, {}}, runObjectsImport},
-        {"vbf-export", "FILE.vbf DIR", "unpack the VBF container into a folder", VBF_EXPORT_HELP, {2, 2, {}, {}},
+        {"info",
+         "FILE.vbf [--json]",
+         "show the container's sections and the image section's counts",
+         kInfoHelp,
+         {1, 1, {"--json"}, {}},
+         runInfo},
+        {"verify",
+         "FILE.vbf",
+         "check every checksum, the image section and every picture",
+         kVerifyHelp,
+         {1, 1, {}, {}},
+         runVerify},
+        {"pictures", "FILE.vbf [--json]", "list the pictures", kPicturesHelp, {1, 1, {"--json"}, {}}, runPictures},
+        {"export-pictures",
+         "FILE.vbf DIR [--png]",
+         "write every picture as a BMP or PNG file",
+         kExportPicturesHelp,
+         {2, 2, {"--png"}, {}},
+         runExportPictures},
+        {"replace",
+         "FILE.vbf OUT.vbf PICTURE IMAGE [PICTURE IMAGE ...]",
+         "replace pictures by BMP or PNG files",
+         kReplaceHelp,
+         {4, kAny, {}, {}},
+         runReplace},
+        {"import-pictures",
+         "FILE.vbf DIR OUT.vbf",
+         "replace every picture whose exported file was edited",
+         kImportPicturesHelp,
+         {3, 3, {}, {}},
+         runImportPictures},
+        {"objects-export",
+         "FILE.vbf OUT.csv",
+         "write the objects table as CSV",
+         kObjectsExportHelp,
+         {2, 2, {}, {}},
+         runObjectsExport},
+        {"objects-import",
+         "FILE.vbf IN.csv OUT.vbf",
+         "replace the objects table by a CSV file",
+         kObjectsImportHelp,
+         {3, 3, {}, {}},
+         runObjectsImport},
+        {"vbf-export",
+         "FILE.vbf DIR",
+         "unpack the VBF container into a folder",
+         kVbfExportHelp,
+         {2, 2, {}, {}},
          runVbfExport},
-        {"vbf-import", "CONFIG.json OUT.vbf", "rebuild a VBF container from a folder", VBF_IMPORT_HELP,
-         {2, 2, {}, {}}, runVbfImport},
-        {"section-export", "FILE.vbf DIR [BASENAME]", "unpack the image section into a folder", SECTION_EXPORT_HELP,
-         {2, 3, {}, {}}, runSectionExport},
-        {"section-import", "FILE.vbf CONFIG.json OUT.vbf", "rebuild the image section from a folder",
-         SECTION_IMPORT_HELP, {3, 3, {}, {}}, runSectionImport},
-        {"sample", "OUT.vbf [--pictures N] [--seed S]", "write a sample theme", SAMPLE_HELP,
-         {1, 1, {}, {"--pictures", "--seed"}}, runSample},
+        {"vbf-import",
+         "CONFIG.json OUT.vbf",
+         "rebuild a VBF container from a folder",
+         kVbfImportHelp,
+         {2, 2, {}, {}},
+         runVbfImport},
+        {"section-export",
+         "FILE.vbf DIR [BASENAME]",
+         "unpack the image section into a folder",
+         kSectionExportHelp,
+         {2, 3, {}, {}},
+         runSectionExport},
+        {"section-import",
+         "FILE.vbf CONFIG.json OUT.vbf",
+         "rebuild the image section from a folder",
+         kSectionImportHelp,
+         {3, 3, {}, {}},
+         runSectionImport},
+        {"sample",
+         "OUT.vbf [--pictures N] [--seed S]",
+         "write a sample theme",
+         kSampleHelp,
+         {1, 1, {}, {"--pictures", "--seed"}},
+         runSample},
     };
     return table;
 }

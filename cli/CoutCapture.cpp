@@ -4,14 +4,9 @@
 
 namespace clustertool {
 
-CoutCapture::CoutCapture() : m_previous(std::cout.rdbuf(m_buffer.rdbuf()))
-{
-}
+CoutCapture::CoutCapture() : m_previous(std::cout.rdbuf(m_buffer.rdbuf())) {}
 
-CoutCapture::~CoutCapture()
-{
-    std::cout.rdbuf(m_previous);
-}
+CoutCapture::~CoutCapture() { std::cout.rdbuf(m_previous); }
 
 std::vector<std::string> CoutCapture::lines() const
 {

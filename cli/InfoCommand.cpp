@@ -66,8 +66,8 @@ FileSummary summarise(const std::string &path, const Console &console)
     summary.headerCrc32 = vbf.headerCrc32;
     summary.contentLength = vbf.contentLength;
     for (const auto &section : vbf.sections)
-        summary.sections.push_back({section->address, section->length, section->crc16,
-                                    crc16Ccitt(section->data) == section->crc16});
+        summary.sections.push_back(
+            {section->address, section->length, section->crc16, crc16Ccitt(section->data) == section->crc16});
     try {
         summary.imageSection = summarise(readImageSection(vbf));
     } catch (const std::exception &e) {
@@ -150,8 +150,8 @@ void printText(const FileSummary &summary, const Console &console)
     out << "Sections:        " << summary.sections.size() << '\n';
     for (size_t i = 0; i < summary.sections.size(); ++i) {
         const auto &section = summary.sections[i];
-        out << "  " << i << "  address " << hexLower(section.address) << "  length " << section.length
-            << "  CRC-16 " << hex16(section.crc16) << (section.crc16Ok ? "  ok" : "  MISMATCH") << '\n';
+        out << "  " << i << "  address " << hexLower(section.address) << "  length " << section.length << "  CRC-16 "
+            << hex16(section.crc16) << (section.crc16Ok ? "  ok" : "  MISMATCH") << '\n';
     }
     if (!summary.imageSection) {
         out << "Image section:   " << summary.imageSectionError << '\n';

@@ -38,8 +38,9 @@ void printJson(const Theme::PictureMap &pictures, const Console &console)
 void printText(const Theme::PictureMap &pictures, const Console &console)
 {
     auto &out = console.out;
-    out << std::left << std::setw(7) << "index" << std::setw(5) << "type" << std::setw(7) << "width"
-        << std::setw(7) << "height" << std::setw(8) << "palette" << "name\n";
+    out << std::left << std::setw(7) << "index" << std::setw(5) << "type" << std::setw(7) << "width" << std::setw(7)
+        << "height" << std::setw(8) << "palette"
+        << "name\n";
     for (const auto &[index, record] : pictures)
         out << std::setw(7) << index << std::setw(5) << unsigned(record.type) << std::setw(7) << record.width
             << std::setw(7) << record.height << std::setw(8) << hex16(record.paletteCrc) << printable(record.name)

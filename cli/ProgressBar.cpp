@@ -6,12 +6,10 @@
 namespace clustertool {
 
 namespace {
-constexpr int BAR_WIDTH = 30;
+constexpr int kBarWidth = 30;
 }
 
-ProgressBar::ProgressBar(const Console &console, std::string label) : m_console(console), m_label(std::move(label))
-{
-}
+ProgressBar::ProgressBar(const Console &console, std::string label) : m_console(console), m_label(std::move(label)) {}
 
 ProgressBar::~ProgressBar()
 {
@@ -32,8 +30,8 @@ void ProgressBar::update(int current, int total)
         return;
     m_lastPercent = percent;
     m_lastTotal = total;
-    const int filled = percent * BAR_WIDTH / 100;
-    std::string line = m_label + " [" + std::string(filled, '#') + std::string(BAR_WIDTH - filled, ' ') + "] " +
+    const int filled = percent * kBarWidth / 100;
+    std::string line = m_label + " [" + std::string(filled, '#') + std::string(kBarWidth - filled, ' ') + "] " +
                        std::to_string(done) + '/' + std::to_string(total);
     const size_t width = line.size();
     // A new count can be shorter than the last one (a pack restarts at 1 for each palette group); blanks cover

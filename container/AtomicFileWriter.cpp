@@ -47,81 +47,78 @@ void syncFolder(const std::filesystem::path &folder)
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target) : target_(resolveLink(target))
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target) : m_target(resolveLink(target))
 {
     struct stat existing {};
-    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    const bool exists = ::stat(m_target.c_str(), &existing) == 0;
     // The rename needs only the folder's permission; a write-protected target stays protected, and a folder
     // cannot become a file.
-    if (exists && (S_ISDIR(existing.st_mode) || ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0))
+    if (exists && (S_ISDIR(existing.st_mode) || ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0))
         return;
     if (exists && !S_ISREG(existing.st_mode)) {
         openInPlace();
         return;
     }
-    const int fd = createUnique(target_.parent_path(), "." + target_.filename().string() + ".tmp", temporary_);
+    const int fd = createUnique(m_target.parent_path(), "." + m_target.filename().string() + ".tmp", m_temporary);
     if (fd < 0)
         return;
     if (exists && S_ISREG(existing.st_mode))
         ::fchmod(fd, existing.st_mode & 07777);  // keep the permissions of the file being replaced
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
+    m_file = ::fdopen(fd, "wb");
+    if (!m_file) {
         ::close(fd);
-        ::unlink(temporary_.c_str());
+        ::unlink(m_temporary.c_str());
     }
 }
 
 void AtomicFileWriter::openInPlace()
 {
-    const int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         return;
-    file_ = ::fdopen(fd, "wb");
-    if (!file_)
+    m_file = ::fdopen(fd, "wb");
+    if (!m_file)
         ::close(fd);
 }
 
-AtomicFileWriter::~AtomicFileWriter()
-{
-    discard();
-}
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
 
 bool AtomicFileWriter::write(const void *data, size_t size)
 {
-    if (!file_ || failed_)
+    if (!m_file || m_failed)
         return false;
-    if (size > 0 && std::fwrite(data, 1, size, file_) != size)
-        failed_ = true;
-    return !failed_;
+    if (size > 0 && std::fwrite(data, 1, size, m_file) != size)
+        m_failed = true;
+    return !m_failed;
 }
 
 bool AtomicFileWriter::commit()
 {
-    if (!file_ || failed_) {
+    if (!m_file || m_failed) {
         discard();
         return false;
     }
-    const bool inPlace = temporary_.empty();
+    const bool inPlace = m_temporary.empty();
     // Pipes and devices have nothing to sync to.
-    const bool flushed = std::fflush(file_) == 0 && (inPlace || ::fsync(::fileno(file_)) == 0);
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
+    const bool flushed = std::fflush(m_file) == 0 && (inPlace || ::fsync(::fileno(m_file)) == 0);
+    const bool closed = std::fclose(m_file) == 0;
+    m_file = nullptr;
     if (inPlace)
         return flushed && closed;
-    if (!flushed || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        ::unlink(temporary_.c_str());
+    if (!flushed || !closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        ::unlink(m_temporary.c_str());
         return false;
     }
-    syncFolder(target_.parent_path());
+    syncFolder(m_target.parent_path());
     return true;
 }
 
 void AtomicFileWriter::discard()
 {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-        if (!temporary_.empty())
-            ::unlink(temporary_.c_str());
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        if (!m_temporary.empty())
+            ::unlink(m_temporary.c_str());
     }
 }

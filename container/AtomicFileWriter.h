@@ -17,7 +17,7 @@ public:
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
 
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return m_file != nullptr; }
 
     // Appends `size` bytes; false when the write failed (later writes are then refused too).
     bool write(const void *data, size_t size);
@@ -30,8 +30,8 @@ private:
     void openInPlace();
     void discard();
 
-    std::filesystem::path target_;
-    std::filesystem::path temporary_;  // empty when writing in place
-    std::FILE *file_ = nullptr;
-    bool failed_ = false;
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;  // empty when writing in place
+    std::FILE *m_file = nullptr;
+    bool m_failed = false;
 };

@@ -8,11 +8,11 @@
 // Reads big-endian integers from a byte range; callers check `remaining()` before each read.
 class BigEndianReader {
 public:
-    BigEndianReader(const uint8_t *data, size_t size, size_t offset) : data_(data), size_(size), offset_(offset) {}
+    BigEndianReader(const uint8_t *data, size_t size, size_t offset) : m_data(data), m_size(size), m_offset(offset) {}
 
-    size_t offset() const { return offset_; }
-    size_t remaining() const { return offset_ < size_ ? size_ - offset_ : 0; }
-    const uint8_t *current() const { return data_ + offset_; }
+    size_t offset() const { return m_offset; }
+    size_t remaining() const { return m_offset < m_size ? m_size - m_offset : 0; }
+    const uint8_t *current() const { return m_data + m_offset; }
 
     // Each read needs remaining() >= its size; they never read past the range.
     uint32_t u32()
@@ -32,14 +32,14 @@ private:
     {
         if (count > remaining())
             throw std::logic_error("BigEndianReader: read past the end");
-        const uint8_t *p = data_ + offset_;
-        offset_ += count;
+        const uint8_t *p = m_data + m_offset;
+        m_offset += count;
         return p;
     }
 
-    const uint8_t *data_;
-    size_t size_;
-    size_t offset_;
+    const uint8_t *m_data;
+    size_t m_size;
+    size_t m_offset;
 };
 
 // Writes `value` big-endian into out[0..3] / out[0..1].

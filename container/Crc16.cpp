@@ -37,9 +37,8 @@ uint16_t crc16Ccitt(const uint8_t *data, size_t size, uint16_t crc)
     const auto &t = kTables;
     while (size >= 8) {
         // The register overlaps the first two bytes of the block.
-        crc = static_cast<uint16_t>(t[7][(data[0] ^ (crc >> 8)) & 0xFF] ^ t[6][(data[1] ^ crc) & 0xFF] ^
-                                    t[5][data[2]] ^ t[4][data[3]] ^ t[3][data[4]] ^ t[2][data[5]] ^
-                                    t[1][data[6]] ^ t[0][data[7]]);
+        crc = static_cast<uint16_t>(t[7][(data[0] ^ (crc >> 8)) & 0xFF] ^ t[6][(data[1] ^ crc) & 0xFF] ^ t[5][data[2]] ^
+                                    t[4][data[3]] ^ t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]]);
         data += 8;
         size -= 8;
     }

@@ -15,18 +15,18 @@ public:
     ReadOnlyFile(const ReadOnlyFile &) = delete;
     ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
-    int openError() const { return openError_; }
+    bool isOpen() const { return m_fd >= 0; }
+    int openError() const { return m_openError; }
 
     // Size of the file when it was opened.
-    size_t size() const { return size_; }
+    size_t size() const { return m_size; }
 
     // Resizes `out` to size() and reads the file into it; returns the number of bytes read, which is less
     // than size() when the file ended early or a read failed.
     size_t readAll(std::vector<uint8_t> &out);
 
 private:
-    int fd_ = -1;
-    int openError_ = 0;
-    size_t size_ = 0;
+    int m_fd = -1;
+    int m_openError = 0;
+    size_t m_size = 0;
 };

@@ -19,10 +19,7 @@ namespace {
 constexpr size_t kFrameOverhead = 10;  // address, length, CRC-16
 constexpr uint32_t kByteCountBias = 20;
 
-void warn(const std::string &text)
-{
-    std::cout << text << std::endl;
-}
+void warn(const std::string &text) { std::cout << text << std::endl; }
 
 std::string lowerHex(uint64_t value)
 {
@@ -120,8 +117,7 @@ int VbfFile::OpenFile(const std::filesystem::path &path)
     {
         ReadOnlyFile file(path);
         if (!file.isOpen())
-            throw std::runtime_error("Open VBF file error. '" + path.string() + "' " +
-                                     std::strerror(file.openError()));
+            throw std::runtime_error("Open VBF file error. '" + path.string() + "' " + std::strerror(file.openError()));
         const size_t read = file.readAll(buffer);
         if (read < buffer.size())
             throw std::runtime_error("Read VBF file error. Only " + std::to_string(read) + " bytes could be read");
@@ -135,8 +131,8 @@ int VbfFile::OpenFile(const std::filesystem::path &path)
     const auto checksum = findChecksumEntry(asciiHeader);
     if (!checksum)
         throw std::runtime_error("Parse VBF file error. ASCII header doesn't contain CRC32 checksum");
-    headerCrc32 = parseChecksum(
-        asciiHeader.substr(checksum->captureBegin, checksum->captureEnd - checksum->captureBegin));
+    headerCrc32 =
+        parseChecksum(asciiHeader.substr(checksum->captureBegin, checksum->captureEnd - checksum->captureBegin));
 
     const size_t binarySize = buffer.size() - headerSize;
     contentLength = static_cast<uint32_t>(binarySize);

@@ -101,8 +101,7 @@ int VbfFile::SaveToFile(const std::filesystem::path &path)
         const FrameHead head = frameHead(*section);
         const FrameTail tail = frameTail(*section);
         written = written && out.write(head.bytes, sizeof head.bytes) &&
-                  out.write(section->data.data(), section->data.size()) &&
-                  out.write(tail.bytes, sizeof tail.bytes);
+                  out.write(section->data.data(), section->data.size()) && out.write(tail.bytes, sizeof tail.bytes);
     }
     if (!written || !out.commit())
         throw std::runtime_error("Save VBF error. Can't write output file '" + path.string() + "'");

@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr int COLUMN_COUNT = 11;
+constexpr int kColumnCount = 11;
 
-const char *const COLUMN_TITLES[COLUMN_COUNT] = {"Width", "Height", "X",     "Y", "Type",   "Z index",
-                                                 "Intensity", "R",  "G", "B", "Palette"};
+const char *const kColumnTitles[kColumnCount] = {"Width",     "Height", "X", "Y", "Type",   "Z index",
+                                                 "Intensity", "R",      "G", "B", "Palette"};
 
 // A cell edit arrives as the line editor's text; anything that is not an unsigned decimal number
 // of at most 32 bits is refused.
@@ -50,28 +50,22 @@ uint8_t *byteField(ImageSection::HeaderRecord &record, int column)
     }
 }
 
-} // namespace
+}  // namespace
 
 HeaderObjectsModel::HeaderObjectsModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 HeaderObjectsModel::~HeaderObjectsModel() = default;
 
-int HeaderObjectsModel::rowCount(const QModelIndex &) const
-{
-    return int(lines.size());
-}
+int HeaderObjectsModel::rowCount(const QModelIndex &) const { return int(m_lines.size()); }
 
-int HeaderObjectsModel::columnCount(const QModelIndex &) const
-{
-    return COLUMN_COUNT;
-}
+int HeaderObjectsModel::columnCount(const QModelIndex &) const { return kColumnCount; }
 
 QVariant HeaderObjectsModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || index.row() < 0 || size_t(index.row()) >= lines.size() ||
-        index.column() < 0 || index.column() >= COLUMN_COUNT)
+    if (role != Qt::DisplayRole || index.row() < 0 || size_t(index.row()) >= m_lines.size() || index.column() < 0 ||
+        index.column() >= kColumnCount)
         return QVariant();
-    ImageSection::HeaderRecord record = lines[size_t(index.row())];
+    ImageSection::HeaderRecord record = m_lines[size_t(index.row())];
     if (const uint32_t *wide = wideField(record, index.column()))
         return QVariant(uint(*wide));
     return QVariant(int(*byteField(record, index.column())));
@@ -84,7 +78,7 @@ bool HeaderObjectsModel::setData(const QModelIndex &index, const QVariant &value
     quint32 number = 0;
     if (!toUInt32(value, number))
         return false;
-    auto &record = lines[size_t(index.row())];
+    auto &record = m_lines[size_t(index.row())];
     if (uint32_t *wide = wideField(record, index.column())) {
         *wide = number;
         return true;
@@ -102,9 +96,9 @@ QVariant HeaderObjectsModel::headerData(int section, Qt::Orientation orientation
         return QVariant();
     if (orientation == Qt::Vertical)
         return section + 1;
-    if (section < 0 || section >= COLUMN_COUNT)
+    if (section < 0 || section >= kColumnCount)
         return QString();
-    return QString::fromLatin1(COLUMN_TITLES[section]);
+    return QString::fromLatin1(kColumnTitles[section]);
 }
 
 Qt::ItemFlags HeaderObjectsModel::flags(const QModelIndex &index) const
@@ -115,11 +109,8 @@ Qt::ItemFlags HeaderObjectsModel::flags(const QModelIndex &index) const
 void HeaderObjectsModel::importLines(const std::vector<ImageSection::HeaderRecord> &records)
 {
     beginResetModel();
-    lines = records;
+    m_lines = records;
     endResetModel();
 }
 
-const std::vector<ImageSection::HeaderRecord> &HeaderObjectsModel::exportLines() const
-{
-    return lines;
-}
+const std::vector<ImageSection::HeaderRecord> &HeaderObjectsModel::exportLines() const { return m_lines; }

@@ -34,5 +34,5 @@ public:
     const std::vector<ImageSection::HeaderRecord> &exportLines() const;
 
 private:
-    std::vector<ImageSection::HeaderRecord> lines;
+    std::vector<ImageSection::HeaderRecord> m_lines;
 };

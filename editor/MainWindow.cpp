@@ -28,19 +28,13 @@
 
 namespace {
 
-const char *const STATUS_NO_FILE = "No file selected";
-const char *const STATUS_DONE = "Done";
-const char *const BMP_EXTENSION = ".bmp";
+const char *const kStatusNoFile = "No file selected";
+const char *const kStatusDone = "Done";
+const char *const kBmpExtension = ".bmp";
 
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), int(text.size()));
-}
+QString fromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
 
-QString fromPath(const std::filesystem::path &path)
-{
-    return QString::fromStdU16String(path.u16string());
-}
+QString fromPath(const std::filesystem::path &path) { return QString::fromStdU16String(path.u16string()); }
 
 // Runs `step` and turns whatever it throws into its message (empty when it succeeded): tasks return
 // it as their result and handlers show it, so no error (conversion errors and bad_alloc included)
@@ -58,10 +52,7 @@ QString messageOf(Step &&step)
     }
 }
 
-std::filesystem::path toPath(const QString &path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
+std::filesystem::path toPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
 
 bool sameRecords(const std::vector<ImageSection::HeaderRecord> &a, const std::vector<ImageSection::HeaderRecord> &b)
 {
@@ -70,7 +61,7 @@ bool sameRecords(const std::vector<ImageSection::HeaderRecord> &a, const std::ve
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(ImageSection::HeaderRecord)) == 0);
 }
 
-} // namespace
+}  // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWindow)
 {
@@ -259,7 +250,7 @@ void MainWindow::slotClose()
     ui->label_Width->setText(QString());
     ui->label_Height->setText(QString());
     ui->label_Type->setText(QString());
-    ui->label_Status->setText(STATUS_NO_FILE);
+    ui->label_Status->setText(kStatusNoFile);
     enableGui(false);
     m_vbf = VbfFile();
     m_fileName.clear();
@@ -342,7 +333,7 @@ void MainWindow::unpackFinished()
 void MainWindow::reloadGui()
 {
     ui->lw->clear();
-    ui->label_Status->setText(STATUS_DONE);
+    ui->label_Status->setText(kStatusDone);
     for (const auto &entry : m_pictures) {
         auto *item = new QListWidgetItem;
         item->setData(Qt::UserRole, uint(entry.second.index));
@@ -477,8 +468,7 @@ int MainWindow::exportAll(QString folder)
             qWarning("Picture %d is not decoded, not exported", entry.first);
             continue;
         }
-        const QString error =
-            messageOf([&] { Theme::exportPicture(entry.second, toPath(folder), BMP_EXTENSION); });
+        const QString error = messageOf([&] { Theme::exportPicture(entry.second, toPath(folder), kBmpExtension); });
         if (!error.isEmpty()) {
             qWarning("%s", qUtf8Printable(error));
             return -1;
@@ -491,7 +481,7 @@ void MainWindow::exportFinished()
 {
     if (m_exportFuture.result() != 0)
         showWarning("Export error");
-    ui->label_Status->setText(STATUS_DONE);
+    ui->label_Status->setText(kStatusDone);
     finishTaskChain(false);
 }
 
@@ -514,9 +504,9 @@ void MainWindow::exportImageClicked()
         return;
     }
     // Only the file part of the member name is proposed; the user picks the folder.
-    const QString proposed = fromPath(Theme::exportRelativePath(record.name, record.index, BMP_EXTENSION).filename());
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export images"), proposed,
-                                                      tr("BMP image (*.bmp);;All Files (*)"));
+    const QString proposed = fromPath(Theme::exportRelativePath(record.name, record.index, kBmpExtension).filename());
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Export images"), proposed, tr("BMP image (*.bmp);;All Files (*)"));
     if (path.isEmpty())
         return;
     const QString error = messageOf([&] { record.eif->saveBmp(toPath(path)); });
@@ -579,7 +569,7 @@ void MainWindow::replaceFinished()
     if (QListWidgetItem *item = ui->lw->item(key))
         item->setBackground(QBrush(Qt::gray));
     showPicture(key);
-    ui->label_Status->setText(STATUS_DONE);
+    ui->label_Status->setText(kStatusDone);
     finishTaskChain(false);
 }
 

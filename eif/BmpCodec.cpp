@@ -26,7 +26,7 @@ constexpr std::size_t kHeaderSizeOffset = 14;
 constexpr std::size_t kBitCountOffset = 28;
 constexpr std::size_t kCoreBitCountOffset = 24;
 constexpr std::size_t kCompressionOffset = 30;
-constexpr std::size_t kMasksOffset = 54; // red, green, blue, alpha masks of a V4/V5 header
+constexpr std::size_t kMasksOffset = 54;  // red, green, blue, alpha masks of a V4/V5 header
 constexpr uint32_t kRedMask = 0x00FF0000u;
 constexpr uint32_t kGreenMask = 0x0000FF00u;
 constexpr uint32_t kBlueMask = 0x000000FFu;
@@ -61,8 +61,7 @@ struct BmpHeaderFields {
     uint32_t compression = 0;
     uint32_t alphaMask = 0;
 
-    explicit BmpHeaderFields(const std::vector<uint8_t> &file)
-        : headerSize(fieldU32(file, kHeaderSizeOffset))
+    explicit BmpHeaderFields(const std::vector<uint8_t> &file) : headerSize(fieldU32(file, kHeaderSizeOffset))
     {
         if (headerSize == kCoreHeaderSize) {
             bitCount = fieldU16(file, kCoreBitCountOffset);
@@ -138,8 +137,8 @@ std::vector<uint8_t> encodeWithStb(const RgbaView &picture, bool withAlpha)
     const uint64_t rowBytes = (uint64_t{picture.width} * static_cast<uint64_t>(channels) + 3) / 4 * 4;
     const uint64_t fileSize = kFileHeaderSize + kV4HeaderSize + rowBytes * picture.height;
     if (fileSize > INT_MAX)
-        throw std::runtime_error("Picture of " + std::to_string(picture.width) + "x" +
-                                 std::to_string(picture.height) + " pixels is too large for a BMP file");
+        throw std::runtime_error("Picture of " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                                 " pixels is too large for a BMP file");
     std::vector<uint8_t> rgb;
     if (!withAlpha) {
         rgb.reserve(std::size_t{picture.width} * picture.height * 3);
@@ -184,7 +183,7 @@ RgbaPicture decodeWithStb(const std::vector<uint8_t> &file, const std::filesyste
     return StbImageReader::decode(file, path, "BMP");
 }
 
-} // namespace
+}  // namespace
 
 RgbaPicture BmpCodec::decode(const std::vector<uint8_t> &file, const std::filesystem::path &path)
 {
@@ -193,13 +192,9 @@ RgbaPicture BmpCodec::decode(const std::vector<uint8_t> &file, const std::filesy
     return hasV3Header(file) ? decodeWithStb(withV4Header(file), path) : decodeWithStb(file, path);
 }
 
-RgbaPicture BmpCodec::read(const std::filesystem::path &path)
-{
-    return decode(FileBytes::read(path), path);
-}
+RgbaPicture BmpCodec::read(const std::filesystem::path &path) { return decode(FileBytes::read(path), path); }
 
-std::vector<uint8_t> BmpCodec::encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba,
-                                      bool withAlpha)
+std::vector<uint8_t> BmpCodec::encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba, bool withAlpha)
 {
     const RgbaView picture{width, height, rgba};
     checkPicture(picture);
@@ -212,4 +207,4 @@ void BmpCodec::write(const std::filesystem::path &path, uint32_t width, uint32_t
     FileBytes::write(path, encode(width, height, rgba, withAlpha));
 }
 
-} // namespace EIF
+}  // namespace EIF

@@ -23,10 +23,11 @@ public:
                       const std::vector<uint8_t> &rgba, bool withAlpha);
 
     // The file bytes that write() would store; exposed for tests and in-memory use.
-    static std::vector<uint8_t> encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba, bool withAlpha);
+    static std::vector<uint8_t> encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba,
+                                       bool withAlpha);
 
     // The pixels of a BMP file already in memory; path only names it in messages.
     static RgbaPicture decode(const std::vector<uint8_t> &file, const std::filesystem::path &path);
 };
 
-} // namespace EIF
+}  // namespace EIF

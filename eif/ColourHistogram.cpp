@@ -26,4 +26,4 @@ std::vector<ColourCount> ColourHistogram::entries() const
     return entries;
 }
 
-} // namespace EIF
+}  // namespace EIF

@@ -20,13 +20,10 @@ public:
     // The distinct colours in ascending order with their pixel counts.
     std::vector<ColourCount> entries() const;
 
-    static uint32_t pack(const uint8_t *rgba)
-    {
-        return (uint32_t{rgba[0]} << 16) | (uint32_t{rgba[1]} << 8) | rgba[2];
-    }
+    static uint32_t pack(const uint8_t *rgba) { return (uint32_t{rgba[0]} << 16) | (uint32_t{rgba[1]} << 8) | rgba[2]; }
 
 private:
     std::vector<uint32_t> m_colours;
 };
 
-} // namespace EIF
+}  // namespace EIF

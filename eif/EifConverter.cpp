@@ -31,11 +31,11 @@ void EifConverter::mapMultiPalette(std::vector<EifImage16bit> &images)
     std::vector<EifImage16bit> remapped(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         if (images[i].getWidth() == 0 || images[i].getHeight() == 0)
-            continue; // an empty picture has no colours to remap
+            continue;  // an empty picture has no colours to remap
         remapped[i].setIndexedData(images[i].getWidth(), images[i].getHeight(), mapping.palette(),
                                    EifImage16bit::indexPixels(images[i].getRgbaData(), mapping));
     }
     images.swap(remapped);
 }
 
-} // namespace EIF
+}  // namespace EIF

@@ -22,4 +22,4 @@ public:
     static void mapMultiPalette(std::vector<EifImage16bit> &images);
 };
 
-} // namespace EIF
+}  // namespace EIF

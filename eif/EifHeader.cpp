@@ -35,7 +35,7 @@ void appendU32(std::vector<uint8_t> &out, uint32_t value)
     appendU16(out, static_cast<uint16_t>(value >> 16));
 }
 
-} // namespace
+}  // namespace
 
 std::size_t EifHeader::bytesPerPixelOf(int type)
 {
@@ -47,10 +47,7 @@ std::size_t EifHeader::bytesPerPixelOf(int type)
     }
 }
 
-std::size_t EifHeader::paletteBlockSizeOf(int type)
-{
-    return type == EIF_TYPE_MULTICOLOR ? 768 : 0;
-}
+std::size_t EifHeader::paletteBlockSizeOf(int type) { return type == EIF_TYPE_MULTICOLOR ? 768 : 0; }
 
 EifHeader EifHeader::parse(const std::vector<uint8_t> &data)
 {
@@ -81,8 +78,8 @@ EifHeader EifHeader::parse(const std::vector<uint8_t> &data)
     if (header.pixelDataLength != expected)
         throw std::runtime_error("EIF pixel-data length " + std::to_string(header.pixelDataLength) +
                                  " does not match " + std::to_string(header.width) + "x" +
-                                 std::to_string(header.height) + " pixels of type " +
-                                 std::to_string(header.type) + " (" + std::to_string(expected) + " bytes)");
+                                 std::to_string(header.height) + " pixels of type " + std::to_string(header.type) +
+                                 " (" + std::to_string(expected) + " bytes)");
     return header;
 }
 
@@ -90,11 +87,11 @@ void EifHeader::appendTo(std::vector<uint8_t> &out) const
 {
     out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
     appendU16(out, kVersion);
-    out.push_back(0); // flags: reserved
+    out.push_back(0);  // flags: reserved
     out.push_back(type);
     appendU32(out, pixelDataLength);
     appendU16(out, width);
     appendU16(out, height);
 }
 
-} // namespace EIF
+}  // namespace EIF

@@ -28,4 +28,4 @@ struct EifHeader {
     void appendTo(std::vector<uint8_t> &out) const;
 };
 
-} // namespace EIF
+}  // namespace EIF

@@ -12,25 +12,13 @@ namespace EIF {
 
 static_assert(EifImage16bit::kPaletteBlockSize == PaletteMapping::kEntries * 3, "palette layouts differ");
 
-int EifImage16bit::getType() const
-{
-    return EIF_TYPE_MULTICOLOR;
-}
+int EifImage16bit::getType() const { return EIF_TYPE_MULTICOLOR; }
 
-std::unique_ptr<EifImageBase> EifImage16bit::clone() const
-{
-    return std::make_unique<EifImage16bit>(*this);
-}
+std::unique_ptr<EifImageBase> EifImage16bit::clone() const { return std::make_unique<EifImage16bit>(*this); }
 
-const EifImage16bit::Palette &EifImage16bit::palette() const
-{
-    return m_palette;
-}
+const EifImage16bit::Palette &EifImage16bit::palette() const { return m_palette; }
 
-const std::vector<uint8_t> &EifImage16bit::indexedPixels() const
-{
-    return m_pixels;
-}
+const std::vector<uint8_t> &EifImage16bit::indexedPixels() const { return m_pixels; }
 
 void EifImage16bit::setIndexedData(uint32_t width, uint32_t height, const Palette &palette,
                                    const std::vector<uint8_t> &pixels)
@@ -46,15 +34,9 @@ void EifImage16bit::setIndexedData(uint32_t width, uint32_t height, const Palett
     assign(width, height, palette, std::vector<uint8_t>(pixels));
 }
 
-std::size_t EifImage16bit::bytesPerPixel() const
-{
-    return 2;
-}
+std::size_t EifImage16bit::bytesPerPixel() const { return 2; }
 
-std::size_t EifImage16bit::paletteBlockSize() const
-{
-    return kPaletteBlockSize;
-}
+std::size_t EifImage16bit::paletteBlockSize() const { return kPaletteBlockSize; }
 
 void EifImage16bit::decodeBody(uint32_t width, uint32_t height, const uint8_t *body)
 {
@@ -107,4 +89,4 @@ void EifImage16bit::assign(uint32_t width, uint32_t height, const Palette &palet
     commitRgba(width, height, std::move(rgba));
 }
 
-} // namespace EIF
+}  // namespace EIF

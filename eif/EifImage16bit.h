@@ -49,4 +49,4 @@ private:
     std::vector<uint8_t> m_pixels;
 };
 
-} // namespace EIF
+}  // namespace EIF

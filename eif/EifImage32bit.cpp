@@ -2,20 +2,11 @@
 
 namespace EIF {
 
-int EifImage32bit::getType() const
-{
-    return EIF_TYPE_SUPERCOLOR;
-}
+int EifImage32bit::getType() const { return EIF_TYPE_SUPERCOLOR; }
 
-std::unique_ptr<EifImageBase> EifImage32bit::clone() const
-{
-    return std::make_unique<EifImage32bit>(*this);
-}
+std::unique_ptr<EifImageBase> EifImage32bit::clone() const { return std::make_unique<EifImage32bit>(*this); }
 
-std::size_t EifImage32bit::bytesPerPixel() const
-{
-    return 4;
-}
+std::size_t EifImage32bit::bytesPerPixel() const { return 4; }
 
 void EifImage32bit::decodeBody(uint32_t width, uint32_t height, const uint8_t *body)
 {
@@ -33,4 +24,4 @@ void EifImage32bit::appendBody(std::vector<uint8_t> &out) const
     out.insert(out.end(), rgba.begin(), rgba.end());
 }
 
-} // namespace EIF
+}  // namespace EIF

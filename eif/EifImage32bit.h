@@ -19,4 +19,4 @@ protected:
     void appendBody(std::vector<uint8_t> &out) const override;
 };
 
-} // namespace EIF
+}  // namespace EIF

@@ -23,22 +23,13 @@ std::vector<uint8_t> greyToRgba(const uint8_t *intensity, std::size_t count)
     return rgba;
 }
 
-} // namespace
+}  // namespace
 
-int EifImage8bit::getType() const
-{
-    return EIF_TYPE_MONOCHROME;
-}
+int EifImage8bit::getType() const { return EIF_TYPE_MONOCHROME; }
 
-std::unique_ptr<EifImageBase> EifImage8bit::clone() const
-{
-    return std::make_unique<EifImage8bit>(*this);
-}
+std::unique_ptr<EifImageBase> EifImage8bit::clone() const { return std::make_unique<EifImage8bit>(*this); }
 
-std::size_t EifImage8bit::bytesPerPixel() const
-{
-    return 1;
-}
+std::size_t EifImage8bit::bytesPerPixel() const { return 1; }
 
 void EifImage8bit::decodeBody(uint32_t width, uint32_t height, const uint8_t *body)
 {
@@ -60,9 +51,6 @@ void EifImage8bit::appendBody(std::vector<uint8_t> &out) const
         out.push_back(rgba[i]);
 }
 
-bool EifImage8bit::bmpKeepsAlpha() const
-{
-    return false;
-}
+bool EifImage8bit::bmpKeepsAlpha() const { return false; }
 
-} // namespace EIF
+}  // namespace EIF

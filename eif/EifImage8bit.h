@@ -21,4 +21,4 @@ protected:
     bool bmpKeepsAlpha() const override;
 };
 
-} // namespace EIF
+}  // namespace EIF

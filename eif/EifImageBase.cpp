@@ -11,10 +11,7 @@ namespace EIF {
 
 namespace {
 
-std::string sizeText(uint32_t width, uint32_t height)
-{
-    return std::to_string(width) + "x" + std::to_string(height);
-}
+std::string sizeText(uint32_t width, uint32_t height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 void checkRgba(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba)
 {
@@ -27,7 +24,7 @@ void checkRgba(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba
                                  sizeText(width, height) + " picture needs " + std::to_string(expected));
 }
 
-} // namespace
+}  // namespace
 
 EifImageBase::~EifImageBase() = default;
 
@@ -89,30 +86,15 @@ std::vector<uint8_t> EifImageBase::getEifData() const
     return out;
 }
 
-uint32_t EifImageBase::getWidth() const
-{
-    return m_width;
-}
+uint32_t EifImageBase::getWidth() const { return m_width; }
 
-uint32_t EifImageBase::getHeight() const
-{
-    return m_height;
-}
+uint32_t EifImageBase::getHeight() const { return m_height; }
 
-const std::vector<uint8_t> &EifImageBase::getRgbaData() const
-{
-    return m_rgba;
-}
+const std::vector<uint8_t> &EifImageBase::getRgbaData() const { return m_rgba; }
 
-std::size_t EifImageBase::paletteBlockSize() const
-{
-    return 0;
-}
+std::size_t EifImageBase::paletteBlockSize() const { return 0; }
 
-bool EifImageBase::bmpKeepsAlpha() const
-{
-    return true;
-}
+bool EifImageBase::bmpKeepsAlpha() const { return true; }
 
 void EifImageBase::commitRgba(uint32_t width, uint32_t height, std::vector<uint8_t> &&rgba) noexcept
 {
@@ -121,4 +103,4 @@ void EifImageBase::commitRgba(uint32_t width, uint32_t height, std::vector<uint8
     m_rgba = std::move(rgba);
 }
 
-} // namespace EIF
+}  // namespace EIF

@@ -89,4 +89,4 @@ private:
     std::vector<uint8_t> m_rgba;
 };
 
-} // namespace EIF
+}  // namespace EIF

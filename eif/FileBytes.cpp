@@ -41,4 +41,4 @@ void FileBytes::write(const std::filesystem::path &path, const std::vector<uint8
     throw std::runtime_error("Can't write file " + path.string());
 }
 
-} // namespace EIF
+}  // namespace EIF

@@ -17,4 +17,4 @@ public:
     static void write(const std::filesystem::path &path, const std::vector<uint8_t> &bytes);
 };
 
-} // namespace EIF
+}  // namespace EIF

@@ -31,7 +31,7 @@ uint8_t blue(uint32_t colour) { return static_cast<uint8_t>(colour); }
                              " failed)");
 }
 
-} // namespace
+}  // namespace
 
 PaletteMapping::PaletteMapping(const std::vector<ColourCount> &colours)
 {
@@ -75,7 +75,8 @@ void PaletteMapping::buildQuantized(const std::vector<ColourCount> &colours)
     std::vector<liq_histogram_entry> entries;
     entries.reserve(colours.size());
     for (const ColourCount &entry : colours) {
-        const auto weight = static_cast<unsigned>(std::min<uint64_t>(entry.pixels, std::numeric_limits<unsigned>::max()));
+        const auto weight =
+            static_cast<unsigned>(std::min<uint64_t>(entry.pixels, std::numeric_limits<unsigned>::max()));
         entries.push_back({{red(entry.colour), green(entry.colour), blue(entry.colour), 255}, weight});
     }
     if (liq_histogram_add_colors(histogram.get(), attr.get(), entries.data(), static_cast<int>(entries.size()), 0.0) !=
@@ -122,4 +123,4 @@ void PaletteMapping::buildQuantized(const std::vector<ColourCount> &colours)
     }
 }
 
-} // namespace EIF
+}  // namespace EIF

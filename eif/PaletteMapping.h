@@ -31,8 +31,8 @@ private:
     void buildQuantized(const std::vector<ColourCount> &colours);
 
     Palette m_palette{};
-    std::vector<uint32_t> m_colours; // ascending, as given
-    std::vector<uint8_t> m_indices;  // palette index of m_colours[i]
+    std::vector<uint32_t> m_colours;  // ascending, as given
+    std::vector<uint8_t> m_indices;   // palette index of m_colours[i]
 };
 
-} // namespace EIF
+}  // namespace EIF

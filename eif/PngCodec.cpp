@@ -22,12 +22,13 @@ void appendBytes(void *context, void *data, int size)
     out->insert(out->end(), bytes, bytes + size);
 }
 
-} // namespace
+}  // namespace
 
 RgbaPicture PngCodec::read(const std::filesystem::path &path)
 {
     const std::vector<uint8_t> file = FileBytes::read(path);
-    if (file.size() < sizeof kPngSignature || !std::equal(std::begin(kPngSignature), std::end(kPngSignature), file.begin()))
+    if (file.size() < sizeof kPngSignature ||
+        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), file.begin()))
         throw std::runtime_error("File " + path.string() + " is not a PNG file");
     uint32_t width = 0, height = 0;
     StbImageReader::readSize(file, path, "PNG", width, height);
@@ -50,4 +51,4 @@ void PngCodec::write(const std::filesystem::path &path, uint32_t width, uint32_t
     FileBytes::write(path, out);
 }
 
-} // namespace EIF
+}  // namespace EIF

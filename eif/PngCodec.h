@@ -19,4 +19,4 @@ public:
                       const std::vector<uint8_t> &rgba);
 };
 
-} // namespace EIF
+}  // namespace EIF

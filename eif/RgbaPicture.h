@@ -12,4 +12,4 @@ struct RgbaPicture {
     std::vector<uint8_t> rgba;
 };
 
-} // namespace EIF
+}  // namespace EIF

@@ -30,7 +30,7 @@ std::string reason()
     return text ? text : "unknown error";
 }
 
-} // namespace
+}  // namespace
 
 void StbImageReader::readSize(const std::vector<uint8_t> &file, const std::filesystem::path &path,
                               const std::string &format, uint32_t &width, uint32_t &height)
@@ -39,12 +39,12 @@ void StbImageReader::readSize(const std::vector<uint8_t> &file, const std::files
     if (!stbi_info_from_memory(file.data(), checkedLength(file, path, format), &x, &y, &channels))
         throw std::runtime_error("Can't read " + format + " file " + path.string() + ": " + reason());
     if (y < 0 && y != INT_MIN)
-        y = -y; // a top-down BMP reports its height negative
+        y = -y;  // a top-down BMP reports its height negative
     if (x <= 0 || y <= 0)
         throw std::runtime_error("Can't read " + format + " file " + path.string() + ": the picture is empty");
     if (static_cast<uint32_t>(x) > kMaxPictureSide || static_cast<uint32_t>(y) > kMaxPictureSide)
-        throw std::runtime_error("Picture in " + path.string() + " is " + std::to_string(x) + "x" +
-                                 std::to_string(y) + " pixels; at most 65535x65535 are supported");
+        throw std::runtime_error("Picture in " + path.string() + " is " + std::to_string(x) + "x" + std::to_string(y) +
+                                 " pixels; at most 65535x65535 are supported");
     width = static_cast<uint32_t>(x);
     height = static_cast<uint32_t>(y);
 }
@@ -58,8 +58,8 @@ RgbaPicture StbImageReader::decode(const std::vector<uint8_t> &file, const std::
     if (!pixels)
         throw std::runtime_error("Can't read " + format + " file " + path.string() + ": " + reason());
     if (x <= 0 || y <= 0 || static_cast<uint32_t>(x) > kMaxPictureSide || static_cast<uint32_t>(y) > kMaxPictureSide)
-        throw std::runtime_error("Picture in " + path.string() + " is " + std::to_string(x) + "x" +
-                                 std::to_string(y) + " pixels; at most 65535x65535 are supported");
+        throw std::runtime_error("Picture in " + path.string() + " is " + std::to_string(x) + "x" + std::to_string(y) +
+                                 " pixels; at most 65535x65535 are supported");
     RgbaPicture picture;
     picture.width = static_cast<uint32_t>(x);
     picture.height = static_cast<uint32_t>(y);
@@ -68,4 +68,4 @@ RgbaPicture StbImageReader::decode(const std::vector<uint8_t> &file, const std::
     return picture;
 }
 
-} // namespace EIF
+}  // namespace EIF

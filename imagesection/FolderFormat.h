@@ -6,41 +6,41 @@
 
 namespace FolderFormat {
 
-constexpr const char *IMAGE_FOLDER = "zip";
-constexpr const char *FONT_FOLDER = "ttf";
-constexpr const char *HEADER_SUFFIX = "_header.csv";
-constexpr const char *CONFIG_SUFFIX = "_config.json";
+constexpr const char *kImageFolder = "zip";
+constexpr const char *kFontFolder = "ttf";
+constexpr const char *kHeaderSuffix = "_header.csv";
+constexpr const char *kConfigSuffix = "_config.json";
 
-constexpr const char *KEY_HEADER = "header";
-constexpr const char *KEY_UNKNOWN_INT = "unknown-int";
-constexpr const char *KEY_IMAGES = "image-sections";
-constexpr const char *KEY_FONTS = "ttf-sections";
-constexpr const char *KEY_FILE = "file";
-constexpr const char *KEY_WIDTH = "width";
-constexpr const char *KEY_HEIGHT = "height";
-constexpr const char *KEY_TYPE = "type";
+constexpr const char *kKeyHeader = "header";
+constexpr const char *kKeyUnknownInt = "unknown-int";
+constexpr const char *kKeyImages = "image-sections";
+constexpr const char *kKeyFonts = "ttf-sections";
+constexpr const char *kKeyFile = "file";
+constexpr const char *kKeyWidth = "width";
+constexpr const char *kKeyHeight = "height";
+constexpr const char *kKeyType = "type";
 
 struct PictureTypeName {
     uint8_t code;
     const char *name;
 };
 
-// Every name is ten characters; codes outside the table are written as UNKNOWN_PICTURE_TYPE.
-constexpr PictureTypeName PICTURE_TYPES[] = {{4, "MONOCHROME"}, {7, "MULTICOLOR"}, {14, "SUPERCOLOR"}};
-constexpr const char *UNKNOWN_PICTURE_TYPE = "[Unknown] ";
+// Every name is ten characters; codes outside the table are written as kUnknownPictureType.
+constexpr PictureTypeName kPictureTypes[] = {{4, "MONOCHROME"}, {7, "MULTICOLOR"}, {14, "SUPERCOLOR"}};
+constexpr const char *kUnknownPictureType = "[Unknown] ";
 
 inline const char *pictureTypeName(uint8_t code)
 {
-    for (const PictureTypeName &entry : PICTURE_TYPES)
+    for (const PictureTypeName &entry : kPictureTypes)
         if (entry.code == code)
             return entry.name;
-    return UNKNOWN_PICTURE_TYPE;
+    return kUnknownPictureType;
 }
 
 // Exact comparison; any other name, the unknown one included, gives 0.
 inline uint8_t pictureTypeCode(const std::string &name)
 {
-    for (const PictureTypeName &entry : PICTURE_TYPES)
+    for (const PictureTypeName &entry : kPictureTypes)
         if (name == entry.name)
             return entry.code;
     return 0;

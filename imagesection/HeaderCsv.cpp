@@ -13,7 +13,7 @@ namespace {
 using HeaderCsvReader =
     io::CSVReader<11, io::trim_chars<' ', '\t'>, io::no_quote_escape<','>, io::throw_on_overflow, io::no_comment>;
 
-constexpr size_t RESERVED_RECORDS = 2000;
+constexpr size_t kReservedRecords = 2000;
 
 std::runtime_error exportError(const std::filesystem::path &path, const char *cause)
 {
@@ -51,7 +51,7 @@ std::vector<ImageSection::HeaderRecord> ImageSection::HeaderFromCsv(const std::f
 {
     try {
         std::vector<HeaderRecord> records;
-        records.reserve(RESERVED_RECORDS);
+        records.reserve(kReservedRecords);
         // Paths are narrow on this platform; the reader opens them as they are.
         HeaderCsvReader reader(path.c_str());
         reader.read_header(io::ignore_extra_column, "Width", "Height", "X", "Y", "Type", "Z-index", "Intensity", "R",

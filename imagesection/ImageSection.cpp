@@ -13,12 +13,12 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "header records are cop
 
 namespace {
 
-constexpr uint64_t RECORD_SIZE = sizeof(ImageSection::HeaderRecord);
-constexpr uint64_t IMAGE_DESCRIPTOR_SIZE = 40;
-constexpr uint64_t FONT_DESCRIPTOR_SIZE = 32;
-constexpr uint64_t IMAGE_NAME_OFFSET = 9;
-constexpr uint64_t IMAGE_NAME_FIELD = 31;
-constexpr uint64_t FONT_NAME_FIELD = 32;
+constexpr uint64_t kRecordSize = sizeof(ImageSection::HeaderRecord);
+constexpr uint64_t kImageDescriptorSize = 40;
+constexpr uint64_t kFontDescriptorSize = 32;
+constexpr uint64_t kImageNameOffset = 9;
+constexpr uint64_t kImageNameField = 31;
+constexpr uint64_t kFontNameField = 32;
 
 std::runtime_error parseError(const std::string &what)
 {
@@ -52,19 +52,19 @@ Layout readLayout(const ByteReader &in)
 {
     Layout layout;
     layout.recordCount = readCount(in, 0, "header record");
-    requireTable(in, 4, layout.recordCount, RECORD_SIZE, "header records");
+    requireTable(in, 4, layout.recordCount, kRecordSize, "header records");
 
-    const uint64_t imageCountOffset = 4 + RECORD_SIZE * layout.recordCount;
+    const uint64_t imageCountOffset = 4 + kRecordSize * layout.recordCount;
     layout.imageCount = readCount(in, imageCountOffset, "image item");
     layout.imageDescriptors = imageCountOffset + 4;
-    requireTable(in, layout.imageDescriptors, layout.imageCount, IMAGE_DESCRIPTOR_SIZE, "image descriptors");
+    requireTable(in, layout.imageDescriptors, layout.imageCount, kImageDescriptorSize, "image descriptors");
 
-    const uint64_t fontCountOffset = layout.imageDescriptors + IMAGE_DESCRIPTOR_SIZE * layout.imageCount;
+    const uint64_t fontCountOffset = layout.imageDescriptors + kImageDescriptorSize * layout.imageCount;
     layout.fontCount = readCount(in, fontCountOffset, "font item");
     layout.fontDescriptors = fontCountOffset + 4;
-    requireTable(in, layout.fontDescriptors, layout.fontCount, FONT_DESCRIPTOR_SIZE, "font descriptors");
+    requireTable(in, layout.fontDescriptors, layout.fontCount, kFontDescriptorSize, "font descriptors");
 
-    layout.unknownInt = layout.fontDescriptors + FONT_DESCRIPTOR_SIZE * layout.fontCount;
+    layout.unknownInt = layout.fontDescriptors + kFontDescriptorSize * layout.fontCount;
     if (!in.contains(layout.unknownInt, 4))
         throw parseError("blob too short for the value after the font descriptors");
     return layout;
@@ -99,26 +99,26 @@ void ImageSection::Parse(const std::vector<uint8_t> &blob)
 
     header.resize(layout.recordCount);
     if (layout.recordCount > 0)
-        std::memcpy(header.data(), in.at(4, RECORD_SIZE * layout.recordCount), RECORD_SIZE * layout.recordCount);
+        std::memcpy(header.data(), in.at(4, kRecordSize * layout.recordCount), kRecordSize * layout.recordCount);
     unknownInt = in.u32(layout.unknownInt);
 
     imageSections.resize(layout.imageCount);
     for (uint32_t i = 0; i < layout.imageCount; ++i) {
-        const uint64_t descriptor = layout.imageDescriptors + IMAGE_DESCRIPTOR_SIZE * i;
+        const uint64_t descriptor = layout.imageDescriptors + kImageDescriptorSize * i;
         Item &item = imageSections[i];
         item.kind = ZIP;
         item.width = in.u32(descriptor);
         item.height = in.u32(descriptor + 4);
         item.type = in.u8(descriptor + 8);
-        readItem(in, nameInField(in, descriptor + IMAGE_NAME_OFFSET, IMAGE_NAME_FIELD), item.data);
+        readItem(in, nameInField(in, descriptor + kImageNameOffset, kImageNameField), item.data);
     }
 
     ttfSections.resize(layout.fontCount);
     for (uint32_t i = 0; i < layout.fontCount; ++i) {
-        const uint64_t descriptor = layout.fontDescriptors + FONT_DESCRIPTOR_SIZE * i;
+        const uint64_t descriptor = layout.fontDescriptors + kFontDescriptorSize * i;
         Item &item = ttfSections[i];
         item.kind = TTF;  // width, height and type stay as they were
-        readItem(in, nameInField(in, descriptor, FONT_NAME_FIELD), item.data);
+        readItem(in, nameInField(in, descriptor, kFontNameField), item.data);
     }
 }
 
@@ -132,10 +132,8 @@ void ImageSection::ParseFile(const std::filesystem::path &path)
 int32_t ImageSection::GetItemsCount(enResType kind) const
 {
     switch (kind) {
-    case ZIP:
-        return static_cast<int32_t>(imageSections.size());
-    case TTF:
-        return static_cast<int32_t>(ttfSections.size());
+    case ZIP: return static_cast<int32_t>(imageSections.size());
+    case TTF: return static_cast<int32_t>(ttfSections.size());
     }
     return 0;
 }

@@ -35,14 +35,14 @@ void exportList(const std::vector<ImageSection::Item> &items, const fs::path &fo
         writeItemFile(folder / subfolder / fileName, item.data);
 
         json.StartObject();
-        json.Key(FolderFormat::KEY_FILE);
+        json.Key(FolderFormat::kKeyFile);
         json.String((std::string(subfolder) + "/" + fileName).c_str());
         if (item.kind == ImageSection::ZIP) {
-            json.Key(FolderFormat::KEY_WIDTH);
+            json.Key(FolderFormat::kKeyWidth);
             json.Uint(item.width);
-            json.Key(FolderFormat::KEY_HEIGHT);
+            json.Key(FolderFormat::kKeyHeight);
             json.Uint(item.height);
-            json.Key(FolderFormat::KEY_TYPE);
+            json.Key(FolderFormat::kKeyType);
             json.String(FolderFormat::pictureTypeName(item.type));
         }
         json.EndObject();
@@ -65,25 +65,25 @@ void writeConfig(const fs::path &path, const rapidjson::StringBuffer &text)
 
 int32_t ImageSection::Export(const fs::path &folder, const std::string &baseName) const
 {
-    fs::create_directory(folder / FolderFormat::IMAGE_FOLDER);
-    fs::create_directory(folder / FolderFormat::FONT_FOLDER);
+    fs::create_directory(folder / FolderFormat::kImageFolder);
+    fs::create_directory(folder / FolderFormat::kFontFolder);
 
-    const std::string headerName = baseName + FolderFormat::HEADER_SUFFIX;
+    const std::string headerName = baseName + FolderFormat::kHeaderSuffix;
     HeaderToCsv(header, folder / headerName);
 
     rapidjson::StringBuffer text;
     JsonWriter json(text);
     json.StartObject();
-    json.Key(FolderFormat::KEY_HEADER);
+    json.Key(FolderFormat::kKeyHeader);
     json.String(headerName.data(), static_cast<rapidjson::SizeType>(headerName.size()));
-    json.Key(FolderFormat::KEY_UNKNOWN_INT);
+    json.Key(FolderFormat::kKeyUnknownInt);
     json.Uint(unknownInt);
-    json.Key(FolderFormat::KEY_IMAGES);
-    exportList(imageSections, folder, FolderFormat::IMAGE_FOLDER, json);
-    json.Key(FolderFormat::KEY_FONTS);
-    exportList(ttfSections, folder, FolderFormat::FONT_FOLDER, json);
+    json.Key(FolderFormat::kKeyImages);
+    exportList(imageSections, folder, FolderFormat::kImageFolder, json);
+    json.Key(FolderFormat::kKeyFonts);
+    exportList(ttfSections, folder, FolderFormat::kFontFolder, json);
     json.EndObject();
 
-    writeConfig(folder / (baseName + FolderFormat::CONFIG_SUFFIX), text);
+    writeConfig(folder / (baseName + FolderFormat::kConfigSuffix), text);
     return 0;
 }

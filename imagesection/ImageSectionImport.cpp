@@ -30,15 +30,9 @@ const JsonValue *member(const JsonValue &object, const char *key)
     return found == object.MemberEnd() ? nullptr : &found->value;
 }
 
-std::string quoted(const char *key)
-{
-    return std::string("\"") + key + "\"";
-}
+std::string quoted(const char *key) { return std::string("\"") + key + "\""; }
 
-std::string jsonString(const JsonValue &value)
-{
-    return std::string(value.GetString(), value.GetStringLength());
-}
+std::string jsonString(const JsonValue &value) { return std::string(value.GetString(), value.GetStringLength()); }
 
 rapidjson::Document readConfig(const fs::path &path)
 {
@@ -99,37 +93,37 @@ void checkList(const JsonValue &entries, const char *listKey)
         const JsonValue &entry = entries[i];
         if (!entry.IsObject())
             throw importError(entryName + " is not an object");
-        const JsonValue *file = member(entry, FolderFormat::KEY_FILE);
+        const JsonValue *file = member(entry, FolderFormat::kKeyFile);
         if (file == nullptr)
-            throw importError(entryName + " has no " + quoted(FolderFormat::KEY_FILE));
-        requireString(*file, quoted(FolderFormat::KEY_FILE) + where);
-        requireInsideFolder(*file, quoted(FolderFormat::KEY_FILE) + where);
-        const JsonValue *width = member(entry, FolderFormat::KEY_WIDTH);
+            throw importError(entryName + " has no " + quoted(FolderFormat::kKeyFile));
+        requireString(*file, quoted(FolderFormat::kKeyFile) + where);
+        requireInsideFolder(*file, quoted(FolderFormat::kKeyFile) + where);
+        const JsonValue *width = member(entry, FolderFormat::kKeyWidth);
         if (width == nullptr)
             continue;
-        requireUint32(*width, quoted(FolderFormat::KEY_WIDTH) + where);
-        if (const JsonValue *height = member(entry, FolderFormat::KEY_HEIGHT))
-            requireUint32(*height, quoted(FolderFormat::KEY_HEIGHT) + where);
-        if (const JsonValue *type = member(entry, FolderFormat::KEY_TYPE))
-            requireString(*type, quoted(FolderFormat::KEY_TYPE) + where);
+        requireUint32(*width, quoted(FolderFormat::kKeyWidth) + where);
+        if (const JsonValue *height = member(entry, FolderFormat::kKeyHeight))
+            requireUint32(*height, quoted(FolderFormat::kKeyHeight) + where);
+        if (const JsonValue *type = member(entry, FolderFormat::kKeyType))
+            requireString(*type, quoted(FolderFormat::kKeyType) + where);
     }
 }
 
 void checkConfig(const JsonValue &root)
 {
-    const char *required[] = {FolderFormat::KEY_HEADER, FolderFormat::KEY_IMAGES, FolderFormat::KEY_FONTS,
-                              FolderFormat::KEY_UNKNOWN_INT};
+    const char *required[] = {FolderFormat::kKeyHeader, FolderFormat::kKeyImages, FolderFormat::kKeyFonts,
+                              FolderFormat::kKeyUnknownInt};
     if (!root.IsObject())
         throw std::runtime_error("Config JSON doesn't contain all necessary sections");
     for (const char *key : required)
         if (member(root, key) == nullptr)
             throw std::runtime_error("Config JSON doesn't contain all necessary sections");
 
-    requireString(*member(root, FolderFormat::KEY_HEADER), quoted(FolderFormat::KEY_HEADER));
-    requireInsideFolder(*member(root, FolderFormat::KEY_HEADER), quoted(FolderFormat::KEY_HEADER));
-    requireUint32(*member(root, FolderFormat::KEY_UNKNOWN_INT), quoted(FolderFormat::KEY_UNKNOWN_INT));
-    checkList(*member(root, FolderFormat::KEY_IMAGES), FolderFormat::KEY_IMAGES);
-    checkList(*member(root, FolderFormat::KEY_FONTS), FolderFormat::KEY_FONTS);
+    requireString(*member(root, FolderFormat::kKeyHeader), quoted(FolderFormat::kKeyHeader));
+    requireInsideFolder(*member(root, FolderFormat::kKeyHeader), quoted(FolderFormat::kKeyHeader));
+    requireUint32(*member(root, FolderFormat::kKeyUnknownInt), quoted(FolderFormat::kKeyUnknownInt));
+    checkList(*member(root, FolderFormat::kKeyImages), FolderFormat::kKeyImages);
+    checkList(*member(root, FolderFormat::kKeyFonts), FolderFormat::kKeyFonts);
 }
 
 void loadList(std::vector<ImageSection::Item> &items, const JsonValue &entries, const fs::path &folder,
@@ -139,15 +133,15 @@ void loadList(std::vector<ImageSection::Item> &items, const JsonValue &entries, 
     for (rapidjson::SizeType i = 0; i < entries.Size(); ++i) {
         const JsonValue &entry = entries[i];
         ImageSection::Item &item = items[i];
-        const fs::path file = folder / jsonString(*member(entry, FolderFormat::KEY_FILE));
-        if (const JsonValue *width = member(entry, FolderFormat::KEY_WIDTH)) {
-            const JsonValue *height = member(entry, FolderFormat::KEY_HEIGHT);
+        const fs::path file = folder / jsonString(*member(entry, FolderFormat::kKeyFile));
+        if (const JsonValue *width = member(entry, FolderFormat::kKeyWidth)) {
+            const JsonValue *height = member(entry, FolderFormat::kKeyHeight);
             item.width = width->GetUint();
             item.height = height ? height->GetUint() : 0;
-            const JsonValue *type = member(entry, FolderFormat::KEY_TYPE);
+            const JsonValue *type = member(entry, FolderFormat::kKeyType);
             if (type == nullptr)
                 throw std::logic_error("Import image section error. entry " + std::to_string(i) + " of " +
-                                       quoted(listKey) + " has no " + quoted(FolderFormat::KEY_TYPE));
+                                       quoted(listKey) + " has no " + quoted(FolderFormat::kKeyType));
             item.type = FolderFormat::pictureTypeCode(jsonString(*type));
             item.kind = ImageSection::ZIP;
         }
@@ -163,9 +157,9 @@ int32_t ImageSection::Import(const fs::path &configFile)
     const rapidjson::Document config = readConfig(configFile);
     checkConfig(config);
 
-    unknownInt = member(config, FolderFormat::KEY_UNKNOWN_INT)->GetUint();
-    header = HeaderFromCsv(folder / jsonString(*member(config, FolderFormat::KEY_HEADER)));
-    loadList(imageSections, *member(config, FolderFormat::KEY_IMAGES), folder, FolderFormat::KEY_IMAGES);
-    loadList(ttfSections, *member(config, FolderFormat::KEY_FONTS), folder, FolderFormat::KEY_FONTS);
+    unknownInt = member(config, FolderFormat::kKeyUnknownInt)->GetUint();
+    header = HeaderFromCsv(folder / jsonString(*member(config, FolderFormat::kKeyHeader)));
+    loadList(imageSections, *member(config, FolderFormat::kKeyImages), folder, FolderFormat::kKeyImages);
+    loadList(ttfSections, *member(config, FolderFormat::kKeyFonts), folder, FolderFormat::kKeyFonts);
     return 0;
 }

@@ -10,20 +10,17 @@
 
 namespace {
 
-constexpr uint64_t RECORD_SIZE = sizeof(ImageSection::HeaderRecord);
-constexpr uint64_t IMAGE_DESCRIPTOR_SIZE = 40;
-constexpr uint64_t FONT_DESCRIPTOR_SIZE = 32;
-constexpr size_t IMAGE_NAME_OFFSET = 9;
+constexpr uint64_t kRecordSize = sizeof(ImageSection::HeaderRecord);
+constexpr uint64_t kImageDescriptorSize = 40;
+constexpr uint64_t kFontDescriptorSize = 32;
+constexpr size_t kImageNameOffset = 9;
 
 std::runtime_error saveError(const std::string &what)
 {
     return std::runtime_error("Save image section error. " + what);
 }
 
-uint64_t padded(uint64_t size)
-{
-    return (size + 3) & ~uint64_t{3};
-}
+uint64_t padded(uint64_t size) { return (size + 3) & ~uint64_t{3}; }
 
 void appendU32(std::vector<uint8_t> &out, uint32_t value)
 {
@@ -51,18 +48,18 @@ void appendDescriptors(std::vector<uint8_t> &out, const std::vector<ImageSection
     appendU32(out, static_cast<uint32_t>(items.size()));
     for (const ImageSection::Item &item : items) {
         const uint32_t size = static_cast<uint32_t>(item.data.size());
-        uint8_t descriptor[IMAGE_DESCRIPTOR_SIZE] = {};
+        uint8_t descriptor[kImageDescriptorSize] = {};
         if (images) {
             for (int i = 0; i < 4; ++i) {
                 descriptor[i] = static_cast<uint8_t>(item.width >> (8 * i));
                 descriptor[4 + i] = static_cast<uint8_t>(item.height >> (8 * i));
             }
             descriptor[8] = item.type;
-            ItemName::format(address, size, "zip", reinterpret_cast<char *>(descriptor + IMAGE_NAME_OFFSET));
+            ItemName::format(address, size, "zip", reinterpret_cast<char *>(descriptor + kImageNameOffset));
         } else {
             ItemName::format(address, size, "ttf", reinterpret_cast<char *>(descriptor));
         }
-        out.insert(out.end(), descriptor, descriptor + (images ? IMAGE_DESCRIPTOR_SIZE : FONT_DESCRIPTOR_SIZE));
+        out.insert(out.end(), descriptor, descriptor + (images ? kImageDescriptorSize : kFontDescriptorSize));
         address += static_cast<uint32_t>(padded(size));
     }
 }
@@ -97,20 +94,20 @@ int32_t ImageSection::ReplaceItem(enResType kind, uint32_t index, const std::vec
 
 int32_t ImageSection::SaveToVector(std::vector<uint8_t> &out) const
 {
-    const uint64_t tableSize = 16 + RECORD_SIZE * header.size() + IMAGE_DESCRIPTOR_SIZE * imageSections.size() +
-                               FONT_DESCRIPTOR_SIZE * ttfSections.size();
+    const uint64_t tableSize = 16 + kRecordSize * header.size() + kImageDescriptorSize * imageSections.size() +
+                               kFontDescriptorSize * ttfSections.size();
     const uint64_t totalSize = tableSize + paddedDataSize(imageSections, "image") + paddedDataSize(ttfSections, "font");
     if (ITEM_ADDRESS_BASE + totalSize > std::numeric_limits<uint32_t>::max())
         throw saveError("the section is too large for 32-bit item addresses");
 
     out.clear();
     out.reserve(totalSize);
-    out.resize(4 + RECORD_SIZE * header.size());
+    out.resize(4 + kRecordSize * header.size());
     const uint32_t recordCount = static_cast<uint32_t>(header.size());
     for (int i = 0; i < 4; ++i)
         out[i] = static_cast<uint8_t>(recordCount >> (8 * i));
     if (!header.empty())
-        std::memcpy(out.data() + 4, header.data(), RECORD_SIZE * header.size());
+        std::memcpy(out.data() + 4, header.data(), kRecordSize * header.size());
 
     uint32_t address = ITEM_ADDRESS_BASE + static_cast<uint32_t>(tableSize);
     appendDescriptors(out, imageSections, true, address);

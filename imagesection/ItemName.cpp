@@ -17,12 +17,9 @@ uint32_t stoul32(const std::string &text, int base)
     return static_cast<uint32_t>(value);
 }
 
-constexpr size_t MEM_PREFIX_LENGTH = 5;  // "~mem/", skipped without comparing
+constexpr size_t kMemPrefixLength = 5;  // "~mem/", skipped without comparing
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The capture of the first match of the ECMAScript expression "(\d+)\." in `name`: the first run of
 // digits that a "." follows (a match can't start inside a run, since \d+ would take the rest of it).
@@ -56,7 +53,7 @@ Location parse(const std::string &name)
 
     Location location{};
     location.size = stoul32(sizeDigits, 10);
-    const std::string addressText = name.size() > MEM_PREFIX_LENGTH ? name.substr(MEM_PREFIX_LENGTH) : std::string();
+    const std::string addressText = name.size() > kMemPrefixLength ? name.substr(kMemPrefixLength) : std::string();
     location.address = stoul32(addressText, 16);
     return location;
 }
@@ -66,7 +63,7 @@ void format(uint32_t address, uint32_t size, const char *extension, char *out)
     char text[32];
     std::snprintf(text, sizeof text, "~mem/0x%08X-%10d.%.3s", static_cast<unsigned>(address), static_cast<int>(size),
                   extension);
-    std::memcpy(out, text, FORMATTED_LENGTH + 1);
+    std::memcpy(out, text, kFormattedLength + 1);
 }
 
 }  // namespace ItemName

@@ -20,9 +20,9 @@ struct Location {
 Location parse(const std::string &name);
 
 // Length of a formatted name without its NUL; every name the writer produces has it.
-constexpr size_t FORMATTED_LENGTH = 30;
+constexpr size_t kFormattedLength = 30;
 
-// Formats "~mem/0x%08X-%10d.<extension>" into `out`, which must hold FORMATTED_LENGTH + 1 bytes.
+// Formats "~mem/0x%08X-%10d.<extension>" into `out`, which must hold kFormattedLength + 1 bytes.
 // `size` must not exceed INT32_MAX and `extension` must be three characters.
 void format(uint32_t address, uint32_t size, const char *extension, char *out);
 

@@ -30,7 +30,8 @@ bool isDrive(const std::string &part)
 bool equalsIgnoringCase(std::string a, std::string b)
 {
     auto lower = [](std::string &s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     };
     lower(a);
     lower(b);

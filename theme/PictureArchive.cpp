@@ -87,7 +87,7 @@ std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(zip.get(), 0, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        !(stat.valid & ZIP_STAT_NAME) || stat.size > MAX_PICTURE_MEMBER_SIZE) {
+        !(stat.valid & ZIP_STAT_NAME) || stat.size > kMaxPictureMemberSize) {
         throw std::runtime_error(kCantExtract);
     }
     const std::string memberName = stat.name;

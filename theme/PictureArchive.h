@@ -14,22 +14,22 @@ class ImageSection;
 namespace Theme {
 
 // Largest member that unzipEIF extracts (uncompressed size), so a hostile archive cannot demand unbounded memory.
-constexpr uint64_t MAX_PICTURE_MEMBER_SIZE = 256ull * 1024 * 1024;
+constexpr uint64_t kMaxPictureMemberSize = 256ull * 1024 * 1024;
 
 // Returns the bytes of the first member of the zip archive `archive`; when `name` is given it receives the
 // member's stored name (raw bytes). Further members are ignored.
 // Throws std::runtime_error "Can't get image name form archive" when the bytes do not open as a zip archive
 // (empty input included), and "Can't extract image from archive" when the archive has no member, member 0
-// cannot be read, inflated or fails its CRC, or it is larger than MAX_PICTURE_MEMBER_SIZE once uncompressed.
+// cannot be read, inflated or fails its CRC, or it is larger than kMaxPictureMemberSize once uncompressed.
 std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *name = nullptr);
 
 // Builds a zip archive with exactly one member named `name` (NUL-terminated, its bytes stored as given; libzip sets
-// the UTF-8 flag only for a name that is valid UTF-8 beyond ASCII) holding `data` deflated at level 6, no comments, into `out`. The member's modification time is the
-// current time, or `mtime` when given (the sample generator fixes it to make its output reproducible).
-// Returns 0 on success; on failure writes one warning line to `log` naming the failed step ("mz_zip_writer_init_heap
-// failed!", "mz_zip_writer_add_mem_ex failed!", "mz_zip_writer_finalize_heap_archive failed!", "mz_zip_writer_end
-// failed!": creating the in-memory archive, adding the member, writing the archive, handing out its bytes) and
-// returns -1; `out` is then unspecified. Never throws except std::bad_alloc.
+// the UTF-8 flag only for a name that is valid UTF-8 beyond ASCII) holding `data` deflated at level 6, no comments,
+// into `out`. The member's modification time is the current time, or `mtime` when given (the sample generator fixes it
+// to make its output reproducible). Returns 0 on success; on failure writes one warning line to `log` naming the failed
+// step ("mz_zip_writer_init_heap failed!", "mz_zip_writer_add_mem_ex failed!", "mz_zip_writer_finalize_heap_archive
+// failed!", "mz_zip_writer_end failed!": creating the in-memory archive, adding the member, writing the archive,
+// handing out its bytes) and returns -1; `out` is then unspecified. Never throws except std::bad_alloc.
 int compressVector(const std::vector<uint8_t> &data, const char *name, std::vector<uint8_t> &out,
                    const LogSink &log = {}, std::optional<std::time_t> mtime = std::nullopt);
 

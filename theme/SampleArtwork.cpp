@@ -167,12 +167,12 @@ void ring(Canvas &canvas, Point c, double inner, double outer, int ramp, const G
 {
     const double middle = (inner + outer) / 2;
     const double half = (outer - inner) / 2;
-    fill(canvas, int(c.x - outer - 1), int(c.y - outer - 1), int(c.x + outer + 2), int(c.y + outer + 2), ramp, g,
-         0.0, [&](double x, double y) { return std::fabs(length(x - c.x, y - c.y) - middle) - half; });
+    fill(canvas, int(c.x - outer - 1), int(c.y - outer - 1), int(c.x + outer + 2), int(c.y + outer + 2), ramp, g, 0.0,
+         [&](double x, double y) { return std::fabs(length(x - c.x, y - c.y) - middle) - half; });
 }
 
-void roundRect(Canvas &canvas, double x0, double y0, double x1, double y1, double radius, int ramp,
-               const Gradient &g, double noise = 0.0)
+void roundRect(Canvas &canvas, double x0, double y0, double x1, double y1, double radius, int ramp, const Gradient &g,
+               double noise = 0.0)
 {
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     const double hx = (x1 - x0) / 2 - radius, hy = (y1 - y0) / 2 - radius;
@@ -224,8 +224,8 @@ void drawGauge(Canvas &canvas, SampleRandom &random)
         const double angle = 2.356 + 4.712 * i / ticks;
         const double inner = size * (i % 2 ? 0.36 : 0.32), outer = size * 0.40;
         stroke(canvas, {c.x + std::cos(angle) * inner, c.y + std::sin(angle) * inner},
-               {c.x + std::cos(angle) * outer, c.y + std::sin(angle) * outer}, size * 0.008 + 0.6,
-               size * 0.008 + 0.6, ramp, {0.9, 0.9, 0, 0});
+               {c.x + std::cos(angle) * outer, c.y + std::sin(angle) * outer}, size * 0.008 + 0.6, size * 0.008 + 0.6,
+               ramp, {0.9, 0.9, 0, 0});
     }
 }
 
@@ -328,21 +328,11 @@ std::vector<uint8_t> renderSampleEif(const ArtworkRecipe &recipe)
     SampleRandom random(recipe.seed);
     Canvas canvas(recipe, random);
     switch (recipe.kind) {
-    case ArtworkKind::Background:
-        drawBackground(canvas, random);
-        break;
-    case ArtworkKind::Gauge:
-        drawGauge(canvas, random);
-        break;
-    case ArtworkKind::Panel:
-        drawPanel(canvas, random);
-        break;
-    case ArtworkKind::Needle:
-        drawNeedle(canvas, random);
-        break;
-    case ArtworkKind::Icon:
-        drawIcon(canvas, random);
-        break;
+    case ArtworkKind::Background: drawBackground(canvas, random); break;
+    case ArtworkKind::Gauge: drawGauge(canvas, random); break;
+    case ArtworkKind::Panel: drawPanel(canvas, random); break;
+    case ArtworkKind::Needle: drawNeedle(canvas, random); break;
+    case ArtworkKind::Icon: drawIcon(canvas, random); break;
     }
     return canvas.eifStream();
 }

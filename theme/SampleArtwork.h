@@ -18,12 +18,12 @@ enum class ArtworkKind { Background, Gauge, Panel, Needle, Icon };
 
 struct ArtworkRecipe {
     ArtworkKind kind = ArtworkKind::Icon;
-    uint8_t type = 14;              // EIF type 4, 7 or 14
+    uint8_t type = 14;  // EIF type 4, 7 or 14
     uint16_t width = 1;
     uint16_t height = 1;
-    uint64_t seed = 0;              // shapes and noise
-    SamplePalette palette{};        // colours; for type 7 also the stream's palette block (indices do not depend
-                                    // on it, so a type-7 block can be swapped after rendering)
+    uint64_t seed = 0;        // shapes and noise
+    SamplePalette palette{};  // colours; for type 7 also the stream's palette block (indices do not depend
+                              // on it, so a type-7 block can be swapped after rendering)
 };
 
 // A palette of four random ramps made from `seed`.

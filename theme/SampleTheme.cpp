@@ -32,7 +32,7 @@ constexpr int kScreenHeight = 480;
 struct PicturePlan {
     ArtworkRecipe recipe;
     std::string name;
-    int group = -1;         // palette group of a 16-bit picture, counted from 0 in picture order; else -1
+    int group = -1;  // palette group of a 16-bit picture, counted from 0 in picture order; else -1
 };
 
 // How many pictures of each kind were named so far, for unique member names.
@@ -52,7 +52,7 @@ struct NameCounters {
 ArtworkKind randomKind(SampleRandom &random)
 {
     const double r = random.unit();
-    return r < 0.03 ? ArtworkKind::Background
+    return r < 0.03   ? ArtworkKind::Background
            : r < 0.10 ? ArtworkKind::Gauge
            : r < 0.30 ? ArtworkKind::Panel
            : r < 0.45 ? ArtworkKind::Needle
@@ -69,9 +69,7 @@ void randomSize(ArtworkKind kind, SampleRandom &random, ArtworkRecipe &recipe)
         h = form >= 8 ? kScreenHeight / 2 : kScreenHeight;
         break;
     }
-    case ArtworkKind::Gauge:
-        w = h = random.range(120, 400);
-        break;
+    case ArtworkKind::Gauge: w = h = random.range(120, 400); break;
     case ArtworkKind::Panel:
         w = random.range(64, 300);
         h = random.range(24, 120);
@@ -334,15 +332,23 @@ std::string vbfHeader(uint32_t crc32, uint64_t binaryLength, uint32_t seed)
     return "vbf_version = 2.6;\n"
            "\n"
            "header {\n"
-           "    // Sample cluster theme, seed " + std::to_string(seed) + "\n"
+           "    // Sample cluster theme, seed " +
+           std::to_string(seed) +
+           "\n"
            "    description = { \"Instrument cluster graphics\", \"Sample theme\" };\n"
-           "    sw_part_number = \"SAMPLE-" + std::to_string(seed) + "\";\n"
+           "    sw_part_number = \"SAMPLE-" +
+           std::to_string(seed) +
+           "\";\n"
            "    sw_part_type = DATA;\n"
            "    ecu_address = 0x720;\n"
            "    frame_format = CAN_STANDARD;\n"
            "    erase = { { 0x00080000, 0x00040000 }, { 0x02400000, 0x01000000 } };\n"
-           "    file_checksum = 0x" + checksum + ";\n"
-           "    // Bytes:    " + std::to_string(binaryLength - 20) + "\n"
+           "    file_checksum = 0x" +
+           checksum +
+           ";\n"
+           "    // Bytes:    " +
+           std::to_string(binaryLength - 20) +
+           "\n"
            "}";
 }
 

@@ -8,9 +8,9 @@
 namespace Theme {
 
 struct SampleOptions {
-    int pictures = 300;     // image items; 0 to 5000
-    int fonts = 3;          // font items; 0 to 100
-    uint32_t seed = 1;      // same options, same bytes
+    int pictures = 300;  // image items; 0 to 5000
+    int fonts = 3;       // font items; 0 to 100
+    uint32_t seed = 1;   // same options, same bytes
 };
 
 // Builds a complete VBF file: a text header with a checksum entry and a "// Bytes:    " entry, and three binary

@@ -21,8 +21,8 @@ const EIF::EifImageBase &decodedPicture(const PictureRecord &record)
 
 // Writes every member of the palette group `paletteCrc` with one common palette, in ascending key order, and
 // remembers their keys in `written`.
-void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16_t paletteCrc,
-                       std::set<int> &written, const ProgressFn &progress, const LogSink &log)
+void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16_t paletteCrc, std::set<int> &written,
+                       const ProgressFn &progress, const LogSink &log)
 {
     std::vector<const PictureRecord *> members;
     std::vector<EIF::EifImage16bit> copies;

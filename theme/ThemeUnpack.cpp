@@ -29,8 +29,10 @@ namespace {
 
 // Outcome of decoding the pictures of one section; slots past the first failure may be left undecoded.
 struct DecodeRun {
-    explicit DecodeRun(int count) : records(static_cast<size_t>(count)), errors(static_cast<size_t>(count)),
-                                    firstFailure(count) {}
+    explicit DecodeRun(int count)
+        : records(static_cast<size_t>(count)), errors(static_cast<size_t>(count)), firstFailure(count)
+    {
+    }
 
     void fail(int index, std::exception_ptr error)
     {

@@ -48,7 +48,7 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "vbf-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
+        m_folder = pattern;
 
         std::vector<uint8_t> binary;
         const uint32_t addresses[] = {0x00080000, 0x00400000, 0x20000000};
@@ -67,28 +67,28 @@ public:
         }
         char crc[16];
         std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(zlibCrc32(binary)));
-        const std::string header = "vbf_version = 2.2;\r\nheader {\r\n    // Bytes:    " +
-                                   std::to_string(binary.size() - 20) + "\r\n    file_checksum = 0x" + crc +
-                                   ";\r\n}";
-        bytes_.assign(header.begin(), header.end());
-        bytes_.insert(bytes_.end(), binary.begin(), binary.end());
+        const std::string header =
+            "vbf_version = 2.2;\r\nheader {\r\n    // Bytes:    " + std::to_string(binary.size() - 20) +
+            "\r\n    file_checksum = 0x" + crc + ";\r\n}";
+        m_bytes.assign(header.begin(), header.end());
+        m_bytes.insert(m_bytes.end(), binary.begin(), binary.end());
         std::FILE *file = std::fopen(path().c_str(), "wb");
-        if (!file || std::fwrite(bytes_.data(), 1, bytes_.size(), file) != bytes_.size() || std::fclose(file) != 0)
+        if (!file || std::fwrite(m_bytes.data(), 1, m_bytes.size(), file) != m_bytes.size() || std::fclose(file) != 0)
             throw std::runtime_error("cannot write the test file");
     }
     ~BenchFile()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        std::filesystem::remove_all(m_folder, ignored);
     }
 
-    std::filesystem::path path() const { return folder_ / "bench.vbf"; }
-    std::filesystem::path outPath() const { return folder_ / "out.vbf"; }
-    const std::vector<uint8_t> &bytes() const { return bytes_; }
+    std::filesystem::path path() const { return m_folder / "bench.vbf"; }
+    std::filesystem::path outPath() const { return m_folder / "out.vbf"; }
+    const std::vector<uint8_t> &bytes() const { return m_bytes; }
 
 private:
-    std::filesystem::path folder_;
-    std::vector<uint8_t> bytes_;
+    std::filesystem::path m_folder;
+    std::vector<uint8_t> m_bytes;
 };
 
 const BenchFile &benchFile()
@@ -173,22 +173,22 @@ public:
         for (const Run &run : runs) {
             const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
             if ((run.run_type == Run::RT_Iteration && run.iterations > 0) || mean)
-                times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                m_times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
     }
 
     void printRatio(const std::string &measured, const std::string &baseline) const
     {
-        const auto m = times_.find(measured);
-        const auto b = times_.find(baseline);
-        if (m == times_.end() || b == times_.end() || b->second.real <= 0 || b->second.cpu <= 0)
+        const auto m = m_times.find(measured);
+        const auto b = m_times.find(baseline);
+        if (m == m_times.end() || b == m_times.end() || b->second.real <= 0 || b->second.cpu <= 0)
             return;
         std::printf("ratio %s / %s: real time %.2f, CPU time %.2f\n", measured.c_str(), baseline.c_str(),
                     m->second.real / b->second.real, m->second.cpu / b->second.cpu);
     }
 
 private:
-    std::map<std::string, Times> times_;
+    std::map<std::string, Times> m_times;
 };
 
 }  // namespace

@@ -13,23 +13,24 @@
 
 namespace {
 
-constexpr size_t RECORDS = 10000;
-constexpr size_t PICTURES = 5000;
-constexpr size_t PICTURE_BYTES = 8201;  // odd on purpose: every item gets padding
-constexpr size_t FONTS = 5;
-constexpr size_t FONT_BYTES = 100000;
+constexpr size_t kRecords = 10000;
+constexpr size_t kPictures = 5000;
+constexpr size_t kPictureBytes = 8201;  // odd on purpose: every item gets padding
+constexpr size_t kFonts = 5;
+constexpr size_t kFontBytes = 100000;
 
 ImageSection makeSection()
 {
     ImageSection section;
     section.unknownInt = 42;
-    section.header.resize(RECORDS);
-    for (size_t i = 0; i < RECORDS; ++i)
+    section.header.resize(kRecords);
+    for (size_t i = 0; i < kRecords; ++i)
         section.header[i] = {uint32_t(i), 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    for (size_t i = 0; i < PICTURES; ++i)
-        section.imageSections.push_back({ImageSection::ZIP, 64, 32, 7, std::vector<uint8_t>(PICTURE_BYTES, uint8_t(i))});
-    for (size_t i = 0; i < FONTS; ++i)
-        section.ttfSections.push_back({ImageSection::TTF, 0, 0, 0, std::vector<uint8_t>(FONT_BYTES, uint8_t(i))});
+    for (size_t i = 0; i < kPictures; ++i)
+        section.imageSections.push_back(
+            {ImageSection::ZIP, 64, 32, 7, std::vector<uint8_t>(kPictureBytes, uint8_t(i))});
+    for (size_t i = 0; i < kFonts; ++i)
+        section.ttfSections.push_back({ImageSection::TTF, 0, 0, 0, std::vector<uint8_t>(kFontBytes, uint8_t(i))});
     return section;
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::string SEPARATOR = "\n--\n";
-const std::array<const char *, 4> PART_FILES = {"cfg.json", "h.csv", "zip/0.zip", "ttf/0.ttf"};
+const std::string kSeparator = "\n--\n";
+const std::array<const char *, 4> kPartFiles = {"cfg.json", "h.csv", "zip/0.zip", "ttf/0.ttf"};
 
 // Import reads whatever path the configuration names. Keep the fuzzer inside its scratch folder and
 // away from folders and devices, which the file helper cannot size.
@@ -57,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const std::string input(reinterpret_cast<const char *>(data), size);
     size_t begin = 0;
-    for (const char *name : PART_FILES) {
-        const size_t end = std::min(input.find(SEPARATOR, begin), input.size());
+    for (const char *name : kPartFiles) {
+        const size_t end = std::min(input.find(kSeparator, begin), input.size());
         scratch.write(name, data + begin, end - begin);
-        begin = std::min(end + SEPARATOR.size(), input.size());
+        begin = std::min(end + kSeparator.size(), input.size());
     }
 
     rapidjson::Document config;
-    const size_t configEnd = std::min(input.find(SEPARATOR), input.size());
+    const size_t configEnd = std::min(input.find(kSeparator), input.size());
     config.Parse(input.data(), configEnd);
     if (!config.HasParseError() && !safeStrings(scratch.path(), config))
         return 0;

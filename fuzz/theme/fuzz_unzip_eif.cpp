@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const std::runtime_error &) {
         return 0;
     }
-    if (member.size() > Theme::MAX_PICTURE_MEMBER_SIZE) {
+    if (member.size() > Theme::kMaxPictureMemberSize) {
         std::abort();
     }
     if (name.empty() || name.find('\0') != std::string::npos) {

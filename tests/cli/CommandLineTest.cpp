@@ -22,9 +22,9 @@ TEST_F(CommandLine, HelpListsEveryCommandAndExitsZero)
     const ToolResult result = runTool({"--help"}, scratch);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.err.empty());
-    for (const char *command : {"info", "verify", "pictures", "export-pictures", "replace", "import-pictures",
-                                "objects-export", "objects-import", "vbf-export", "vbf-import", "section-export",
-                                "section-import", "sample"})
+    for (const char *command :
+         {"info", "verify", "pictures", "export-pictures", "replace", "import-pictures", "objects-export",
+          "objects-import", "vbf-export", "vbf-import", "section-export", "section-import", "sample"})
         EXPECT_NE(result.out.find(std::string("  ") + command + ' '), std::string::npos) << command;
 }
 

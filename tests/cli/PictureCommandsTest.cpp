@@ -97,8 +97,7 @@ TEST_F(PictureCommands, PicturesListsWhatTheUnpackDecodes)
 
     result = run({"pictures", sampleTheme().string()});
     ASSERT_EQ(result.exitCode, 0);
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'),
-              static_cast<long>(samplePictures().size()) + 1);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), static_cast<long>(samplePictures().size()) + 1);
     EXPECT_NE(result.out.find(samplePictures().at(5).name), std::string::npos);
 
     const auto broken = scratch / "broken.vbf";
@@ -150,8 +149,7 @@ TEST_F(PictureCommands, ProgressBarOnlyOnATerminal)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string total = std::to_string(samplePictures().size());
     EXPECT_NE(result.err.find("\rUnpacking ["), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("\rExporting [##############################] " + total + "/" + total),
-              std::string::npos)
+    EXPECT_NE(result.err.find("\rExporting [##############################] " + total + "/" + total), std::string::npos)
         << result.err;
     EXPECT_EQ(result.out, "pictures exported: " + total + "\n") << "data stays on standard output";
 }
@@ -391,8 +389,8 @@ TEST_F(PictureCommands, ReplaceByNameAndIndex)
 TEST_F(PictureCommands, HostileMemberNamesStayInsideTheFolder)
 {
     const auto hostile = scratch / "hostile.vbf";
-    const std::vector<std::string> names = {"../../escape.eif", "/abs/rooted.eif", "..", "sub/../../up.eif",
-                                            "bad\xff\xc3name.eif", "two\nrows\x1b[2J.eif"};
+    const std::vector<std::string> names = {"../../escape.eif", "/abs/rooted.eif",     "..",
+                                            "sub/../../up.eif", "bad\xff\xc3name.eif", "two\nrows\x1b[2J.eif"};
     rewriteImageSection(sampleTheme(), hostile, [&names](ImageSection &section) {
         for (size_t i = 0; i < names.size(); ++i) {
             const auto eif = Theme::unzipEIF(section.imageSections[i].data);

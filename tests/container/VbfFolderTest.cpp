@@ -6,8 +6,8 @@
 #include "VbfImportConfig.h"
 #include "VbfTestSupport.h"
 
-using vbftest::Bytes;
 using vbftest::buildVbf;
+using vbftest::Bytes;
 using vbftest::CoutCapture;
 using vbftest::errorOf;
 using vbftest::Frame;
@@ -122,8 +122,7 @@ TEST(VbfImport, ReadsWhatTheConfigNames)
     vbftest::writeFile(dir / "head.txt", vbftest::bytesOf("h { file_checksum = 0x; // Bytes:    0 }"));
     vbftest::writeFile(dir / "sub" / "one.bin", {1, 2, 3});
     vbftest::writeFile(dir / "empty.bin", {});
-    vbftest::writeFile(dir / "config.json",
-                       vbftest::bytesOf(R"({"extra": 1, "header": "head.txt", "sections": [
+    vbftest::writeFile(dir / "config.json", vbftest::bytesOf(R"({"extra": 1, "header": "head.txt", "sections": [
                            {"file": "sub/one.bin", "address": "  0X8000zz", "size": 9},
                            {"file": "empty.bin", "address": "none"}]})"));
     VbfFile vbf;
@@ -164,9 +163,17 @@ TEST(VbfImport, NoSections)
 TEST(VbfImport, AddressConversion)
 {
     const std::pair<const char *, uint32_t> cases[] = {
-        {"0x8000", 0x8000},   {"8000", 0x8000},     {" \t0X8000zz", 0x8000}, {"abcdef12", 0xABCDEF12},
-        {"zz", 0},            {"", 0},              {"0x", 0},               {"-5", 0},
-        {"0xFFFFFFFF", 0xFFFFFFFF}, {"100000000", 0xFFFFFFFF}, {"123456789abcdef0123", 0xFFFFFFFF},
+        {"0x8000", 0x8000},
+        {"8000", 0x8000},
+        {" \t0X8000zz", 0x8000},
+        {"abcdef12", 0xABCDEF12},
+        {"zz", 0},
+        {"", 0},
+        {"0x", 0},
+        {"-5", 0},
+        {"0xFFFFFFFF", 0xFFFFFFFF},
+        {"100000000", 0xFFFFFFFF},
+        {"123456789abcdef0123", 0xFFFFFFFF},
     };
     for (const auto &[text, value] : cases)
         EXPECT_EQ(parseSectionAddress(text), value) << text;
@@ -231,7 +238,7 @@ TEST(VbfImport, DeeplyNestedConfigImports)
     vbftest::writeFile(dir / "h.txt", vbftest::bytesOf("h { file_checksum = 0x1; }"));
     const size_t depth = 1'000'000;
     vbftest::writeFile(dir / "c.json", vbftest::bytesOf("{\"header\": \"h.txt\", \"x\": " + std::string(depth, '[') +
-                                                           std::string(depth, ']') + "}"));
+                                                        std::string(depth, ']') + "}"));
     VbfFile vbf;
     EXPECT_EQ(vbf.Import(dir / "c.json"), 0);
     EXPECT_TRUE(vbf.loaded);

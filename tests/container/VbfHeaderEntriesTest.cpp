@@ -35,8 +35,7 @@ void expectSameAsRegex(const Pattern &pattern, const std::string &text)
     EXPECT_EQ(entry->end, begin + static_cast<size_t>(match.length(0))) << pattern.name << " in [" << text << "]";
     EXPECT_EQ(entry->captureBegin, static_cast<size_t>(match.position(pattern.group)))
         << pattern.name << " in [" << text << "]";
-    EXPECT_EQ(entry->captureEnd,
-              static_cast<size_t>(match.position(pattern.group) + match.length(pattern.group)))
+    EXPECT_EQ(entry->captureEnd, static_cast<size_t>(match.position(pattern.group) + match.length(pattern.group)))
         << pattern.name << " in [" << text << "]";
 }
 
@@ -48,14 +47,14 @@ TEST(VbfHeaderEntries, HandPickedLinesMatchRegex)
         "",
         "file_checksum = 0x1234ABCD;",
         "  file_checksum = 0xdeadbeef;  // trailing",
-        "file_checksum = 0x12; extra = 0x34; end;",  // capture runs to the last ";"
-        "file_checksum = 0x;",                       // empty capture
-        "file_checksum 0x12;",                       // no "="
-        "file_checksum = 12;",                       // no "0x"
-        "file_checksum = 0x12",                      // no ";"
+        "file_checksum = 0x12; extra = 0x34; end;",         // capture runs to the last ";"
+        "file_checksum = 0x;",                              // empty capture
+        "file_checksum 0x12;",                              // no "="
+        "file_checksum = 12;",                              // no "0x"
+        "file_checksum = 0x12",                             // no ";"
         "my_file_checksum = 0x12;\nfile_checksum = 0x34;",  // \b: "_" is a word character
         "-file_checksum = 0x12;",
-        "file_checksum = 0x1\r\n;",                 // entry cannot cross a line end
+        "file_checksum = 0x1\r\n;",  // entry cannot cross a line end
         "0x; file_checksum = 0x5;",
         "file_checksum=;0x;",
         "file_checksum = 0x0x0x;",
@@ -81,9 +80,26 @@ TEST(VbfHeaderEntries, HandPickedLinesMatchRegex)
 // line ends nor word characters.
 TEST(VbfHeaderEntries, RandomLinesMatchRegex)
 {
-    const std::vector<std::string> pieces = {"file_checksum", "Bytes:", "// Bytes:    ", "=", "0x", ";", "0",  "7",
-                                             "x",             " ",      "\n",            "\r", "_", "a", "F", "-",
-                                             std::string(1, '\0'), "\t", "\xc3", "\xe9"};
+    const std::vector<std::string> pieces = {"file_checksum",
+                                             "Bytes:",
+                                             "// Bytes:    ",
+                                             "=",
+                                             "0x",
+                                             ";",
+                                             "0",
+                                             "7",
+                                             "x",
+                                             " ",
+                                             "\n",
+                                             "\r",
+                                             "_",
+                                             "a",
+                                             "F",
+                                             "-",
+                                             std::string(1, '\0'),
+                                             "\t",
+                                             "\xc3",
+                                             "\xe9"};
     std::mt19937 random(12345);
     for (int round = 0; round < 3000; ++round) {
         std::string text;

@@ -5,8 +5,8 @@
 #include "VbfFile.h"
 #include "VbfTestSupport.h"
 
-using vbftest::Bytes;
 using vbftest::buildVbf;
+using vbftest::Bytes;
 using vbftest::CoutCapture;
 using vbftest::Frame;
 using vbftest::kDefaultHeader;
@@ -269,9 +269,9 @@ TEST(VbfReader, ChecksumEntryForms)
     std::snprintf(lower, sizeof lower, "%x", static_cast<unsigned>(vbftest::referenceCrc32(frames)));
     const char *const headers[] = {
         "h { file_checksum = 0x@CRC@; }",
-        "h { file_checksum   =   0x0X@CRC@; }",        // the conversion accepts the "0X" in the capture
-        "h { file_checksum = 0x@CRC@ UL; }",           // conversion stops at the blank
-        "h { file_checksum = 0x@CRC@; // was 1; }",   // capture runs to the last ";"
+        "h { file_checksum   =   0x0X@CRC@; }",      // the conversion accepts the "0X" in the capture
+        "h { file_checksum = 0x@CRC@ UL; }",         // conversion stops at the blank
+        "h { file_checksum = 0x@CRC@; // was 1; }",  // capture runs to the last ";"
     };
     for (const char *header : headers) {
         TempDir dir;

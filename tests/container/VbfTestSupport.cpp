@@ -9,13 +9,12 @@
 
 namespace vbftest {
 
-const char kDefaultHeader[] =
-    "vbf_version = 2.2;\r\n"
-    "header {\r\n"
-    "    // Bytes:    @BYTES@\r\n"
-    "    sw_part_number = \"31453386 AA\";\r\n"
-    "    file_checksum = 0x@CRC@;\r\n"
-    "}";
+const char kDefaultHeader[] = "vbf_version = 2.2;\r\n"
+                              "header {\r\n"
+                              "    // Bytes:    @BYTES@\r\n"
+                              "    sw_part_number = \"31453386 AA\";\r\n"
+                              "    file_checksum = 0x@CRC@;\r\n"
+                              "}";
 
 uint16_t referenceCrc16(const Bytes &data)
 {
@@ -49,10 +48,7 @@ Bytes framesOf(const std::vector<Frame> &frames)
     return out;
 }
 
-std::vector<Frame> twoFrames()
-{
-    return {{0x8000, pattern(496, 1), {}}, {0x20000000, pattern(37, 2), {}}};
-}
+std::vector<Frame> twoFrames() { return {{0x8000, pattern(496, 1), {}}, {0x20000000, pattern(37, 2), {}}}; }
 
 std::string errorOf(const std::function<void()> &call)
 {
@@ -84,10 +80,7 @@ Bytes buildVbf(const std::string &header, const Bytes &binary)
     return out;
 }
 
-Bytes bytesOf(const std::string &text)
-{
-    return Bytes(text.begin(), text.end());
-}
+Bytes bytesOf(const std::string &text) { return Bytes(text.begin(), text.end()); }
 
 Bytes pattern(size_t size, uint8_t seed)
 {
@@ -118,8 +111,8 @@ Bytes readFile(const std::filesystem::path &path)
 
 std::optional<std::filesystem::path> fileThatReadsShort()
 {
-    for (const char *candidate : {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/uevent_seqnum",
-                                  "/sys/kernel/profiling"}) {
+    for (const char *candidate :
+         {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/uevent_seqnum", "/sys/kernel/profiling"}) {
         std::error_code error;
         const auto size = std::filesystem::file_size(candidate, error);
         if (!error && size > 0 && readFile(candidate).size() < size)

@@ -62,15 +62,15 @@ using testsupport::TempDir;
 // Collects what is written to std::cout while it lives.
 class CoutCapture {
 public:
-    CoutCapture() : previous_(std::cout.rdbuf(text_.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(previous_); }
+    CoutCapture() : m_previous(std::cout.rdbuf(m_text.rdbuf())) {}
+    ~CoutCapture() { std::cout.rdbuf(m_previous); }
     CoutCapture(const CoutCapture &) = delete;
     CoutCapture &operator=(const CoutCapture &) = delete;
-    std::string text() const { return text_.str(); }
+    std::string text() const { return m_text.str(); }
 
 private:
-    std::ostringstream text_;
-    std::streambuf *previous_;
+    std::ostringstream m_text;
+    std::streambuf *m_previous;
 };
 
 }  // namespace vbftest

@@ -12,8 +12,8 @@
 #include "VbfFile.h"
 #include "VbfTestSupport.h"
 
-using vbftest::Bytes;
 using vbftest::buildVbf;
+using vbftest::Bytes;
 using vbftest::CoutCapture;
 using vbftest::errorOf;
 using vbftest::Frame;

@@ -16,10 +16,7 @@ DialogAnswerer::DialogAnswerer()
     m_timer.start();
 }
 
-void DialogAnswerer::expect(std::function<void(QWidget *)> answer)
-{
-    m_answers.push_back(std::move(answer));
-}
+void DialogAnswerer::expect(std::function<void(QWidget *)> answer) { m_answers.push_back(std::move(answer)); }
 
 void DialogAnswerer::expectFile(const QString &path, QString *proposed)
 {

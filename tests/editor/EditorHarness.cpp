@@ -9,16 +9,14 @@ EditorHarness::EditorHarness() : window(std::make_unique<MainWindow>())
 {
     window->show();
     // Queued behind the window's own handler, so the label already shows the report.
-    QObject::connect(window.get(), &MainWindow::progressChanged, &dialogs,
-                     [this](QPoint) { progressTexts << status(); }, Qt::QueuedConnection);
+    QObject::connect(
+        window.get(), &MainWindow::progressChanged, &dialogs, [this](QPoint) { progressTexts << status(); },
+        Qt::QueuedConnection);
 }
 
 EditorHarness::~EditorHarness() = default;
 
-QAction *EditorHarness::action(const char *name) const
-{
-    return window->findChild<QAction *>(name);
-}
+QAction *EditorHarness::action(const char *name) const { return window->findChild<QAction *>(name); }
 
 QAction *EditorHarness::aboutAction() const
 {
@@ -28,40 +26,19 @@ QAction *EditorHarness::aboutAction() const
     return nullptr;
 }
 
-QListWidget *EditorHarness::list() const
-{
-    return window->findChild<QListWidget *>("lw");
-}
+QListWidget *EditorHarness::list() const { return window->findChild<QListWidget *>("lw"); }
 
-QLineEdit *EditorHarness::search() const
-{
-    return window->findChild<QLineEdit *>("lineEdit_search");
-}
+QLineEdit *EditorHarness::search() const { return window->findChild<QLineEdit *>("lineEdit_search"); }
 
-QLabel *EditorHarness::label(const char *name) const
-{
-    return window->findChild<QLabel *>(name);
-}
+QLabel *EditorHarness::label(const char *name) const { return window->findChild<QLabel *>(name); }
 
-QString EditorHarness::status() const
-{
-    return label("label_Status")->text();
-}
+QString EditorHarness::status() const { return label("label_Status")->text(); }
 
-QPushButton *EditorHarness::button(const char *name) const
-{
-    return window->findChild<QPushButton *>(name);
-}
+QPushButton *EditorHarness::button(const char *name) const { return window->findChild<QPushButton *>(name); }
 
-QWidget *EditorHarness::objectsTab() const
-{
-    return window->findChild<QWidget *>("tab_lines");
-}
+QWidget *EditorHarness::objectsTab() const { return window->findChild<QWidget *>("tab_lines"); }
 
-QTableView *EditorHarness::table() const
-{
-    return window->findChild<QTableView *>("tableView");
-}
+QTableView *EditorHarness::table() const { return window->findChild<QTableView *>("tableView"); }
 
 QPixmap EditorHarness::preview() const
 {

@@ -1,7 +1,7 @@
 // The objects table model: what the table shows, which edits it takes and which it refuses.
 
-#include <QSignalSpy>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 
@@ -27,7 +27,7 @@ ImageSection::HeaderRecord record(uint32_t seed)
     return r;
 }
 
-} // namespace
+}  // namespace
 
 class HeaderObjectsModelTest : public QObject {
     Q_OBJECT
@@ -55,8 +55,8 @@ private slots:
     void headersNameColumnsAndNumberRowsFromOne()
     {
         HeaderObjectsModel model;
-        const QStringList titles = {"Width", "Height", "X", "Y", "Type", "Z index",
-                                    "Intensity", "R", "G", "B", "Palette"};
+        const QStringList titles = {"Width",     "Height", "X", "Y", "Type",   "Z index",
+                                    "Intensity", "R",      "G", "B", "Palette"};
         for (int section = 0; section < titles.size(); ++section)
             QCOMPARE(model.headerData(section, Qt::Horizontal).toString(), titles[section]);
         QCOMPARE(model.headerData(11, Qt::Horizontal).toString(), QString());
@@ -81,7 +81,8 @@ private slots:
         QTest::addColumn<bool>("stored");
         QTest::addColumn<uint>("shown");
         // record(0) holds column + 1 in every cell.
-        QTest::newRow("width takes the 32-bit maximum") << 0 << QVariant("4294967295") << int(Qt::EditRole) << true << 4294967295u;
+        QTest::newRow("width takes the 32-bit maximum")
+            << 0 << QVariant("4294967295") << int(Qt::EditRole) << true << 4294967295u;
         QTest::newRow("width refuses 33 bits") << 0 << QVariant("4294967296") << int(Qt::EditRole) << false << 1u;
         QTest::newRow("negative refused") << 2 << QVariant("-1") << int(Qt::EditRole) << false << 3u;
         QTest::newRow("letters refused") << 3 << QVariant("abc") << int(Qt::EditRole) << false << 4u;

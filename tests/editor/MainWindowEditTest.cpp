@@ -16,7 +16,7 @@
 
 namespace {
 
-const int PICTURES = 30;
+const int kPictures = 30;
 
 QStringList progress(int total)
 {
@@ -33,12 +33,9 @@ std::vector<uint8_t> rgbaOfBmp(const QString &path, int type)
     return picture->getRgbaData();
 }
 
-QString pathString(const std::filesystem::path &path)
-{
-    return QString::fromStdU16String(path.u16string());
-}
+QString pathString(const std::filesystem::path &path) { return QString::fromStdU16String(path.u16string()); }
 
-} // namespace
+}  // namespace
 
 class MainWindowEditTest : public QObject {
     Q_OBJECT
@@ -83,7 +80,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_sample = fixture::writeSample(path("theme.vbf"), PICTURES, 6);
+        m_sample = fixture::writeSample(path("theme.vbf"), kPictures, 6);
         m_content = fixture::load(m_sample);
         std::map<uint16_t, std::vector<int>> groups;
         for (const auto &entry : m_content.pictures)
@@ -115,13 +112,13 @@ private slots:
         editor.dialogs.expectFile(folder);
         editor.button("pushButton_exportAll")->click();
         // A row picked while the task runs is previewed once it has ended.
-        const int picked = PICTURES - 1;
+        const int picked = kPictures - 1;
         editor.list()->setCurrentRow(picked);
         QVERIFY(editor.waitIdle());
         const Theme::PictureRecord &shown = content.pictures.at(picked);
         QVERIFY(fixture::showsPixels(editor.preview().toImage(), shown.eif->getRgbaData(), shown.width, shown.height));
         QCOMPARE(editor.label("label_Width")->text(), QString("Width: %1").arg(shown.width));
-        QCOMPARE(editor.progressTexts, progress(PICTURES));
+        QCOMPARE(editor.progressTexts, progress(kPictures));
         QCOMPARE(editor.status(), QString("Done"));
         QCOMPARE(editor.dialogs.fileDialogs.last().section(" | ", 0, 0), QString("Export all images"));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
@@ -129,10 +126,10 @@ private slots:
         int files = 0;
         for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
             ++files;
-        QCOMPARE(files, PICTURES);
+        QCOMPARE(files, kPictures);
         for (const auto &entry : content.pictures) {
-            const QString file = folder + "/" +
-                                 pathString(Theme::exportRelativePath(entry.second.name, entry.first, ".bmp"));
+            const QString file =
+                folder + "/" + pathString(Theme::exportRelativePath(entry.second.name, entry.first, ".bmp"));
             QVERIFY2(QFile::exists(file), qPrintable(file));
             QVERIFY2(rgbaOfBmp(file, entry.second.type) == entry.second.eif->getRgbaData(), qPrintable(file));
         }
@@ -202,7 +199,8 @@ private slots:
         const int key = firstOfType(4);
         const Theme::PictureRecord &record = m_content.pictures.at(key);
         const QString bmp = path("wider.bmp");
-        fixture::writeBmp(bmp, record.width + 1u, record.height, fixture::fewColourPixels(record.width + 1u, record.height, 9));
+        fixture::writeBmp(bmp, record.width + 1u, record.height,
+                          fixture::fewColourPixels(record.width + 1u, record.height, 9));
 
         EditorHarness editor;
         QVERIFY(editor.open(m_sample));
@@ -253,7 +251,7 @@ private slots:
         QCOMPARE(editor.status(), QString("Saving..."));
         QVERIFY(editor.waitIdle());
         const int groupSize = int(m_group.size());
-        QCOMPARE(editor.progressTexts, progress(groupSize) + progress(PICTURES));
+        QCOMPARE(editor.progressTexts, progress(groupSize) + progress(kPictures));
         QCOMPARE(editor.status(), QString("Done"));
         QVERIFY(!editor.window->isWindowModified());
         for (int row = 0; row < editor.list()->count(); ++row)
@@ -288,7 +286,7 @@ private slots:
         auto *model = qobject_cast<HeaderObjectsModel *>(editor.table()->model());
         QVERIFY(editor.editCell(1, 4, "200"));
         QVERIFY(editor.editCell(1, 0, "12345"));
-        QVERIFY(editor.editCell(2, 4, "256")); // refused
+        QVERIFY(editor.editCell(2, 4, "256"));  // refused
         QCOMPARE(model->exportLines()[1].type, uint8_t(200));
         QCOMPARE(model->exportLines()[2].type, m_content.header[2].type);
         QVERIFY(editor.window->isWindowModified());
@@ -374,7 +372,7 @@ private slots:
         }
         EditorHarness reopened;
         QVERIFY(reopened.open(theme));
-        QCOMPARE(reopened.list()->count(), PICTURES);
+        QCOMPARE(reopened.list()->count(), kPictures);
         reopened.select(key);
         QVERIFY(fixture::showsPixels(reopened.preview().toImage(), pixels, record.width, record.height));
         QCOMPARE(reopened.table()->model()->data(reopened.table()->model()->index(3, 1)).toUInt(), 4242u);

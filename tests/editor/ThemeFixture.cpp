@@ -16,12 +16,9 @@
 namespace fixture {
 namespace {
 
-std::filesystem::path toPath(const QString &path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
+std::filesystem::path toPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
 
-} // namespace
+}  // namespace
 
 QString writeSample(const QString &path, int pictures, uint32_t seed)
 {
@@ -89,7 +86,8 @@ std::vector<uint8_t> shuffledPixels(const Theme::PictureRecord &record)
     std::vector<uint8_t> moved(source.size());
     for (size_t y = 0; y < height; ++y)
         for (size_t x = 0; x < width; ++x)
-            std::memcpy(&moved[(y * width + x) * 4], &source[(((y + height / 2) % height) * width + (width - 1 - x)) * 4], 4);
+            std::memcpy(&moved[(y * width + x) * 4],
+                        &source[(((y + height / 2) % height) * width + (width - 1 - x)) * 4], 4);
     return moved;
 }
 
@@ -138,4 +136,4 @@ bool sameRecords(const std::vector<ImageSection::HeaderRecord> &a, const std::ve
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(ImageSection::HeaderRecord)) == 0);
 }
 
-} // namespace fixture
+}  // namespace fixture

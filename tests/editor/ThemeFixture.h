@@ -52,4 +52,4 @@ std::vector<uint8_t> bytesOf(const QString &path);
 
 bool sameRecords(const std::vector<ImageSection::HeaderRecord> &a, const std::vector<ImageSection::HeaderRecord> &b);
 
-} // namespace fixture
+}  // namespace fixture

@@ -14,7 +14,7 @@ void put32(std::vector<uint8_t> &out, uint32_t value)
     put16(out, value >> 16);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> BmpBuilder::build() const
 {
@@ -31,7 +31,7 @@ std::vector<uint8_t> BmpBuilder::build() const
         put16(info, 1);
         put16(info, bitCount);
         put32(info, compression);
-        put32(info, 0); // image size: may be 0 for uncompressed files
+        put32(info, 0);  // image size: may be 0 for uncompressed files
         put32(info, 2835);
         put32(info, 2835);
         put32(info, static_cast<uint32_t>(palette.size()));
@@ -40,7 +40,7 @@ std::vector<uint8_t> BmpBuilder::build() const
             for (uint32_t mask : masks)
                 put32(info, mask);
             if (headerSize >= 108) {
-                put32(info, 0x73524742); // "sRGB"
+                put32(info, 0x73524742);  // "sRGB"
                 info.resize(headerSize, 0);
             }
         } else if (compression == 3) {

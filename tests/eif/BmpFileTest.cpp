@@ -68,13 +68,13 @@ std::vector<ReadCase> readCases()
 {
     std::vector<ReadCase> cases;
 
-    BmpBuilder rgb24; // width 3: rows need one padding byte
+    BmpBuilder rgb24;  // width 3: rows need one padding byte
     rgb24.width = 3;
     rgb24.height = 2;
     rgb24.rows = {{0, 0, 255, 0, 255, 0, 255, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9}};
     const Bytes rgb24Rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255};
     cases.push_back({"24-bit bottom-up", rgb24.build(), 3, 2, rgb24Rgba});
-    Bytes unpaddedEnd = rgb24.build(); // some writers leave out the padding of the last stored row
+    Bytes unpaddedEnd = rgb24.build();  // some writers leave out the padding of the last stored row
     unpaddedEnd.resize(unpaddedEnd.size() - 3);
     cases.push_back({"24-bit without the last row's padding", unpaddedEnd, 3, 2, rgb24Rgba});
     rgb24.topDown = true;
@@ -110,28 +110,30 @@ std::vector<ReadCase> readCases()
                      with32(56, 0, kBgraMasks, bgraRows(kTransparentRgba, false)).build(), 2, 2,
                      join(kTransparentRgba)});
 
-    const Bytes opaqueRgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                              1, 2, 3, 255, 250, 251, 252, 255, 9, 9, 9, 255};
+    const Bytes opaqueRgba = {255, 0, 0, 255, 0,   255, 0,   255, 0, 0, 255, 255,
+                              1,   2, 3, 255, 250, 251, 252, 255, 9, 9, 9,   255};
     cases.push_back({"32-bit BI_RGB without alpha mask, zero fourth bytes",
                      with32(40, 0, {}, bgraRows(kTranslucentRgba, true)).build(), 3, 2, opaqueRgba});
-    cases.push_back({"32-bit V4 whose alpha mask is zero, zero fourth bytes",
-                     with32(108, 0, {kBgraMasks[0], kBgraMasks[1], kBgraMasks[2], 0},
-                            bgraRows(kTranslucentRgba, true)).build(), 3, 2, opaqueRgba});
-    cases.push_back({"32-bit 56-byte header without alpha mask, zero fourth bytes",
-                     with32(56, 3, {kBgraMasks[0], kBgraMasks[1], kBgraMasks[2], 0},
-                            bgraRows(kTranslucentRgba, true)).build(), 3, 2, opaqueRgba});
+    cases.push_back(
+        {"32-bit V4 whose alpha mask is zero, zero fourth bytes",
+         with32(108, 0, {kBgraMasks[0], kBgraMasks[1], kBgraMasks[2], 0}, bgraRows(kTranslucentRgba, true)).build(), 3,
+         2, opaqueRgba});
+    cases.push_back(
+        {"32-bit 56-byte header without alpha mask, zero fourth bytes",
+         with32(56, 3, {kBgraMasks[0], kBgraMasks[1], kBgraMasks[2], 0}, bgraRows(kTranslucentRgba, true)).build(), 3,
+         2, opaqueRgba});
     cases.push_back({"32-bit 40-byte header with three bit fields",
                      with32(40, 3, kBgraMasks, bgraRows(kTranslucentRgba, false)).build(), 3, 2, opaqueRgba});
 
-    BmpBuilder indexed8; // width 3: rows need one padding byte
+    BmpBuilder indexed8;  // width 3: rows need one padding byte
     indexed8.width = 3;
     indexed8.height = 2;
     indexed8.bitCount = 8;
     indexed8.palette = {0x000000, 0xFF8000, 0x123456};
     indexed8.rows = {{0, 1, 2}, {2, 2, 1}};
-    cases.push_back({"8-bit palettised", indexed8.build(), 3, 2,
-                     {0, 0, 0, 255, 255, 128, 0, 255, 0x12, 0x34, 0x56, 255,
-                      0x12, 0x34, 0x56, 255, 0x12, 0x34, 0x56, 255, 255, 128, 0, 255}});
+    cases.push_back({"8-bit palettised", indexed8.build(), 3, 2, {0,    0,    0,    255, 255,  128,  0,    255,
+                                                                  0x12, 0x34, 0x56, 255, 0x12, 0x34, 0x56, 255,
+                                                                  0x12, 0x34, 0x56, 255, 255,  128,  0,    255}});
 
     BmpBuilder indexed4;
     indexed4.width = 3;
@@ -139,8 +141,7 @@ std::vector<ReadCase> readCases()
     indexed4.bitCount = 4;
     indexed4.palette = {0x0000FF, 0x00FF00};
     indexed4.rows = {{0x01, 0x00}};
-    cases.push_back({"4-bit palettised", indexed4.build(), 3, 1,
-                     {0, 0, 255, 255, 0, 255, 0, 255, 0, 0, 255, 255}});
+    cases.push_back({"4-bit palettised", indexed4.build(), 3, 1, {0, 0, 255, 255, 0, 255, 0, 255, 0, 0, 255, 255}});
 
     BmpBuilder mono;
     mono.width = 10;
@@ -162,17 +163,16 @@ std::vector<ReadCase> readCases()
     rgb565.rows = {{0x00, 0xF8, 0x1F, 0x00}};
     cases.push_back({"16-bit 565 bit fields", rgb565.build(), 2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
 
-    BmpBuilder core; // the old 12-byte header, 3-byte pixels
+    BmpBuilder core;  // the old 12-byte header, 3-byte pixels
     core.headerSize = 12;
     core.width = 2;
     core.height = 1;
     core.rows = {{0x30, 0x20, 0x10, 0x60, 0x50, 0x40}};
-    cases.push_back({"24-bit with core header", core.build(), 2, 1,
-                     {0x10, 0x20, 0x30, 255, 0x40, 0x50, 0x60, 255}});
+    cases.push_back({"24-bit with core header", core.build(), 2, 1, {0x10, 0x20, 0x30, 255, 0x40, 0x50, 0x60, 255}});
     return cases;
 }
 
-} // namespace
+}  // namespace
 
 TEST(BmpFile, ReadsTheVariantsCommonEditorsWrite)
 {
@@ -206,7 +206,7 @@ TEST(BmpFile, ExportThenImportGivesTheSameRgbaForEveryType)
 {
     Bytes varied;
     for (int y = 0; y < 5; ++y) {
-        for (int x = 0; x < 7; ++x) // odd width: padded rows in the 24-bit file
+        for (int x = 0; x < 7; ++x)  // odd width: padded rows in the 24-bit file
             varied.insert(varied.end(), {uint8_t(x * 37), uint8_t(y * 51), uint8_t((x * y * 13) & 0xFF),
                                          uint8_t(x == 0 ? 0 : (y * 60 + x) & 0xFF)});
     }
@@ -255,10 +255,10 @@ TEST(BmpFile, WritesV4BitFieldsWithAlphaForColourTypesAnd24BitForMonochrome)
             continue;
         }
         ASSERT_EQ(file.size(), 122u + 3 * 2 * 4);
-        EXPECT_EQ(u32(file, 10), 122u);   // pixel offset
-        EXPECT_EQ(u32(file, 14), 108u);   // BITMAPV4HEADER
+        EXPECT_EQ(u32(file, 10), 122u);  // pixel offset
+        EXPECT_EQ(u32(file, 14), 108u);  // BITMAPV4HEADER
         EXPECT_EQ(u16(file, 28), 32u);
-        EXPECT_EQ(u32(file, 30), 3u);     // BI_BITFIELDS
+        EXPECT_EQ(u32(file, 30), 3u);  // BI_BITFIELDS
         EXPECT_EQ(u32(file, 54), 0x00FF0000u);
         EXPECT_EQ(u32(file, 58), 0x0000FF00u);
         EXPECT_EQ(u32(file, 62), 0x000000FFu);
@@ -297,7 +297,7 @@ TEST(BmpFile, UnreadableFilesAreRefusedNamingTheFileAndLeaveThePictureUnchanged)
     BmpBuilder noPalette = corePalette;
     noPalette.headerSize = 40;
     noPalette.palette.clear();
-    BmpBuilder cutPixels; // 4x2 pixels of 24 bits: no row padding, so the last 2 bytes are pixel bytes
+    BmpBuilder cutPixels;  // 4x2 pixels of 24 bits: no row padding, so the last 2 bytes are pixel bytes
     cutPixels.width = 4;
     cutPixels.height = 2;
     cutPixels.rows = {Bytes(12, 7), Bytes(12, 9)};
@@ -313,7 +313,10 @@ TEST(BmpFile, UnreadableFilesAreRefusedNamingTheFileAndLeaveThePictureUnchanged)
         const char *message;
     };
     const std::vector<RejectCase> cases = {
-        {"PNG bytes", "picture.bmp", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0, 0, 0}, "is not a BMP file"},
+        {"PNG bytes",
+         "picture.bmp",
+         {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0, 0, 0},
+         "is not a BMP file"},
         {"empty file", "empty.bmp", {}, "is not a BMP file"},
         {"header cut short", "cut.bmp", cutHeader, "Can't read BMP file"},
         {"wider than 65535", "wide.bmp", huge.build(), "65536x1 pixels; at most 65535x65535"},

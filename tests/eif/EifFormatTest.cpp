@@ -50,17 +50,28 @@ struct DecodeCase {
 std::vector<DecodeCase> decodeCases()
 {
     return {
-        {"monochrome V becomes grey, opaque", 4, eifStream(4, 2, 2, {0, 76, 200, 255}, 4), 2, 2,
+        {"monochrome V becomes grey, opaque",
+         4,
+         eifStream(4, 2, 2, {0, 76, 200, 255}, 4),
+         2,
+         2,
          {0, 0, 0, 255, 76, 76, 76, 255, 200, 200, 200, 255, 255, 255, 255, 255}},
-        {"multicolor looks up the palette and keeps alpha", 7,
+        {"multicolor looks up the palette and keeps alpha",
+         7,
          eifStream(7, 2, 1, palettePlus({{0, {10, 20, 30}}, {5, {200, 100, 50}}, {255, {1, 1, 1}}}, {5, 128, 0, 0}), 4),
-         2, 1, {200, 100, 50, 128, 10, 20, 30, 0}},
-        {"supercolor is stored RGBA", 14, eifStream(14, 1, 2, {1, 2, 3, 4, 250, 251, 252, 0}, 8), 1, 2,
+         2,
+         1,
+         {200, 100, 50, 128, 10, 20, 30, 0}},
+        {"supercolor is stored RGBA",
+         14,
+         eifStream(14, 1, 2, {1, 2, 3, 4, 250, 251, 252, 0}, 8),
+         1,
+         2,
          {1, 2, 3, 4, 250, 251, 252, 0}},
     };
 }
 
-} // namespace
+}  // namespace
 
 TEST(EifFormat, EachTypeDecodesToRgbaAndEncodesBackToTheSameStream)
 {
@@ -110,18 +121,29 @@ TEST(EifFormat, RgbaEncodesByTheConversionRulesOfEachType)
         Bytes rgbaBack;
     };
     const std::vector<EncodeCase> cases = {
-        {"monochrome: rounded luma, scaled by alpha", 4, 4, 2,
-         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 128,
-          255, 255, 255, 0, 255, 255, 255, 255, 200, 200, 200, 100, 0, 0, 0, 255},
+        {"monochrome: rounded luma, scaled by alpha",
+         4,
+         4,
+         2,
+         {255, 0,   0,   255, 0,   255, 0,   255, 0,   0,   255, 255, 10, 20, 30, 128,
+          255, 255, 255, 0,   255, 255, 255, 255, 200, 200, 200, 100, 0,  0,  0,  255},
          eifStream(4, 4, 2, {76, 150, 29, 9, 0, 255, 78, 0}, 8),
          {76, 76, 76, 255, 150, 150, 150, 255, 29, 29, 29, 255, 9, 9, 9, 255,
-          0, 0, 0, 255, 255, 255, 255, 255, 78, 78, 78, 255, 0, 0, 0, 255}},
-        {"multicolor: exact palette in colour order, alpha kept, unused entries zero", 7, 3, 1,
+          0,  0,  0,  255, 255, 255, 255, 255, 78, 78, 78, 255, 0, 0, 0, 255}},
+        {"multicolor: exact palette in colour order, alpha kept, unused entries zero",
+         7,
+         3,
+         1,
          {9, 9, 9, 255, 1, 2, 3, 0, 9, 9, 9, 7},
          eifStream(7, 3, 1, palettePlus({{0, {1, 2, 3}}, {1, {9, 9, 9}}}, {1, 255, 0, 0, 1, 7}), 6),
          {9, 9, 9, 255, 1, 2, 3, 0, 9, 9, 9, 7}},
-        {"supercolor: unchanged, transparent colours too", 14, 1, 2, {1, 2, 3, 0, 4, 5, 6, 255},
-         eifStream(14, 1, 2, {1, 2, 3, 0, 4, 5, 6, 255}, 8), {1, 2, 3, 0, 4, 5, 6, 255}},
+        {"supercolor: unchanged, transparent colours too",
+         14,
+         1,
+         2,
+         {1, 2, 3, 0, 4, 5, 6, 255},
+         eifStream(14, 1, 2, {1, 2, 3, 0, 4, 5, 6, 255}, 8),
+         {1, 2, 3, 0, 4, 5, 6, 255}},
     };
     for (const EncodeCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +176,10 @@ TEST(EifFormat, MalformedStreamsAreRefusedAndLeaveThePictureUnchanged)
         {"one pixel byte missing", [](Bytes &b) { b.pop_back(); }, "EIF data has 787 bytes"},
         {"one byte too many", [](Bytes &b) { b.push_back(0); }, "EIF data has 789 bytes"},
         {"palette block cut short", [](Bytes &b) { b.resize(400); }, "takes exactly 788"},
-        {"another type's stream", [](Bytes &b) { b = eifStream(4, 2, 1, {1, 2}, 2); },
+        {"another type's stream",
+         [](Bytes &b) {
+             b = eifStream(4, 2, 1, {1, 2}, 2);
+         },
          "type 4 can't be loaded into a picture of type 7"},
     };
     auto picture = EifConverter::makeEif(7);

@@ -61,13 +61,13 @@ Bytes gradient(uint32_t width, uint32_t height, int phase)
     Bytes rgba;
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x)
-            rgba.insert(rgba.end(), {uint8_t(x * 255 / width), uint8_t(y * 255 / height),
-                                     uint8_t((x + y + phase) * 2), uint8_t(x ^ y)});
+            rgba.insert(rgba.end(), {uint8_t(x * 255 / width), uint8_t(y * 255 / height), uint8_t((x + y + phase) * 2),
+                                     uint8_t(x ^ y)});
     }
     return rgba;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Palette, UpTo256ColoursConvertExactly)
 {
@@ -103,7 +103,8 @@ TEST(Palette, SharedPaletteIsExactForAtMost256ColoursOverAllPictures)
     std::vector<EifImage16bit> group;
     std::vector<Bytes> original;
     for (uint32_t p = 0; p < 3; ++p) {
-        original.push_back(makeRgba(12 * (p + 1) * 10, [&](std::size_t i) { return uint32_t((i % 100 + p * 75) * 0x020101); }));
+        original.push_back(
+            makeRgba(12 * (p + 1) * 10, [&](std::size_t i) { return uint32_t((i % 100 + p * 75) * 0x020101); }));
         group.push_back(pictureOf(12, (p + 1) * 10, original.back()));
     }
     ASSERT_NE(group[0].palette(), group[1].palette());
@@ -117,7 +118,8 @@ TEST(Palette, SharedPaletteIsExactForAtMost256ColoursOverAllPictures)
         EXPECT_EQ(group[p].getRgbaData(), original[p]);
         EXPECT_EQ(group[p].palette(), group[0].palette());
         const Bytes eif = group[p].getEifData();
-        EXPECT_EQ(Bytes(eif.begin() + 16, eif.begin() + 784), Bytes(group[0].palette().begin(), group[0].palette().end()));
+        EXPECT_EQ(Bytes(eif.begin() + 16, eif.begin() + 784),
+                  Bytes(group[0].palette().begin(), group[0].palette().end()));
     }
 }
 
@@ -166,8 +168,8 @@ TEST(Palette, EmptyGroupAndSinglePictureAreFine)
 TEST(Palette, IndexedDataIsTakenAsGivenAndCopiesAreIndependent)
 {
     EifImage16bit::Palette palette{};
-    palette[3] = 200; // entry 1 = (200, 0, 0)
-    palette[765] = 9; // entry 255 = (9, 0, 0), used by no pixel: kept as given
+    palette[3] = 200;  // entry 1 = (200, 0, 0)
+    palette[765] = 9;  // entry 255 = (9, 0, 0), used by no pixel: kept as given
     EifImage16bit picture;
     picture.setIndexedData(2, 1, palette, {1, 128, 0, 255});
     EXPECT_EQ(picture.getRgbaData(), (Bytes{200, 0, 0, 128, 0, 0, 0, 255}));

@@ -20,7 +20,7 @@ ImageSection sampleSection()
     return section;
 }
 
-const std::string SAMPLE_CONFIG = R"({
+const std::string kSampleConfig = R"({
     "header": "theme_header.csv",
     "unknown-int": 4294967295,
     "image-sections": [
@@ -49,7 +49,7 @@ TEST(ImageSectionExport, WritesExactFilesAndConfiguration)
     TempDir dir;
     EXPECT_EQ(sampleSection().Export(dir.path(), "theme"), 0);
 
-    EXPECT_EQ(readText(dir / "theme_config.json"), SAMPLE_CONFIG);
+    EXPECT_EQ(readText(dir / "theme_config.json"), kSampleConfig);
     EXPECT_EQ(readText(dir / "theme_header.csv"),
               "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n1,2,3,4,5,6,7,8,9,10,11\n"
               "4294967295,0,0,0,255,0,0,0,0,0,0\n");
@@ -199,7 +199,8 @@ TEST(ImageSectionImport, RejectsBadConfigurationsBeforeChangingAnything)
          typeError + "\"height\" of entry 0 of \"image-sections\" is not an integer from 0 to 4294967295"},
         {"type a number", "{" + valid + R"(, "image-sections": [{"file": "a", "width": 1, "type": 7}]})",
          typeError + "\"type\" of entry 0 of \"image-sections\" is not a string"},
-        {"header outside the folder", R"({"header": "../h.csv", "unknown-int": 1, "image-sections": [], "ttf-sections": []})",
+        {"header outside the folder",
+         R"({"header": "../h.csv", "unknown-int": 1, "image-sections": [], "ttf-sections": []})",
          typeError + "\"header\" leads out of the configuration's folder"},
         {"absolute file", "{" + valid + R"(, "image-sections": [{"file": "/etc/passwd"}]})",
          typeError + "\"file\" of entry 0 of \"image-sections\" leads out of the configuration's folder"},
@@ -226,7 +227,8 @@ TEST(ImageSectionImport, DeepNestingAndStrayBytesAfterTheDocument)
 
     // Nesting this deep overflowed the call stack of a recursive parser.
     writeText(cfg, deep);
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection().Import(cfg); }), "file " + cfg + " is not a valid JSON");
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection().Import(cfg); }),
+              "file " + cfg + " is not a valid JSON");
     writeText(cfg, valid + R"(, "note": )" + deep + std::string(deep.size(), ']') + "}");
     ImageSection section;
     EXPECT_EQ(section.Import(cfg), 0);
@@ -234,7 +236,8 @@ TEST(ImageSectionImport, DeepNestingAndStrayBytesAfterTheDocument)
 
     // A NUL byte is never part of a JSON text; the parser must not take it for the end of the input.
     writeText(cfg, valid + "}" + std::string(1, '\0') + "garbage");
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection().Import(cfg); }), "file " + cfg + " is not a valid JSON");
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection().Import(cfg); }),
+              "file " + cfg + " is not a valid JSON");
 }
 
 TEST(ImageSectionImport, ReportsUnreadableFilesAtTheirStep)
@@ -262,15 +265,18 @@ TEST(ImageSectionImport, ReportsUnreadableFilesAtTheirStep)
 
     writeText(dir / "h.csv", "Width\n");
     writeText(dir / "cfg.json", R"({"header": "h.csv", "unknown-int": 9, "image-sections": [], "ttf-sections": []})");
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }).rfind("Import CSV error. ", 0), 0u);
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }).rfind("Import CSV error. ", 0),
+              0u);
     EXPECT_EQ(section.unknownInt, 9u);
     EXPECT_EQ(section.header.size(), original.header.size());
 
     ImageSection::HeaderToCsv({}, dir / "h.csv");
-    writeText(dir / "cfg.json",
-              R"({"header": "h.csv", "unknown-int": 9, "image-sections": [{"file": "nothing.zip"}], "ttf-sections": []})");
+    writeText(
+        dir / "cfg.json",
+        R"({"header": "h.csv", "unknown-int": 9, "image-sections": [{"file": "nothing.zip"}], "ttf-sections": []})");
     const std::string item = (dir / "nothing.zip").string();
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }), "Can't open file '" + item + "'");
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }),
+              "Can't open file '" + item + "'");
 
     writeText(dir / "cfg.json", R"({"header": "h.csv", "unknown-int": 9,
         "image-sections": [{"file": "nothing.zip", "width": 3, "height": 4}], "ttf-sections": []})");

@@ -6,17 +6,17 @@
 
 namespace {
 
-const std::string HEADER_LINE = "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n";
+const std::string kHeaderLine = "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n";
 
 TEST(ImageSectionHeaderCsv, WritesNumbersInColumnOrder)
 {
     TempDir dir;
-    ImageSection::HeaderToCsv({{4294967295u, 2, 3, 4, 200, 6, 7, 8, 9, 10, 255, 0x77}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                              dir / "h.csv");
-    EXPECT_EQ(readText(dir / "h.csv"), HEADER_LINE + "4294967295,2,3,4,200,6,7,8,9,10,255\n0,0,0,0,0,0,0,0,0,0,0\n");
+    ImageSection::HeaderToCsv(
+        {{4294967295u, 2, 3, 4, 200, 6, 7, 8, 9, 10, 255, 0x77}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}, dir / "h.csv");
+    EXPECT_EQ(readText(dir / "h.csv"), kHeaderLine + "4294967295,2,3,4,200,6,7,8,9,10,255\n0,0,0,0,0,0,0,0,0,0,0\n");
 
     ImageSection::HeaderToCsv({}, dir / "h.csv");
-    EXPECT_EQ(readText(dir / "h.csv"), HEADER_LINE);
+    EXPECT_EQ(readText(dir / "h.csv"), kHeaderLine);
     EXPECT_TRUE(ImageSection::HeaderFromCsv(dir / "h.csv").empty());
 }
 
@@ -43,12 +43,13 @@ TEST(ImageSectionHeaderCsv, AcceptsLooserForms)
 {
     const ImageSection::HeaderRecord expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0};
     const std::vector<CsvForm> forms = {
-        {"plain", HEADER_LINE + "1,2,3,4,5,6,7,8,9,10,11\n"},
-        {"no final line break", HEADER_LINE + "1,2,3,4,5,6,7,8,9,10,11"},
+        {"plain", kHeaderLine + "1,2,3,4,5,6,7,8,9,10,11\n"},
+        {"no final line break", kHeaderLine + "1,2,3,4,5,6,7,8,9,10,11"},
         {"CR LF", "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\r\n1,2,3,4,5,6,7,8,9,10,11\r\n"},
         {"other column order", "Palette,Width,Height,X,Y,Type,Z-index,Intensity,R,G,B\n11,1,2,3,4,5,6,7,8,9,10\n"},
         {"extra column", "Width,Height,X,Y,Note,Type,Z-index,Intensity,R,G,B,Palette\n1,2,3,4,abc,5,6,7,8,9,10,11\n"},
-        {"blanks and tabs", " Width ,\tHeight,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n 1 ,\t2\t,3,4,5,6,7,8,9,10,11\n"},
+        {"blanks and tabs",
+         " Width ,\tHeight,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n 1 ,\t2\t,3,4,5,6,7,8,9,10,11\n"},
     };
     TempDir dir;
     for (const CsvForm &form : forms) {
@@ -58,7 +59,7 @@ TEST(ImageSectionHeaderCsv, AcceptsLooserForms)
         EXPECT_TRUE(sameRecord(read[0], expected)) << form.form;
     }
 
-    writeText(dir / "h.csv", HEADER_LINE + "1,,3,4,5,6,7,8,9,10,\n");
+    writeText(dir / "h.csv", kHeaderLine + "1,,3,4,5,6,7,8,9,10,\n");
     const auto read = ImageSection::HeaderFromCsv(dir / "h.csv");
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].height, 0u);
@@ -80,24 +81,24 @@ TEST(ImageSectionHeaderCsv, ReportsReaderErrorsWithFileAndLine)
          "Missing column \"Palette\" in header of file \"%f\"."},
         {"duplicated column", "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette,X\n",
          "Duplicated column \"X\" in header of file \"%f\"."},
-        {"too few", HEADER_LINE + row + "1,2,3\n", "Too few columns in line 3 in file \"%f\"."},
-        {"empty line", HEADER_LINE + "\n" + row, "Too few columns in line 2 in file \"%f\"."},
-        {"too many", HEADER_LINE + "1,2,3,4,5,6,7,8,9,10,11,12\n", "Too many columns in line 2 in file \"%f\"."},
-        {"sign", HEADER_LINE + "1,2,3,4,5,6,7,-8,9,10,11\n",
+        {"too few", kHeaderLine + row + "1,2,3\n", "Too few columns in line 3 in file \"%f\"."},
+        {"empty line", kHeaderLine + "\n" + row, "Too few columns in line 2 in file \"%f\"."},
+        {"too many", kHeaderLine + "1,2,3,4,5,6,7,8,9,10,11,12\n", "Too many columns in line 2 in file \"%f\"."},
+        {"sign", kHeaderLine + "1,2,3,4,5,6,7,-8,9,10,11\n",
          "The integer \"-8\" contains an invalid digit in column \"R\" in file \"%f\" in line \"2\"."},
-        {"plus", HEADER_LINE + "+1,2,3,4,5,6,7,8,9,10,11\n",
+        {"plus", kHeaderLine + "+1,2,3,4,5,6,7,8,9,10,11\n",
          "The integer \"+1\" contains an invalid digit in column \"Width\" in file \"%f\" in line \"2\"."},
-        {"decimal point", HEADER_LINE + "1,2.5,3,4,5,6,7,8,9,10,11\n",
+        {"decimal point", kHeaderLine + "1,2.5,3,4,5,6,7,8,9,10,11\n",
          "The integer \"2.5\" contains an invalid digit in column \"Height\" in file \"%f\" in line \"2\"."},
-        {"inner blank", HEADER_LINE + "1,2,3,4 4,5,6,7,8,9,10,11\n",
+        {"inner blank", kHeaderLine + "1,2,3,4 4,5,6,7,8,9,10,11\n",
          "The integer \"4 4\" contains an invalid digit in column \"Y\" in file \"%f\" in line \"2\"."},
-        {"quote", HEADER_LINE + "1,2,3,4,5,6,7,8,9,10,\"11\"\n",
+        {"quote", kHeaderLine + "1,2,3,4,5,6,7,8,9,10,\"11\"\n",
          "The integer \"\"11\"\" contains an invalid digit in column \"Palette\" in file \"%f\" in line \"2\"."},
-        {"8-bit overflow", HEADER_LINE + "1,2,3,4,256,6,7,8,9,10,11\n",
+        {"8-bit overflow", kHeaderLine + "1,2,3,4,256,6,7,8,9,10,11\n",
          "The integer \"256\" overflows in column \"Type\" in file \"%f\" in line \"2\"."},
-        {"32-bit overflow", HEADER_LINE + row + "4294967296,2,3,4,5,6,7,8,9,10,11\n",
+        {"32-bit overflow", kHeaderLine + row + "4294967296,2,3,4,5,6,7,8,9,10,11\n",
          "The integer \"4294967296\" overflows in column \"Width\" in file \"%f\" in line \"3\"."},
-        {"line too long", HEADER_LINE + row + std::string(1 << 24, '1') + "\n",
+        {"line too long", kHeaderLine + row + std::string(1 << 24, '1') + "\n",
          "Line number 3 in file \"%f\" exceeds the maximum length of 2^24-1."},
     };
     TempDir dir;

@@ -28,27 +28,24 @@ inline void writeText(const std::filesystem::path &path, const std::string &text
     out << text;
 }
 
-inline std::vector<uint8_t> bytesOf(const std::string &text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+inline std::vector<uint8_t> bytesOf(const std::string &text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 class BlobBuilder {
 public:
     BlobBuilder &u32(uint32_t value)
     {
         for (int i = 0; i < 4; ++i)
-            blob_.push_back(static_cast<uint8_t>(value >> (8 * i)));
+            m_blob.push_back(static_cast<uint8_t>(value >> (8 * i)));
         return *this;
     }
     BlobBuilder &u8(uint8_t value)
     {
-        blob_.push_back(value);
+        m_blob.push_back(value);
         return *this;
     }
     BlobBuilder &bytes(const std::string &text)
     {
-        blob_.insert(blob_.end(), text.begin(), text.end());
+        m_blob.insert(m_blob.end(), text.begin(), text.end());
         return *this;
     }
     // A name field of `fieldSize` bytes: the text, then zero bytes up to the field's end.
@@ -57,13 +54,13 @@ public:
         if (text.size() > fieldSize)
             throw std::logic_error("name longer than its field");
         bytes(text);
-        blob_.insert(blob_.end(), fieldSize - text.size(), 0);
+        m_blob.insert(m_blob.end(), fieldSize - text.size(), 0);
         return *this;
     }
     BlobBuilder &record(uint32_t w, uint32_t h, uint32_t x, uint32_t y, const std::vector<uint8_t> &eightBits)
     {
         u32(w).u32(h).u32(x).u32(y);
-        blob_.insert(blob_.end(), eightBits.begin(), eightBits.end());
+        m_blob.insert(m_blob.end(), eightBits.begin(), eightBits.end());
         return *this;
     }
     BlobBuilder &imageDescriptor(uint32_t width, uint32_t height, uint8_t type, const std::string &itemName)
@@ -72,11 +69,11 @@ public:
     }
     BlobBuilder &fontDescriptor(const std::string &itemName) { return name(itemName, 32); }
 
-    size_t size() const { return blob_.size(); }
-    const std::vector<uint8_t> &blob() const { return blob_; }
+    size_t size() const { return m_blob.size(); }
+    const std::vector<uint8_t> &blob() const { return m_blob; }
 
 private:
-    std::vector<uint8_t> blob_;
+    std::vector<uint8_t> m_blob;
 };
 
 inline bool sameRecord(const ImageSection::HeaderRecord &a, const ImageSection::HeaderRecord &b)

@@ -21,31 +21,31 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "clusteredit-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("test: cannot make a temporary folder from " + pattern);
-        path_ = pattern;
+        m_path = pattern;
     }
     ~TempDir()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(m_path, ignored);
     }
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
 
-    const std::filesystem::path &path() const { return path_; }
-    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
+    const std::filesystem::path &path() const { return m_path; }
+    std::filesystem::path operator/(const std::string &name) const { return m_path / name; }
 
     // Names of the entries directly in the folder, sorted.
     std::vector<std::string> entries() const
     {
         std::vector<std::string> names;
-        for (const auto &entry : std::filesystem::directory_iterator(path_))
+        for (const auto &entry : std::filesystem::directory_iterator(m_path))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 }  // namespace testsupport

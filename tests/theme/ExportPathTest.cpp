@@ -1,5 +1,5 @@
-#include "EifConverter.h"
 #include "ExportPath.h"
+#include "EifConverter.h"
 #include "ThemeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -24,12 +24,9 @@ std::vector<uint8_t> palette(uint8_t seed)
 const std::vector<std::pair<std::string, std::vector<uint8_t>>> &themePictures()
 {
     static const std::vector<std::pair<std::string, std::vector<uint8_t>>> pictures = {
-        {"mono.eif", eifOf(4, 4, 4, rgbaPattern(4, 4, 1))},
-        {"needles/n1.eif", eif16WithPalette(4, 4, palette(3))},
-        {"c.eif", eifOf(14, 4, 4, rgbaPattern(4, 4, 2))},
-        {"needles/n2.eif", eif16WithPalette(4, 4, palette(3))},
-        {"b1.eif", eif16WithPalette(4, 4, palette(5))},
-        {"needles/n3.eif", eif16WithPalette(4, 4, palette(3))},
+        {"mono.eif", eifOf(4, 4, 4, rgbaPattern(4, 4, 1))}, {"needles/n1.eif", eif16WithPalette(4, 4, palette(3))},
+        {"c.eif", eifOf(14, 4, 4, rgbaPattern(4, 4, 2))},   {"needles/n2.eif", eif16WithPalette(4, 4, palette(3))},
+        {"b1.eif", eif16WithPalette(4, 4, palette(5))},     {"needles/n3.eif", eif16WithPalette(4, 4, palette(3))},
         {"b2.eif", eif16WithPalette(4, 4, palette(5))},
     };
     return pictures;
@@ -60,9 +57,9 @@ protected:
 
     void pack(const std::filesystem::path &target)
     {
-        Theme::packVBF(vbf, pictures, header, target, [&](int i, int n) {
-            progress.push_back(std::to_string(i) + "/" + std::to_string(n));
-        }, log);
+        Theme::packVBF(
+            vbf, pictures, header, target,
+            [&](int i, int n) { progress.push_back(std::to_string(i) + "/" + std::to_string(n)); }, log);
     }
 
     // Opens the written file from disk and unpacks it.
@@ -119,9 +116,9 @@ TEST_F(PackTest, WritesReplacedPicturesAndTheirPaletteGroups)
 
     pack(dir / "out.vbf");
 
-    EXPECT_EQ(debug, (std::vector<std::string>{"Replace eif c.eif", "Replace eif needles/n1.eif",
-                                               "Replace eif needles/n2.eif", "Replace eif needles/n3.eif",
-                                               "Replace eif b1.eif", "Replace eif b2.eif"}));
+    EXPECT_EQ(debug,
+              (std::vector<std::string>{"Replace eif c.eif", "Replace eif needles/n1.eif", "Replace eif needles/n2.eif",
+                                        "Replace eif needles/n3.eif", "Replace eif b1.eif", "Replace eif b2.eif"}));
     EXPECT_EQ(progress, (std::vector<std::string>{"0/3", "1/3", "2/3", "0/2", "1/2"}));
     for (const auto &entry : pictures) {
         EXPECT_FALSE(entry.second.replaced) << entry.first;

@@ -161,7 +161,7 @@ TEST(PictureArchive, UnzipRejectsMembersThatCannotBeExtracted)
     ASSERT_GT(central, 0u);
 
     std::vector<uint8_t> badCrc = archive;
-    badCrc[14] ^= 0xFF;           // local header CRC
+    badCrc[14] ^= 0xFF;            // local header CRC
     badCrc[central + 16] ^= 0xFF;  // central directory CRC
     std::vector<uint8_t> badData = archive;
     badData[35] ^= 0x55;

@@ -1,7 +1,7 @@
 #include "SampleTheme.h"
-#include "ThemeTestSupport.h"
 #include "PictureArchive.h"
 #include "PictureRecord.h"
+#include "ThemeTestSupport.h"
 #include "ThemeUnpack.h"
 
 #include <gtest/gtest.h>

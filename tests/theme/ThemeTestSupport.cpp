@@ -44,9 +44,22 @@ std::vector<uint8_t> eif16WithPalette(uint32_t width, uint32_t height, const std
 {
     const uint32_t length = width * height * 2;
     std::vector<uint8_t> eif(16 + palette.size() + length, 255);  // every pixel: index 255, alpha 255 ...
-    const uint8_t header[16] = {'E', 'I', 'F', 0, 1, 0, 0, 7,
-                                uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24),
-                                uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8)};
+    const uint8_t header[16] = {'E',
+                                'I',
+                                'F',
+                                0,
+                                1,
+                                0,
+                                0,
+                                7,
+                                uint8_t(length),
+                                uint8_t(length >> 8),
+                                uint8_t(length >> 16),
+                                uint8_t(length >> 24),
+                                uint8_t(width),
+                                uint8_t(width >> 8),
+                                uint8_t(height),
+                                uint8_t(height >> 8)};
     std::copy(std::begin(header), std::end(header), eif.begin());
     std::copy(palette.begin(), palette.end(), eif.begin() + 16);
     for (size_t i = 16 + palette.size(); i < eif.size(); i += 2) {

@@ -1,0 +1,52 @@
+#include "TestFiles.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace testsupport {
+
+Bytes bytesFromText(const std::string &text) { return Bytes(text.begin(), text.end()); }
+
+Bytes readFile(const std::filesystem::path &path)
+{
+    const std::string text = readText(path);
+    return Bytes(text.begin(), text.end());
+}
+
+std::string readText(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("test: cannot open " + path.string());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw std::runtime_error("test: cannot read " + path.string());
+    return text;
+}
+
+void writeFile(const std::filesystem::path &path, const Bytes &bytes)
+{
+    writeText(path, std::string(bytes.begin(), bytes.end()));
+}
+
+void writeText(const std::filesystem::path &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error("test: cannot write " + path.string());
+}
+
+std::string errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const std::exception &error) {
+        return error.what();
+    }
+    return "";
+}
+
+}  // namespace testsupport
