@@ -69,6 +69,11 @@ public:
     // "Save VBF error. Can't create output file '<path>'" or "Save VBF error. Can't write output file '<path>'".
     int SaveToFile(const std::filesystem::path &path);
 
+    // The bytes SaveToFile would write, with the header entries brought up to date in the same way, into `out`
+    // (its previous content is replaced). Returns 0. Throws "Save VBF error. ASCII header not contain CRC32
+    // checksum" (`out` untouched).
+    int SaveToVector(std::vector<uint8_t> &out);
+
     // Writes the header, one data file per section and a JSON configuration "<fileName>_config.json" into the
     // existing folder `folder`. Returns -1 when nothing is loaded, else 0.
     // Throws std::runtime_error "file <path> can't be created" / "file <path> can't be written"; files
@@ -89,4 +94,9 @@ public:
     std::string asciiHeader;
     std::vector<std::unique_ptr<VbfBinarySection>> sections;
     bool loaded = false;
+
+private:
+    // Puts the CRC-32 of the sections and the byte count into the header text. Throws when the header has no
+    // checksum entry.
+    void updateHeaderEntries();
 };

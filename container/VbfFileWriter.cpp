@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 #include "AtomicFileWriter.h"
@@ -84,7 +85,7 @@ uint32_t VbfFile::calcCRC32() const
     return crc;
 }
 
-int VbfFile::SaveToFile(const std::filesystem::path &path)
+void VbfFile::updateHeaderEntries()
 {
     headerCrc32 = calcCRC32();
     const auto checksum = findChecksumEntry(asciiHeader);
@@ -92,6 +93,25 @@ int VbfFile::SaveToFile(const std::filesystem::path &path)
         throw std::runtime_error("Save VBF error. ASCII header not contain CRC32 checksum");
     updateChecksumEntry(asciiHeader, *checksum, headerCrc32);
     updateByteCountEntry(asciiHeader, contentLength);
+}
+
+int VbfFile::SaveToVector(std::vector<uint8_t> &out)
+{
+    updateHeaderEntries();
+    out.assign(asciiHeader.begin(), asciiHeader.end());
+    for (const auto &section : sections) {
+        const FrameHead head = frameHead(*section);
+        const FrameTail tail = frameTail(*section);
+        out.insert(out.end(), std::begin(head.bytes), std::end(head.bytes));
+        out.insert(out.end(), section->data.begin(), section->data.end());
+        out.insert(out.end(), std::begin(tail.bytes), std::end(tail.bytes));
+    }
+    return 0;
+}
+
+int VbfFile::SaveToFile(const std::filesystem::path &path)
+{
+    updateHeaderEntries();
 
     AtomicFileWriter out(path);
     if (!out.isOpen())

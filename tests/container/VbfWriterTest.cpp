@@ -158,6 +158,13 @@ TEST(VbfSave, RewritesHeaderEntries)
         ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0) << c.name;
         EXPECT_EQ(vbf.asciiHeader, c.after) << c.name;
         EXPECT_EQ(header(vbftest::readFile(dir / "out.vbf"), binary.size()), c.after) << c.name;
+
+        // The in-memory form updates the entries the same way (from the original header, too).
+        VbfFile again;
+        ASSERT_EQ(errorOf([&] { again.OpenFile(dir / "in.vbf"); }), "") << c.name;
+        Bytes inMemory;
+        ASSERT_EQ(again.SaveToVector(inMemory), 0) << c.name;
+        EXPECT_EQ(inMemory, vbftest::readFile(dir / "out.vbf")) << c.name;
     }
 }
 
