@@ -28,7 +28,10 @@ const char *const kPicturesHelp =
 const char *const kExportPicturesHelp =
     "Writes every picture into DIR (created when missing) under the name the editor's export gives it:\n"
     "the member name with the extension .bmp (or .png). Folder parts of a name become subfolders;\n"
-    "\"..\", \".\" and root parts are dropped, so nothing is written outside DIR.\n"
+    "\"..\", \".\" and root parts are dropped, so nothing is written outside DIR. A picture that cannot be\n"
+    "written is reported with its reason and the others are still written; the exit status is then 1.\n"
+    "Pictures whose file a later picture shares (names that differ only in their extension) are skipped\n"
+    "and counted apart: the file holds the last of them.\n"
     "\n"
     "  --png    write PNG files instead of BMP files\n";
 
@@ -41,9 +44,10 @@ const char *const kReplaceHelp =
 const char *const kImportPicturesHelp =
     "Replaces every picture whose exported file (see export-pictures; a PNG file wins over a BMP file)\n"
     "is in DIR and differs in pixels from the current picture, writes the theme to OUT.vbf (which may\n"
-    "be FILE.vbf itself) and prints how many pictures were replaced. A file of the wrong size fails the\n"
-    "whole command before anything is written. A file that several pictures are exported to (names that\n"
-    "differ only in their extension) belongs to the last of them, whose picture the export left in it.\n";
+    "be FILE.vbf itself) and prints how many pictures were replaced. A file that cannot be used (wrong\n"
+    "size, unreadable) fails the whole command before anything is written; every such file is reported.\n"
+    "A file that several pictures are exported to (names that differ only in their extension) belongs to\n"
+    "the last of them, whose picture the export left in it.\n";
 
 const char *const kObjectsExportHelp = "Writes the objects table (the image section's header records) as a CSV file.\n";
 

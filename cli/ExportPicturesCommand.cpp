@@ -1,10 +1,10 @@
 // export-pictures FILE.vbf DIR [--png]: every picture as an image file, named and placed as the editor's export
-// all does (the theme core's safe export paths).
+// all does (the theme core's export of all pictures). A picture that cannot be written does not stop the others.
 
 #include <filesystem>
 
 #include "Command.h"
-#include "ExportPath.h"
+#include "PictureExport.h"
 #include "ProgressBar.h"
 #include "ThemeSteps.h"
 
@@ -13,22 +13,18 @@ namespace clustertool {
 int runExportPictures(const ParsedArgs &args, const Console &console)
 {
     const OpenTheme theme = openTheme(args.positional[0], console);
-    const auto &pictures = theme.pictures;
-
-    const std::filesystem::path folder = args.positional[1];
     const std::string extension = args.has("--png") ? ".png" : ".bmp";
-    std::filesystem::create_directories(folder);
+    Theme::ExportSummary summary;
     {
         ProgressBar bar(console, "Exporting");
-        const int total = static_cast<int>(pictures.size());
-        int done = 0;
-        for (const auto &[index, record] : pictures) {
-            bar.update(done++, total);
-            Theme::exportPicture(record, folder, extension);
-        }
+        summary = Theme::exportAllPictures(theme.pictures, args.positional[1], extension, bar.callback());
     }
-    console.out << "pictures exported: " << pictures.size() << '\n';
-    return 0;
+    for (const auto &failure : summary.failures)
+        console.message("Picture " + std::to_string(failure.index) + " (" + failure.name + "): " + failure.message);
+    console.out << "pictures exported: " << summary.written << '\n';
+    if (summary.skipped != 0)
+        console.out << "pictures skipped: " << summary.skipped << '\n';
+    return summary.failures.empty() ? 0 : 1;
 }
 
 }  // namespace clustertool

@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "Crc16.h"
 #include "Format.h"
+#include "VbfImageSection.h"
 #include "VbfReading.h"
 
 namespace clustertool {
@@ -69,7 +70,7 @@ FileSummary summarise(const std::string &path, const Console &console)
         summary.sections.push_back(
             {section->address, section->length, section->crc16, crc16Ccitt(section->data) == section->crc16});
     try {
-        summary.imageSection = summarise(readImageSection(vbf));
+        summary.imageSection = summarise(Theme::readImageSection(vbf));
     } catch (const std::exception &e) {
         summary.imageSectionError = e.what();
     }

@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "ThemeSteps.h"
+#include "VbfImageSection.h"
 #include "VbfReading.h"
 
 namespace clustertool {
@@ -11,7 +12,7 @@ int runObjectsExport(const ParsedArgs &args, const Console &console)
 {
     VbfFile vbf;
     openVbf(vbf, args.positional[0], console);
-    ImageSection::HeaderToCsv(readImageSection(vbf).header, args.positional[1]);
+    ImageSection::HeaderToCsv(Theme::readImageSection(vbf).header, args.positional[1]);
     return 0;
 }
 

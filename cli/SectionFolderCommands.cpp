@@ -5,6 +5,7 @@
 
 #include "Command.h"
 #include "ThemeSteps.h"
+#include "VbfImageSection.h"
 #include "VbfReading.h"
 
 namespace clustertool {
@@ -14,7 +15,7 @@ int runSectionExport(const ParsedArgs &args, const Console &console)
     const std::filesystem::path file = args.positional[0];
     VbfFile vbf;
     openVbf(vbf, file, console);
-    const ImageSection section = readImageSection(vbf);
+    const ImageSection section = Theme::readImageSection(vbf);
     const std::filesystem::path folder = args.positional[1];
     const std::string baseName = args.positional.size() > 2 ? args.positional[2] : file.stem().string();
     std::filesystem::create_directories(folder);

@@ -5,6 +5,7 @@
 #include "ProgressBar.h"
 #include "ThemePack.h"
 #include "ThemeUnpack.h"
+#include "VbfImageSection.h"
 #include "VbfReading.h"
 
 namespace clustertool {
@@ -51,10 +52,7 @@ void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<Imag
 void writeImageSection(VbfFile &vbf, const ImageSection &section, const std::filesystem::path &target,
                        const Console &console)
 {
-    std::vector<uint8_t> blob;
-    section.SaveToVector(blob);
-    if (vbf.ReplaceSectionRaw(1, blob) != 0)
-        throw std::runtime_error("Can't get image section");
+    Theme::replaceImageSection(vbf, section);
     Theme::PictureMap noPictures;
     packTheme(vbf, noPictures, section.header, target, console);
 }

@@ -33,8 +33,8 @@ void unpackTheme(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<ImageSec
 void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
                const std::filesystem::path &target, const Console &console);
 
-// Puts `section` into `vbf` as section 1 and writes the file to `target` through packTheme.
-// Throws std::runtime_error "Can't get image section" when `vbf` has no section 1, and packTheme's errors.
+// Puts `section` into `vbf` as section 1 (the theme core's replaceImageSection) and writes the file to `target`
+// through packTheme. Throws their errors.
 void writeImageSection(VbfFile &vbf, const ImageSection &section, const std::filesystem::path &target,
                        const Console &console);
 

@@ -30,14 +30,4 @@ void openVbf(VbfFile &vbf, const std::filesystem::path &path, const Console &con
         console.message(line);
 }
 
-ImageSection readImageSection(VbfFile &vbf)
-{
-    std::vector<uint8_t> blob;
-    if (vbf.GetSectionRaw(1, blob) != 0)
-        throw std::runtime_error("Can't get image section");
-    ImageSection section;
-    section.Parse(blob);
-    return section;
-}
-
 }  // namespace clustertool

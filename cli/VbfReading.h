@@ -1,5 +1,5 @@
 #pragma once
-// Opening a VBF file and taking its image section, the first steps of nearly every command.
+// Opening a VBF file, the first step of nearly every command.
 
 #include <filesystem>
 #include <string>
@@ -18,9 +18,5 @@ void openVbf(VbfFile &vbf, const std::filesystem::path &path, std::vector<std::s
 
 // Opens `path` into `vbf` and passes the reader's warning lines on to the console's messages. Errors propagate.
 void openVbf(VbfFile &vbf, const std::filesystem::path &path, const Console &console);
-
-// The image section: VBF section 1 parsed. Throws std::runtime_error "Can't get image section" when the file
-// has no section 1, and the parser's errors.
-ImageSection readImageSection(VbfFile &vbf);
 
 }  // namespace clustertool

@@ -7,6 +7,7 @@
 #include "Crc16.h"
 #include "Format.h"
 #include "ThemeUnpack.h"
+#include "VbfImageSection.h"
 #include "VbfReading.h"
 
 namespace clustertool {
@@ -44,8 +45,10 @@ void checkPicturesFrom(const std::vector<uint8_t> &blob, int first, std::vector<
 void checkImageSection(const VbfFile &vbf, std::vector<std::string> &problems)
 {
     std::vector<uint8_t> blob;
-    if (vbf.GetSectionRaw(1, blob) != 0) {
-        problems.push_back("Can't get image section");
+    try {
+        blob = Theme::imageSectionBytes(vbf);
+    } catch (const std::runtime_error &e) {
+        problems.push_back(e.what());
         return;
     }
     // The parallel unpack decides the common case quickly; only a broken picture needs the slow walk.

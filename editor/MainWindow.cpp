@@ -104,7 +104,8 @@ void MainWindow::connectHandlers(QAction *aboutAction)
     connect(&m_packWatcher, &QFutureWatcher<QString>::finished, this, &MainWindow::packFinished);
     connect(&m_replaceWatcher, &QFutureWatcher<QPair<int, QString>>::finished, this, &MainWindow::replaceFinished);
     connect(&m_unpackWatcher, &QFutureWatcher<QString>::finished, this, &MainWindow::unpackFinished);
-    connect(&m_exportWatcher, &QFutureWatcher<int>::finished, this, &MainWindow::exportFinished);
+    connect(&m_exportWatcher, &QFutureWatcher<QPair<Theme::ExportSummary, QString>>::finished, this,
+            &MainWindow::exportFinished);
     connect(this, &MainWindow::progressChanged, this, &MainWindow::onProgressChanged);
     connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::slotOpen);
     connect(ui->actionClose, &QAction::triggered, this, &MainWindow::slotClose);
@@ -292,11 +293,11 @@ void MainWindow::startUnpack()
     m_busy = true;
     enableGui(false);
     m_pixmaps.clear();
-    m_unpackFuture = QtConcurrent::run(this, &MainWindow::unpackVBF);
+    m_unpackFuture = QtConcurrent::run(this, &MainWindow::runUnpackTask);
     m_unpackWatcher.setFuture(m_unpackFuture);
 }
 
-QString MainWindow::unpackVBF()
+QString MainWindow::runUnpackTask()
 {
     m_unpackedLines.clear();
     m_unpackedLinesValid = false;
@@ -453,33 +454,29 @@ void MainWindow::exportAllClicked()
         return;
     m_busy = true;
     enableGui(false);
-    m_exportFuture = QtConcurrent::run(this, &MainWindow::exportAll, folder);
+    m_exportFuture = QtConcurrent::run(this, &MainWindow::runExportTask, folder);
     m_exportWatcher.setFuture(m_exportFuture);
 }
 
-int MainWindow::exportAll(QString folder)
+QPair<Theme::ExportSummary, QString> MainWindow::runExportTask(QString folder)
 {
-    const int total = int(m_pictures.size());
-    int done = 0;
-    for (const auto &entry : m_pictures) {
-        emit progressChanged(QPoint(done++, total));
-        if (!entry.second.eif) {
-            // Left by a failed unpack; there is nothing to write.
-            qWarning("Picture %d is not decoded, not exported", entry.first);
-            continue;
-        }
-        const QString error = messageOf([&] { Theme::exportPicture(entry.second, toPath(folder), kBmpExtension); });
-        if (!error.isEmpty()) {
-            qWarning("%s", qUtf8Printable(error));
-            return -1;
-        }
-    }
-    return 0;
+    Theme::ExportSummary summary;
+    const QString error = messageOf([&] {
+        summary = Theme::exportAllPictures(m_pictures, toPath(folder), kBmpExtension, [this](int current, int total) {
+            emit progressChanged(QPoint(current, total));
+        });
+    });
+    return qMakePair(summary, error);
 }
 
 void MainWindow::exportFinished()
 {
-    if (m_exportFuture.result() != 0)
+    const QPair<Theme::ExportSummary, QString> result = m_exportFuture.result();
+    for (const Theme::PictureFailure &failure : result.first.failures)
+        qWarning("Picture %d: %s", failure.index, failure.message.c_str());
+    if (!result.second.isEmpty())
+        qWarning("%s", qUtf8Printable(result.second));
+    if (!result.first.failures.empty() || !result.second.isEmpty())
         showWarning("Export error");
     ui->label_Status->setText(kStatusDone);
     finishTaskChain(false);
@@ -541,11 +538,11 @@ void MainWindow::replaceImageClicked()
     m_busy = true;
     enableGui(false);
     ui->label_Status->setText("Replacing picture...");
-    m_replaceFuture = QtConcurrent::run(this, &MainWindow::ReplacePicture, key, path);
+    m_replaceFuture = QtConcurrent::run(this, &MainWindow::runReplaceTask, key, path);
     m_replaceWatcher.setFuture(m_replaceFuture);
 }
 
-QPair<int, QString> MainWindow::ReplacePicture(int key, QString bmpPath)
+QPair<int, QString> MainWindow::runReplaceTask(int key, QString bmpPath)
 {
     return qMakePair(key, messageOf([&] {
                          const auto found = m_pictures.find(key);
@@ -603,11 +600,11 @@ void MainWindow::startPack(const QString &path)
     ui->label_Status->setText("Saving...");
     // The task writes the records as they stand now; the table is disabled until it ends.
     m_packLines = m_objectsModel.exportLines();
-    m_packFuture = QtConcurrent::run(this, &MainWindow::packVBF, path);
+    m_packFuture = QtConcurrent::run(this, &MainWindow::runPackTask, path);
     m_packWatcher.setFuture(m_packFuture);
 }
 
-QString MainWindow::packVBF(QString path)
+QString MainWindow::runPackTask(QString path)
 {
     Theme::LogSink log;
     log.warning = [](const std::string &line) { qWarning("%s", line.c_str()); };

@@ -18,6 +18,7 @@
 
 #include "HeaderObjectsModel.h"
 #include "ImageSection.h"
+#include "PictureExport.h"
 #include "PictureRecord.h"
 #include "VbfFile.h"
 
@@ -89,10 +90,11 @@ private:
     void startPack(const QString &path);
 
     // Tasks, run on a worker thread of the global pool while the controls are disabled.
-    QString unpackVBF();
-    int exportAll(QString folder);
-    QPair<int, QString> ReplacePicture(int key, QString bmpPath);
-    QString packVBF(QString path);
+    QString runUnpackTask();
+    // The theme core's export of all pictures; the message of an error that stopped it as a whole, if any.
+    QPair<Theme::ExportSummary, QString> runExportTask(QString folder);
+    QPair<int, QString> runReplaceTask(int key, QString bmpPath);
+    QString runPackTask(QString path);
 
     // Finished handlers, run on the GUI thread.
     void unpackFinished();
@@ -108,9 +110,9 @@ private:
     VbfFile m_vbf;
     QString m_fileName;
     QFuture<QString> m_unpackFuture;
-    QFuture<int> m_exportFuture;
+    QFuture<QPair<Theme::ExportSummary, QString>> m_exportFuture;
     QFutureWatcher<QString> m_unpackWatcher;
-    QFutureWatcher<int> m_exportWatcher;
+    QFutureWatcher<QPair<Theme::ExportSummary, QString>> m_exportWatcher;
     QFuture<QPair<int, QString>> m_replaceFuture;
     QFutureWatcher<QPair<int, QString>> m_replaceWatcher;
     QFuture<QString> m_packFuture;

@@ -14,7 +14,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("clusteredit");
-    QApplication::setApplicationVersion("1.4");
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Editor for the graphics themes of instrument clusters.");

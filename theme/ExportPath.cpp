@@ -58,6 +58,35 @@ std::filesystem::path exportRelativePath(const std::string &name, int index, con
     return relative.replace_extension(extension);
 }
 
+std::map<std::filesystem::path, int> exportFileOwners(const PictureMap &pictures, const std::string &extension)
+{
+    std::map<std::filesystem::path, int> owners;
+    for (const auto &entry : pictures) {
+        const PictureRecord &record = entry.second;
+        int &owner =
+            owners.try_emplace(exportRelativePath(record.name, record.index, extension), record.index).first->second;
+        owner = std::max(owner, record.index);
+    }
+    return owners;
+}
+
+void walkExportFiles(const PictureMap &pictures, const std::string &extension, const ProgressFn &progress,
+                     const ExportFileVisitor &visit)
+{
+    const auto owners = exportFileOwners(pictures, extension);
+    const int total = static_cast<int>(pictures.size());
+    int current = 0;
+    for (const auto &entry : pictures) {
+        const PictureRecord &record = entry.second;
+        if (progress) {
+            progress(current, total);
+        }
+        ++current;
+        const std::filesystem::path relative = exportRelativePath(record.name, record.index, extension);
+        visit(record, relative, owners.at(relative) == record.index);
+    }
+}
+
 std::filesystem::path exportPathFor(const PictureRecord &record, const std::filesystem::path &folder,
                                     const std::string &extension)
 {

@@ -2,8 +2,11 @@
 // Where a picture is exported: the same safe file name in the editor and the command-line tool.
 
 #include "PictureRecord.h"
+#include "Progress.h"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace Theme {
@@ -14,6 +17,21 @@ namespace Theme {
 // Examples: "needles/needle_03.eif" -> "needles/needle_03.bmp"; "../../etc/x.eif" -> "etc/x.bmp";
 // "/abs/x" -> "abs/x.bmp"; ".." -> "picture_7.bmp". Never throws except std::bad_alloc.
 std::filesystem::path exportRelativePath(const std::string &name, int index, const std::string &extension);
+
+// Which picture owns each export file. Member names that differ only in their extension (or in parts that
+// exportRelativePath drops) share one export file, and an export of all pictures in ascending index order leaves
+// the picture with the highest index in it: that picture is the owner. Returns exportRelativePath(record.name,
+// record.index, extension) -> owner's index for every record of `pictures`; the same pictures share a file whatever
+// the extension. Never throws except std::bad_alloc.
+std::map<std::filesystem::path, int> exportFileOwners(const PictureMap &pictures, const std::string &extension);
+
+// Walks `pictures` in ascending index order, as the folder workflows do: `progress` (i, N) before picture i, then
+// `visit(record, relative, owner)` with the picture's exportRelativePath for `extension` and whether the picture owns
+// that file (exportFileOwners). Exceptions of `progress` and `visit` propagate and end the walk.
+using ExportFileVisitor =
+    std::function<void(const PictureRecord &record, const std::filesystem::path &relative, bool owner)>;
+void walkExportFiles(const PictureMap &pictures, const std::string &extension, const ProgressFn &progress,
+                     const ExportFileVisitor &visit);
 
 // `folder` / exportRelativePath(record.name, record.index, extension), with the subfolders it needs created below
 // `folder`. Throws std::filesystem::filesystem_error when a subfolder cannot be created.

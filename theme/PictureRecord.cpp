@@ -11,14 +11,6 @@ constexpr size_t kPaletteBegin = 16;
 constexpr size_t kPaletteEnd = 784;
 }  // namespace
 
-const std::vector<uint8_t> &pictureRgba(const PictureRecord &record)
-{
-    if (!record.eif) {
-        throw std::runtime_error("Picture " + std::to_string(record.index) + " is not decoded");
-    }
-    return record.eif->getRgbaData();
-}
-
 uint16_t paletteCrcOf(const std::vector<uint8_t> &eif)
 {
     if (eif.size() < 8) {

@@ -27,10 +27,6 @@ struct PictureRecord {
 // Ordered map from picture index to record; iteration is in ascending index order.
 using PictureMap = std::map<int, PictureRecord>;
 
-// RGBA pixels of the record's picture for display: width x height x 4 bytes (R, G, B, A), rows top to bottom.
-// Throws std::runtime_error "Picture <index> is not decoded" when the record holds no picture.
-const std::vector<uint8_t> &pictureRgba(const PictureRecord &record);
-
 // Palette group key of an EIF stream as the unpack computes it: for a type-7 stream the CRC-16/CCITT-FALSE of bytes
 // 16 to 783, otherwise 0. Throws std::runtime_error when the stream is too short for its type byte (8 bytes) or, for
 // type 7, for its palette block (784 bytes).

@@ -3,6 +3,7 @@
 #include "EifConverter.h"
 #include "PictureArchive.h"
 #include "VbfFile.h"
+#include "VbfImageSection.h"
 
 #include <set>
 #include <stdexcept>
@@ -56,12 +57,7 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
 void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
              const std::filesystem::path &target, const ProgressFn &progress, const LogSink &log)
 {
-    std::vector<uint8_t> blob;
-    if (vbf.GetSectionRaw(1, blob) != 0) {
-        throw std::runtime_error("Can't get image section");
-    }
-    ImageSection section;
-    section.Parse(blob);
+    ImageSection section = readImageSection(vbf);
     section.header = header;
 
     // Keys written back; their flags are cleared only once the file is on disk, so a failed save loses nothing.
@@ -79,8 +75,7 @@ void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection:
         }
     }
 
-    section.SaveToVector(blob);
-    vbf.ReplaceSectionRaw(1, blob);
+    replaceImageSection(vbf, section);
     vbf.SaveToFile(target);
 
     for (auto &entry : pictures) {

@@ -21,14 +21,14 @@ namespace Theme {
 //    group's pictures get one common palette (EIF::EifConverter::mapMultiPalette) and are written back in key
 //    order, with `progress` (i, K) before member i of a group of K; a group is written once, at the position of
 //    its first replaced member. The records keep their own pictures;
-// 3. the section is serialised into section 1 of `vbf` (ReplaceSectionRaw) and `vbf` is saved to `target`
+// 3. the section is serialised into section 1 of `vbf` (replaceImageSection) and `vbf` is saved to `target`
 //    (VbfFile::SaveToFile, which writes a temporary file and renames it, so `target` is never left half-written);
 // 4. only after the file was written are the `replaced` flags of every record written back cleared, so a failed
 //    pack loses no replacement.
-// Throws std::runtime_error "Can't get image section" when `vbf` has no section 1, the parser's errors,
-// "Can't compress resource <name>", the codec's errors, "Picture <index> is not decoded" for a replaced or grouped
-// record without a picture, "Picture <index> of a palette group is not a 16-bit picture" when a group member is
-// not type 7, and SaveToFile's errors. After a failure of step 3's save, `vbf` already holds the new section 1.
+// Throws readImageSection's errors (no section 1, the parser's errors), std::runtime_error "Can't compress resource
+// <name>", the codec's errors, "Picture <index> is not decoded" for a replaced or grouped record without a picture,
+// "Picture <index> of a palette group is not a 16-bit picture" when a group member is not type 7, and SaveToFile's
+// errors. After a failure of step 3's save, `vbf` already holds the new section 1.
 void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
              const std::filesystem::path &target, const ProgressFn &progress = {}, const LogSink &log = {});
 

@@ -2,7 +2,7 @@
 
 #include "EifConverter.h"
 #include "PictureArchive.h"
-#include "VbfFile.h"
+#include "VbfImageSection.h"
 
 #include <atomic>
 #include <exception>
@@ -128,11 +128,7 @@ void unpackVBF(VbfFile &vbf, PictureMap &pictures, const HeaderFn &onHeader, con
                const DecodedFn &decoded)
 {
     pictures.clear();
-    std::vector<uint8_t> blob;
-    if (vbf.GetSectionRaw(1, blob) != 0) {
-        throw std::runtime_error("Can't get image section");
-    }
-    unpackImageSection(blob, pictures, onHeader, progress, decoded);
+    unpackImageSection(imageSectionBytes(vbf), pictures, onHeader, progress, decoded);
 }
 
 }  // namespace Theme

@@ -37,8 +37,8 @@ using DecodedFn = std::function<void(const PictureRecord &)>;
 // 3. every image item is unzipped (unzipEIF) and decoded into a record of `pictures` with index, name, paletteCrc,
 //    type, width, height and eif set and `replaced` false. Pictures are decoded in parallel on all cores;
 //    `progress` gets (0, N) ... (N-1, N) in ascending order, one call per picture, none when N is 0.
-// Throws std::runtime_error "Can't get image section" when the file has no section 1, the ImageSection parser's
-// errors (also std::invalid_argument / std::out_of_range of its number conversions), and for a picture a
+// Throws imageSectionBytes' error when the file has no section 1, the ImageSection parser's errors (also
+// std::invalid_argument / std::out_of_range of its number conversions), and for a picture a
 // PictureError with the message of the first failing picture (lowest index): unzipEIF's errors, "EIF stream too
 // short for its type byte (<n> bytes)", "EIF stream too short for its palette block (<n> bytes)" and the codec's
 // errors. A runtime error thrown by `progress` or `decoded` counts as a failure of the picture being handled; other
@@ -48,7 +48,7 @@ void unpackVBF(VbfFile &vbf, PictureMap &pictures, const HeaderFn &onHeader, con
                const DecodedFn &decoded = {});
 
 // Same, over an image-section blob that is already at hand (e.g. read from a file). Throws like unpackVBF except
-// for "Can't get image section".
+// for the missing section.
 void unpackImageSection(const std::vector<uint8_t> &blob, PictureMap &pictures, const HeaderFn &onHeader,
                         const ProgressFn &progress = {}, const DecodedFn &decoded = {});
 

@@ -137,6 +137,36 @@ TEST_F(PictureCommands, ExportWritesEveryPictureUnderItsSafeName)
     EXPECT_EQ(result.err.rfind("clustertool: ", 0), 0u);
 }
 
+TEST_F(PictureCommands, ExportGoesOnAfterAFailure)
+{
+    // Picture 1's name is too long for the file system; picture 3 needs a folder where picture 2's file stands.
+    const std::map<int, std::string> names = {
+        {1, std::string(300, 'n') + ".eif"}, {2, "clash.eif"}, {3, "clash.bmp/inner.eif"}};
+    const auto theme = scratch / "unwritable.vbf";
+    rewriteImageSection(sampleTheme(), theme, [&names](ImageSection &section) {
+        for (const auto &[index, name] : names)
+            Theme::CompressAndReplaceEIF(section, index, Theme::unzipEIF(item(section, index).data), name);
+    });
+    const auto folder = scratch / "pictures";
+    const ToolResult result = run({"export-pictures", theme.string(), folder.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "pictures exported: " + std::to_string(samplePictures().size() - 2) + "\n");
+    const std::string longName = "clustertool: Picture 1 (" + names.at(1) + "): ";
+    EXPECT_EQ(result.err.rfind(longName, 0), 0u) << result.err;
+    const auto second = result.err.find("\nclustertool: Picture 3 (clash.bmp/inner.eif): ");
+    EXPECT_NE(second, std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+    for (const auto &[index, record] : samplePictures()) {
+        if (index == 1 || index == 3)
+            continue;
+        const std::string name = names.count(index) ? names.at(index) : record.name;
+        const auto file = folder / Theme::exportRelativePath(name, index, ".bmp");
+        auto loaded = EIF::EifConverter::makeEif(record.type);
+        loaded->loadBmp(file);
+        EXPECT_EQ(loaded->getRgbaData(), record.eif->getRgbaData()) << file;
+    }
+}
+
 TEST_F(PictureCommands, ProgressBarOnlyOnATerminal)
 {
     const auto folder = scratch / "pictures";
@@ -278,14 +308,23 @@ TEST_F(PictureCommands, WrongSizeInFolderFailsBeforeWriting)
 {
     const auto folder = scratch / "pictures";
     ASSERT_EQ(run({"export-pictures", sampleTheme().string(), folder.string()}).exitCode, 0);
-    const auto &victim = samplePictures().at(samplePictures().size() - 1);
-    const uint32_t width = victim.width + 1u;
-    writeImage(folder / Theme::exportRelativePath(victim.name, victim.index, ".bmp"), width, victim.height,
-               std::vector<uint8_t>(size_t(width) * victim.height * 4, 0x80));
+    // Two files of the wrong size: both are reported.
+    for (const int index : {0, static_cast<int>(samplePictures().size()) - 1}) {
+        const auto &victim = samplePictures().at(index);
+        const uint32_t width = victim.width + 1u;
+        writeImage(folder / Theme::exportRelativePath(victim.name, victim.index, ".bmp"), width, victim.height,
+                   std::vector<uint8_t>(size_t(width) * victim.height * 4, 0x80));
+    }
     const auto out = scratch / "out.vbf";
     ToolResult result = run({"import-pictures", sampleTheme().string(), folder.string(), out.string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find(": Replaced picture size mismatch\n"), std::string::npos) << result.err;
+    for (const int index : {0, static_cast<int>(samplePictures().size()) - 1}) {
+        const auto &victim = samplePictures().at(index);
+        const auto file = folder / Theme::exportRelativePath(victim.name, victim.index, ".bmp");
+        EXPECT_NE(result.err.find("clustertool: " + file.string() + ": Replaced picture size mismatch\n"),
+                  std::string::npos)
+            << result.err;
+    }
     EXPECT_TRUE(result.out.empty());
     EXPECT_FALSE(std::filesystem::exists(out));
 

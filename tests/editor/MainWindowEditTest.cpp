@@ -140,6 +140,40 @@ private slots:
         QVERIFY(!QFile::exists("/abs/y_outside.bmp"));
     }
 
+    void exportAllGoesOnAfterAFailure()
+    {
+        // Picture 1 needs a folder where picture 0's file stands: it fails, every other picture is written.
+        const QString theme = copyOfSample("clash.vbf");
+        fixture::renameMembers(theme, {{0, "clash.eif"}, {1, "clash.bmp/inner.eif"}});
+        const fixture::ThemeContent content = fixture::load(theme);
+        QDir(path("clash")).removeRecursively();
+        QVERIFY(QDir().mkpath(path("clash")));
+        const QString folder = path("clash");
+
+        EditorHarness editor;
+        QVERIFY(editor.open(theme));
+        editor.progressTexts.clear();
+        editor.dialogs.expectFile(folder);
+        editor.dialogs.expectMessage();
+        editor.button("pushButton_exportAll")->click();
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.dialogs.messages, QStringList{"Export error"});
+        QCOMPARE(editor.progressTexts, progress(kPictures));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+
+        int files = 0;
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++files;
+        QCOMPARE(files, kPictures - 1);
+        for (const auto &entry : content.pictures) {
+            if (entry.first == 1)
+                continue;
+            const QString file =
+                folder + "/" + pathString(Theme::exportRelativePath(entry.second.name, entry.first, ".bmp"));
+            QVERIFY2(rgbaOfBmp(file, entry.second.type) == entry.second.eif->getRgbaData(), qPrintable(file));
+        }
+    }
+
     void exportOnePicture()
     {
         EditorHarness editor;

@@ -61,3 +61,22 @@ TEST(ExportPath, ExportWritesIntoCreatedSubfolders)
     record.eif.reset();
     EXPECT_THROW(Theme::exportPicture(record, dir.path(), ".bmp"), std::runtime_error);
 }
+
+// Names that meet in one export file: the export leaves the last picture in it, so that picture owns it.
+TEST(ExportPath, SharedExportFileBelongsToTheHighestIndex)
+{
+    Theme::PictureMap pictures;
+    const std::pair<int, const char *> names[] = {
+        {0, "a/b.eif"}, {1, "a/b.bin"}, {2, "a\\b.x"}, {3, "c.eif"}, {5, ".."}, {6, "picture_5.eif"}, {8, "c"},
+    };
+    for (const auto &[index, name] : names) {
+        pictures[index].index = index;
+        pictures[index].name = name;
+    }
+    for (const std::string extension : {".bmp", ".png"}) {
+        SCOPED_TRACE(extension);
+        const std::map<std::filesystem::path, int> expected = {
+            {"a/b" + extension, 2}, {"c" + extension, 8}, {"picture_5" + extension, 6}};
+        EXPECT_EQ(Theme::exportFileOwners(pictures, extension), expected);
+    }
+}

@@ -80,10 +80,10 @@ TEST(Unpack, FillsOneRecordPerPictureAndHandsOutTheHeaderFirst)
         EXPECT_FALSE(record.replaced);
         ASSERT_TRUE(record.eif);
         EXPECT_EQ(record.eif->getEifData(), pictures[size_t(i)].eif);
-        EXPECT_EQ(Theme::pictureRgba(record).size(), size_t(record.width) * record.height * 4);
+        EXPECT_EQ(record.eif->getRgbaData().size(), size_t(record.width) * record.height * 4);
         EXPECT_EQ(record.paletteCrc, expected[i].paletteCrc);
     }
-    EXPECT_EQ(Theme::pictureRgba(map.at(2)), rgba);
+    EXPECT_EQ(map.at(2).eif->getRgbaData(), rgba);
 }
 
 TEST(Unpack, EmptyImageListGivesNoProgress)

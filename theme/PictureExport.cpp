@@ -1,0 +1,30 @@
+#include "PictureExport.h"
+
+#include "ExportPath.h"
+
+#include <stdexcept>
+
+namespace Theme {
+
+ExportSummary exportAllPictures(const PictureMap &pictures, const std::filesystem::path &folder,
+                                const std::string &extension, const ProgressFn &progress)
+{
+    std::filesystem::create_directories(folder);
+    ExportSummary summary;
+    walkExportFiles(pictures, extension, progress,
+                    [&](const PictureRecord &record, const std::filesystem::path &relative, bool owner) {
+                        if (!owner) {
+                            ++summary.skipped;
+                            return;
+                        }
+                        try {
+                            exportPicture(record, folder, extension);
+                            ++summary.written;
+                        } catch (const std::runtime_error &e) {
+                            summary.failures.push_back({record.index, record.name, folder / relative, e.what()});
+                        }
+                    });
+    return summary;
+}
+
+}  // namespace Theme

@@ -1,0 +1,95 @@
+#include "PictureFolderImport.h"
+
+#include "ExportPath.h"
+#include "ThemeReplace.h"
+
+#include <stdexcept>
+#include <system_error>
+
+namespace Theme {
+
+namespace {
+
+// The export file of `record` in `folder`: the PNG file when there is one, else the BMP file, else empty. A name
+// the file system refuses (e.g. one too long) has no file.
+std::filesystem::path findExportFile(const PictureRecord &record, const std::filesystem::path &folder)
+{
+    for (const char *extension : {".png", ".bmp"}) {
+        const auto path = folder / exportRelativePath(record.name, record.index, extension);
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+// `file` loaded into a picture of the record's type through the replace on a scratch record, so the size check
+// and the conversion are the editor's, and the comparison is made after that conversion.
+std::unique_ptr<EIF::EifImageBase> loadForRecord(const PictureRecord &record, const std::filesystem::path &file)
+{
+    PictureRecord candidate;
+    candidate.index = record.index;
+    candidate.name = record.name;
+    candidate.type = record.type;
+    candidate.width = record.width;
+    candidate.height = record.height;
+    ReplacePicture(candidate, file);
+    return std::move(candidate.eif);
+}
+
+// Compares `file` with the record's picture and adds the outcome to `result`: a replacement, an unchanged file or
+// a failure.
+void readEditedFile(const PictureRecord &record, const std::filesystem::path &file, FolderImport &result)
+{
+    try {
+        std::unique_ptr<EIF::EifImageBase> picture = loadForRecord(record, file);
+        if (record.eif && picture->getRgbaData() == record.eif->getRgbaData()) {
+            ++result.unchanged;
+        } else {
+            result.replacements.push_back({record.index, file, std::move(picture)});
+        }
+    } catch (const std::runtime_error &e) {
+        result.failures.push_back({record.index, record.name, file, e.what()});
+    }
+}
+
+}  // namespace
+
+FolderImport readPictureFolder(const PictureMap &pictures, const std::filesystem::path &folder,
+                               const ProgressFn &progress)
+{
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(folder, ignored)) {
+        throw std::runtime_error("Folder '" + folder.string() + "' not found");
+    }
+    FolderImport result;
+    walkExportFiles(pictures, ".bmp", progress,
+                    [&](const PictureRecord &record, const std::filesystem::path &, bool owner) {
+                        const std::filesystem::path file = owner ? findExportFile(record, folder) : "";
+                        if (file.empty()) {
+                            ++result.withoutFile;
+                        } else {
+                            readEditedFile(record, file, result);
+                        }
+                    });
+    return result;
+}
+
+int applyPictureReplacements(PictureMap &pictures, std::vector<PictureReplacement> &replacements)
+{
+    for (const PictureReplacement &replacement : replacements) {
+        if (pictures.count(replacement.index) == 0 || !replacement.eif) {
+            throw std::invalid_argument("Replacement for picture " + std::to_string(replacement.index) +
+                                        " does not apply");
+        }
+    }
+    for (PictureReplacement &replacement : replacements) {
+        PictureRecord &record = pictures.at(replacement.index);
+        record.eif = std::move(replacement.eif);
+        record.replaced = true;
+    }
+    return static_cast<int>(replacements.size());
+}
+
+}  // namespace Theme

@@ -1,0 +1,54 @@
+#pragma once
+// Import of edited pictures from a folder that an export of all pictures wrote: every picture whose file was
+// edited is replaced, the way `clustertool import-pictures` does it and the editor can do it as one step. The
+// import is read first, without touching the theme, and applied afterwards, so a caller can refuse it as a whole
+// or keep what it replaces.
+
+#include "EifImageBase.h"
+#include "PictureFailure.h"
+#include "PictureRecord.h"
+#include "Progress.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace Theme {
+
+// A new picture for picture `index`, loaded from `file` and converted into the picture's type.
+struct PictureReplacement {
+    int index = 0;
+    std::filesystem::path file;
+    std::unique_ptr<EIF::EifImageBase> eif;
+};
+
+struct FolderImport {
+    std::vector<PictureReplacement> replacements;  // files whose pixels differ from the picture; ascending index
+    int unchanged = 0;                             // files whose pixels equal the picture's
+    // Pictures without a file of their own in the folder: none under their export name, or the file belongs to a
+    // later picture of the same export name (exportFileOwners), which alone is compared with it.
+    int withoutFile = 0;
+    std::vector<PictureFailure> failures;  // files that could not be used, with the reason; ascending index
+};
+
+// Reads the edited pictures of `folder` for `pictures`, which stay unchanged. For every picture, in ascending
+// index order: its export file is folder / exportRelativePath(name, index, ext), the ".png" file when it is a regular
+// file, else the ".bmp" file; only the picture that owns that file is compared with it. The file is loaded with the
+// checks and conversion of ReplacePicture (same size, into the picture's type); when its pixels then differ from the
+// picture's (or the picture is not decoded) it becomes a replacement, otherwise it counts as unchanged. A file that
+// fails to load becomes a failure with ReplacePicture's message ("Replaced picture size mismatch", the codec's
+// errors) and the import goes on. `progress` gets (0, N) ... (N-1, N), one call per picture.
+// Every picture is counted once: replacements + unchanged + withoutFile + failures is the number of pictures.
+// Throws std::runtime_error "Folder '<folder>' not found" when `folder` is not a folder; exceptions from `progress`
+// and those that are not std::runtime_error (e.g. std::bad_alloc) propagate.
+FolderImport readPictureFolder(const PictureMap &pictures, const std::filesystem::path &folder,
+                               const ProgressFn &progress = {});
+
+// Puts the pictures of `replacements` into `pictures`: each record named by a replacement's index gets its picture
+// (moved out of the replacement) and `replaced` set; nothing else of the record changes. Returns the number of
+// pictures replaced. Throws std::invalid_argument "Replacement for picture <index> does not apply" when an index is
+// not in `pictures` (replacements read for another theme) or a replacement holds no picture (applied before);
+// `pictures` is then unchanged.
+int applyPictureReplacements(PictureMap &pictures, std::vector<PictureReplacement> &replacements);
+
+}  // namespace Theme
