@@ -1,5 +1,6 @@
 #include "SampleTheme.h"
 #include "EifHeader.h"
+#include "FileSizeLimit.h"
 #include "PictureArchive.h"
 #include "PictureRecord.h"
 #include "TestFiles.h"
@@ -8,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -195,15 +193,11 @@ TEST(SampleTheme, WriteReplacesTheFileAtomically)
     const std::vector<uint8_t> users = testsupport::bytesFromText("the user's own file");
     testsupport::writeFile(dir / "s.vbf", old);
     testsupport::writeFile(dir / "s.vbf.partial", users);
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit saved = limit;
-    limit.rlim_cur = 100;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const std::string error = testsupport::errorOf([&] { Theme::writeSampleTheme(dir / "s.vbf", {2, 0, 1}); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    std::string error;
+    {
+        const testsupport::FileSizeLimit limit(100);
+        error = testsupport::errorOf([&] { Theme::writeSampleTheme(dir / "s.vbf", {2, 0, 1}); });
+    }
     EXPECT_EQ(error, "Can't write sample theme '" + (dir / "s.vbf").string() + "'");
     EXPECT_EQ(testsupport::readFile(dir / "s.vbf"), old);
 
