@@ -2,37 +2,36 @@
 
 #include "EifTypes.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 namespace EIF {
 
+static_assert(EifHeader::kHeightOffset + 2 == EifHeader::kSize, "the height ends the header");
+
 namespace {
 
 const uint8_t kSignature[4] = {'E', 'I', 'F', 0};
 
-uint16_t readU16(const std::vector<uint8_t> &data, std::size_t offset)
+uint16_t littleEndian16(const uint8_t *at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+
+uint32_t littleEndian32(const uint8_t *at)
 {
-    if (offset + 2 > data.size())
-        throw std::runtime_error("EIF data ends inside the header");
-    return static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
+    return static_cast<uint32_t>(littleEndian16(at)) | (static_cast<uint32_t>(littleEndian16(at + 2)) << 16);
 }
 
-uint32_t readU32(const std::vector<uint8_t> &data, std::size_t offset)
+void putLittleEndian16(uint8_t *at, uint16_t value)
 {
-    return static_cast<uint32_t>(readU16(data, offset)) | (static_cast<uint32_t>(readU16(data, offset + 2)) << 16);
+    at[0] = static_cast<uint8_t>(value & 0xFF);
+    at[1] = static_cast<uint8_t>(value >> 8);
 }
 
-void appendU16(std::vector<uint8_t> &out, uint16_t value)
+void putLittleEndian32(uint8_t *at, uint32_t value)
 {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void appendU32(std::vector<uint8_t> &out, uint32_t value)
-{
-    appendU16(out, static_cast<uint16_t>(value & 0xFFFF));
-    appendU16(out, static_cast<uint16_t>(value >> 16));
+    putLittleEndian16(at, static_cast<uint16_t>(value & 0xFFFF));
+    putLittleEndian16(at + 2, static_cast<uint16_t>(value >> 16));
 }
 
 }  // namespace
@@ -47,27 +46,40 @@ std::size_t EifHeader::bytesPerPixelOf(int type)
     }
 }
 
-std::size_t EifHeader::paletteBlockSizeOf(int type) { return type == EIF_TYPE_MULTICOLOR ? 768 : 0; }
+std::size_t EifHeader::paletteBlockSizeOf(int type) { return type == EIF_TYPE_MULTICOLOR ? kPaletteBlockSize : 0; }
+
+std::optional<EifHeader> EifHeader::peek(const std::vector<uint8_t> &data)
+{
+    if (data.size() < kSize)
+        return std::nullopt;
+    EifHeader header;
+    header.type = data[kTypeOffset];
+    header.pixelDataLength = littleEndian32(&data[kLengthOffset]);
+    header.width = littleEndian16(&data[kWidthOffset]);
+    header.height = littleEndian16(&data[kHeightOffset]);
+    return header;
+}
+
+std::optional<uint8_t> EifHeader::peekType(const std::vector<uint8_t> &data)
+{
+    if (data.size() <= kTypeOffset)
+        return std::nullopt;
+    return data[kTypeOffset];
+}
 
 EifHeader EifHeader::parse(const std::vector<uint8_t> &data)
 {
-    if (data.size() < kSize)
+    const std::optional<EifHeader> fields = peek(data);
+    if (!fields)
         throw std::runtime_error("EIF data too short: " + std::to_string(data.size()) +
-                                 " bytes, the header alone needs 16");
-    for (std::size_t i = 0; i < sizeof kSignature; ++i) {
-        if (data[i] != kSignature[i])
-            throw std::runtime_error("Not EIF data: wrong signature");
-    }
-    const uint16_t version = readU16(data, 4);
+                                 " bytes, the header alone needs " + std::to_string(kSize));
+    if (!std::equal(std::begin(kSignature), std::end(kSignature), data.begin() + kSignatureOffset))
+        throw std::runtime_error("Not EIF data: wrong signature");
+    const uint16_t version = littleEndian16(&data[kVersionOffset]);
     if (version != kVersion)
         throw std::runtime_error("Unsupported EIF version " + std::to_string(version));
 
-    EifHeader header;
-    header.type = data[7];
-    header.pixelDataLength = readU32(data, 8);
-    header.width = readU16(data, 12);
-    header.height = readU16(data, 14);
-
+    const EifHeader &header = *fields;
     const std::size_t bpp = bytesPerPixelOf(header.type);
     if (bpp == 0)
         throw std::runtime_error("Unsupported EIF type " + std::to_string(header.type));
@@ -85,13 +97,15 @@ EifHeader EifHeader::parse(const std::vector<uint8_t> &data)
 
 void EifHeader::appendTo(std::vector<uint8_t> &out) const
 {
-    out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
-    appendU16(out, kVersion);
-    out.push_back(0);  // flags: reserved
-    out.push_back(type);
-    appendU32(out, pixelDataLength);
-    appendU16(out, width);
-    appendU16(out, height);
+    uint8_t bytes[kSize] = {};
+    std::copy(std::begin(kSignature), std::end(kSignature), bytes + kSignatureOffset);
+    putLittleEndian16(bytes + kVersionOffset, kVersion);
+    bytes[kFlagsOffset] = 0;
+    bytes[kTypeOffset] = type;
+    putLittleEndian32(bytes + kLengthOffset, pixelDataLength);
+    putLittleEndian16(bytes + kWidthOffset, width);
+    putLittleEndian16(bytes + kHeightOffset, height);
+    out.insert(out.end(), std::begin(bytes), std::end(bytes));
 }
 
 }  // namespace EIF

@@ -1,6 +1,7 @@
 #include "EifImage16bit.h"
 
 #include "ColourHistogram.h"
+#include "EifHeader.h"
 #include "PaletteMapping.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 namespace EIF {
 
 static_assert(EifImage16bit::kPaletteBlockSize == PaletteMapping::kEntries * 3, "palette layouts differ");
+static_assert(EifImage16bit::kPaletteBlockSize == EifHeader::kPaletteBlockSize, "palette block sizes differ");
 
 int EifImage16bit::getType() const { return EIF_TYPE_MULTICOLOR; }
 

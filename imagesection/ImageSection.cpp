@@ -3,22 +3,19 @@
 #include "ByteReader.h"
 #include "FTUtils.h"
 #include "ItemName.h"
+#include "SectionFormat.h"
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-static_assert(sizeof(ImageSection::HeaderRecord) == 24, "a header record is copied to and from the blob as one block");
+static_assert(sizeof(ImageSection::HeaderRecord) == SectionFormat::kRecordSize,
+              "a header record is copied to and from the blob as one block");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "header records are copied as little-endian blocks");
 
-namespace {
+using namespace SectionFormat;
 
-constexpr uint64_t kRecordSize = sizeof(ImageSection::HeaderRecord);
-constexpr uint64_t kImageDescriptorSize = 40;
-constexpr uint64_t kFontDescriptorSize = 32;
-constexpr uint64_t kImageNameOffset = 9;
-constexpr uint64_t kImageNameField = 31;
-constexpr uint64_t kFontNameField = 32;
+namespace {
 
 std::runtime_error parseError(const std::string &what)
 {
@@ -37,7 +34,7 @@ struct Layout {
 
 uint32_t readCount(const ByteReader &in, uint64_t offset, const char *what)
 {
-    if (!in.contains(offset, 4))
+    if (!in.contains(offset, kCountSize))
         throw parseError(std::string("blob too short for the ") + what + " count");
     return in.u32(offset);
 }
@@ -52,20 +49,20 @@ Layout readLayout(const ByteReader &in)
 {
     Layout layout;
     layout.recordCount = readCount(in, 0, "header record");
-    requireTable(in, 4, layout.recordCount, kRecordSize, "header records");
+    requireTable(in, kCountSize, layout.recordCount, kRecordSize, "header records");
 
-    const uint64_t imageCountOffset = 4 + kRecordSize * layout.recordCount;
+    const uint64_t imageCountOffset = kCountSize + kRecordSize * layout.recordCount;
     layout.imageCount = readCount(in, imageCountOffset, "image item");
-    layout.imageDescriptors = imageCountOffset + 4;
+    layout.imageDescriptors = imageCountOffset + kCountSize;
     requireTable(in, layout.imageDescriptors, layout.imageCount, kImageDescriptorSize, "image descriptors");
 
     const uint64_t fontCountOffset = layout.imageDescriptors + kImageDescriptorSize * layout.imageCount;
     layout.fontCount = readCount(in, fontCountOffset, "font item");
-    layout.fontDescriptors = fontCountOffset + 4;
+    layout.fontDescriptors = fontCountOffset + kCountSize;
     requireTable(in, layout.fontDescriptors, layout.fontCount, kFontDescriptorSize, "font descriptors");
 
     layout.unknownInt = layout.fontDescriptors + kFontDescriptorSize * layout.fontCount;
-    if (!in.contains(layout.unknownInt, 4))
+    if (!in.contains(layout.unknownInt, kCountSize))
         throw parseError("blob too short for the value after the font descriptors");
     return layout;
 }
@@ -99,7 +96,8 @@ void ImageSection::Parse(const std::vector<uint8_t> &blob)
 
     header.resize(layout.recordCount);
     if (layout.recordCount > 0)
-        std::memcpy(header.data(), in.at(4, kRecordSize * layout.recordCount), kRecordSize * layout.recordCount);
+        std::memcpy(header.data(), in.at(kCountSize, kRecordSize * layout.recordCount),
+                    kRecordSize * layout.recordCount);
     unknownInt = in.u32(layout.unknownInt);
 
     imageSections.resize(layout.imageCount);
@@ -107,9 +105,9 @@ void ImageSection::Parse(const std::vector<uint8_t> &blob)
         const uint64_t descriptor = layout.imageDescriptors + kImageDescriptorSize * i;
         Item &item = imageSections[i];
         item.kind = ZIP;
-        item.width = in.u32(descriptor);
-        item.height = in.u32(descriptor + 4);
-        item.type = in.u8(descriptor + 8);
+        item.width = in.u32(descriptor + kImageWidthOffset);
+        item.height = in.u32(descriptor + kImageHeightOffset);
+        item.type = in.u8(descriptor + kImageTypeOffset);
         readItem(in, nameInField(in, descriptor + kImageNameOffset, kImageNameField), item.data);
     }
 

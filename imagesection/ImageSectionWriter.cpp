@@ -2,30 +2,37 @@
 
 #include "FTUtils.h"
 #include "ItemName.h"
+#include "SectionFormat.h"
 
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
-namespace {
+using namespace SectionFormat;
 
-constexpr uint64_t kRecordSize = sizeof(ImageSection::HeaderRecord);
-constexpr uint64_t kImageDescriptorSize = 40;
-constexpr uint64_t kFontDescriptorSize = 32;
-constexpr size_t kImageNameOffset = 9;
+static_assert(ItemName::kFormattedLength + 1 <= kImageNameField && ItemName::kFormattedLength + 1 <= kFontNameField,
+              "every formatted name fits its field with its NUL");
+
+namespace {
 
 std::runtime_error saveError(const std::string &what)
 {
     return std::runtime_error("Save image section error. " + what);
 }
 
-uint64_t padded(uint64_t size) { return (size + 3) & ~uint64_t{3}; }
+uint64_t padded(uint64_t size) { return (size + kItemAlignment - 1) / kItemAlignment * kItemAlignment; }
 
-void appendU32(std::vector<uint8_t> &out, uint32_t value)
+void putLittleEndian32(uint8_t *at, uint32_t value)
 {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void appendLittleEndian32(std::vector<uint8_t> &out, uint32_t value)
+{
+    uint8_t bytes[4];
+    putLittleEndian32(bytes, value);
     out.insert(out.end(), bytes, bytes + 4);
 }
 
@@ -45,16 +52,14 @@ uint64_t paddedDataSize(const std::vector<ImageSection::Item> &items, const char
 void appendDescriptors(std::vector<uint8_t> &out, const std::vector<ImageSection::Item> &items, bool images,
                        uint32_t &address)
 {
-    appendU32(out, static_cast<uint32_t>(items.size()));
+    appendLittleEndian32(out, static_cast<uint32_t>(items.size()));
     for (const ImageSection::Item &item : items) {
         const uint32_t size = static_cast<uint32_t>(item.data.size());
         uint8_t descriptor[kImageDescriptorSize] = {};
         if (images) {
-            for (int i = 0; i < 4; ++i) {
-                descriptor[i] = static_cast<uint8_t>(item.width >> (8 * i));
-                descriptor[4 + i] = static_cast<uint8_t>(item.height >> (8 * i));
-            }
-            descriptor[8] = item.type;
+            putLittleEndian32(descriptor + kImageWidthOffset, item.width);
+            putLittleEndian32(descriptor + kImageHeightOffset, item.height);
+            descriptor[kImageTypeOffset] = item.type;
             ItemName::format(address, size, "zip", reinterpret_cast<char *>(descriptor + kImageNameOffset));
         } else {
             ItemName::format(address, size, "ttf", reinterpret_cast<char *>(descriptor));
@@ -94,25 +99,22 @@ int32_t ImageSection::ReplaceItem(enResType kind, uint32_t index, const std::vec
 
 int32_t ImageSection::SaveToVector(std::vector<uint8_t> &out) const
 {
-    const uint64_t tableSize = 16 + kRecordSize * header.size() + kImageDescriptorSize * imageSections.size() +
-                               kFontDescriptorSize * ttfSections.size();
-    const uint64_t totalSize = tableSize + paddedDataSize(imageSections, "image") + paddedDataSize(ttfSections, "font");
+    const uint64_t dataStart = tableSize(header.size(), imageSections.size(), ttfSections.size());
+    const uint64_t totalSize = dataStart + paddedDataSize(imageSections, "image") + paddedDataSize(ttfSections, "font");
     if (ITEM_ADDRESS_BASE + totalSize > std::numeric_limits<uint32_t>::max())
         throw saveError("the section is too large for 32-bit item addresses");
 
     out.clear();
     out.reserve(totalSize);
-    out.resize(4 + kRecordSize * header.size());
-    const uint32_t recordCount = static_cast<uint32_t>(header.size());
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(recordCount >> (8 * i));
+    out.resize(kCountSize + kRecordSize * header.size());
+    putLittleEndian32(out.data(), static_cast<uint32_t>(header.size()));
     if (!header.empty())
-        std::memcpy(out.data() + 4, header.data(), kRecordSize * header.size());
+        std::memcpy(out.data() + kCountSize, header.data(), kRecordSize * header.size());
 
-    uint32_t address = ITEM_ADDRESS_BASE + static_cast<uint32_t>(tableSize);
+    uint32_t address = ITEM_ADDRESS_BASE + static_cast<uint32_t>(dataStart);
     appendDescriptors(out, imageSections, true, address);
     appendDescriptors(out, ttfSections, false, address);
-    appendU32(out, unknownInt);
+    appendLittleEndian32(out, unknownInt);
     appendData(out, imageSections);
     appendData(out, ttfSections);
     return 0;

@@ -1,5 +1,6 @@
 #include "PictureArchive.h"
 
+#include "EifHeader.h"
 #include "ImageSection.h"
 
 #include <zip.h>
@@ -165,16 +166,17 @@ int compressVector(const std::vector<uint8_t> &data, const char *name, std::vect
 void CompressAndReplaceEIF(ImageSection &section, int index, const std::vector<uint8_t> &eif, const std::string &name,
                            const LogSink &log)
 {
-    if (eif.size() < 16) {
+    // The fields are taken as stored; checking the stream is the codec's business when it is decoded.
+    const std::optional<EIF::EifHeader> header = EIF::EifHeader::peek(eif);
+    if (!header) {
         throw std::runtime_error("EIF stream too short for its header (" + std::to_string(eif.size()) + " bytes)");
     }
     std::vector<uint8_t> archive;
     if (compressVector(eif, name.c_str(), archive, log) != 0) {
         throw std::runtime_error("Can't compress resource " + name);
     }
-    const uint32_t width = static_cast<uint32_t>(eif[12] | (eif[13] << 8));
-    const uint32_t height = static_cast<uint32_t>(eif[14] | (eif[15] << 8));
-    section.ReplaceItem(ImageSection::ZIP, static_cast<uint32_t>(index), archive, width, height, eif[7]);
+    section.ReplaceItem(ImageSection::ZIP, static_cast<uint32_t>(index), archive, header->width, header->height,
+                        header->type);
     log.trace("Replace eif " + name);
 }
 

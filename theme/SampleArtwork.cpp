@@ -1,11 +1,12 @@
 #include "SampleArtwork.h"
 
+#include "EifConverter.h"
 #include "SampleRandom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <stdexcept>
+#include <memory>
 
 namespace Theme {
 
@@ -49,7 +50,8 @@ public:
         }
     }
 
-    std::vector<uint8_t> eifStream() const;
+    // The drawn pixels: palette index and alpha for type 7, else RGBA. Leaves the canvas empty.
+    std::vector<uint8_t> takePixels() { return std::move(m_recipe.type == 7 ? m_indexed : m_rgba); }
 
 private:
     void plotIndexed(size_t pixel, double opacity, int ramp, double shade)
@@ -81,44 +83,6 @@ private:
     std::vector<uint8_t> m_rgba;
     std::vector<uint8_t> m_indexed;
 };
-
-void putU16(std::vector<uint8_t> &out, size_t at, uint32_t v)
-{
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-std::vector<uint8_t> Canvas::eifStream() const
-{
-    const size_t pixels = size_t(m_recipe.width) * m_recipe.height;
-    const size_t bytesPerPixel = m_recipe.type == 4 ? 1 : m_recipe.type == 7 ? 2 : 4;
-    const size_t paletteSize = m_recipe.type == 7 ? m_recipe.palette.size() : 0;
-    const size_t length = pixels * bytesPerPixel;
-    std::vector<uint8_t> out(16 + paletteSize);
-    out[0] = 'E';
-    out[1] = 'I';
-    out[2] = 'F';
-    putU16(out, 4, 1);
-    out[7] = m_recipe.type;
-    putU16(out, 8, static_cast<uint32_t>(length));
-    putU16(out, 10, static_cast<uint32_t>(length >> 16));
-    putU16(out, 12, m_recipe.width);
-    putU16(out, 14, m_recipe.height);
-    if (m_recipe.type == 7) {
-        std::copy(m_recipe.palette.begin(), m_recipe.palette.end(), out.begin() + 16);
-        out.insert(out.end(), m_indexed.begin(), m_indexed.end());
-    } else if (m_recipe.type == 14) {
-        out.insert(out.end(), m_rgba.begin(), m_rgba.end());
-    } else {
-        out.reserve(out.size() + pixels);
-        for (size_t i = 0; i < pixels; ++i) {
-            const uint8_t *p = &m_rgba[i * 4];
-            const uint32_t v = (299u * p[0] + 587u * p[1] + 114u * p[2] + 500u) / 1000u;
-            out.push_back(static_cast<uint8_t>((v * p[3] + 127u) / 255u));
-        }
-    }
-    return out;
-}
 
 struct Point {
     double x, y;
@@ -302,28 +266,16 @@ SamplePalette zeroUnusedEntries(SamplePalette palette, const PaletteUse &used)
     return palette;
 }
 
-PaletteUse usedPaletteEntries(const std::vector<uint8_t> &eif)
+PaletteUse usedPaletteEntries(const std::vector<uint8_t> &indexedPixels)
 {
-    constexpr size_t pixelsAt = 16 + std::tuple_size<SamplePalette>::value;
     PaletteUse used;
-    if (eif.size() < pixelsAt || eif[7] != 7) {
-        return used;
-    }
-    for (size_t at = pixelsAt; at < eif.size(); at += 2) {
-        used.set(eif[at]);
+    for (size_t at = 0; at < indexedPixels.size(); at += 2) {
+        used.set(indexedPixels[at]);
     }
     return used;
 }
 
-void setPaletteBlock(std::vector<uint8_t> &eif, const SamplePalette &palette)
-{
-    if (eif.size() < 16 + palette.size() || eif[7] != 7) {
-        throw std::invalid_argument("Sample theme: not a 16-bit EIF stream");
-    }
-    std::copy(palette.begin(), palette.end(), eif.begin() + 16);
-}
-
-std::vector<uint8_t> renderSampleEif(const ArtworkRecipe &recipe)
+std::vector<uint8_t> drawSampleArtwork(const ArtworkRecipe &recipe)
 {
     SampleRandom random(recipe.seed);
     Canvas canvas(recipe, random);
@@ -334,7 +286,19 @@ std::vector<uint8_t> renderSampleEif(const ArtworkRecipe &recipe)
     case ArtworkKind::Needle: drawNeedle(canvas, random); break;
     case ArtworkKind::Icon: drawIcon(canvas, random); break;
     }
-    return canvas.eifStream();
+    return canvas.takePixels();
+}
+
+std::vector<uint8_t> encodeSampleArtwork(const ArtworkRecipe &recipe, const std::vector<uint8_t> &pixels)
+{
+    if (recipe.type == EIF::EIF_TYPE_MULTICOLOR) {
+        EIF::EifImage16bit picture;
+        picture.setIndexedData(recipe.width, recipe.height, recipe.palette, pixels);
+        return picture.getEifData();
+    }
+    const std::unique_ptr<EIF::EifImageBase> picture = EIF::EifConverter::makeEif(recipe.type);
+    picture->setRgbaData(recipe.width, recipe.height, pixels);
+    return picture->getEifData();
 }
 
 }  // namespace Theme

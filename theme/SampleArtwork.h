@@ -1,15 +1,16 @@
 #pragma once
 // Artwork-like pictures for sample themes: gradients, shapes with anti-aliased edges, transparency.
 
-#include <array>
+#include "EifImage16bit.h"
+
 #include <bitset>
 #include <cstdint>
 #include <vector>
 
 namespace Theme {
 
-// 256 RGB entries: four ramps of 64 shades between two colours each.
-using SamplePalette = std::array<uint8_t, 768>;
+// 256 RGB entries: four ramps of 64 shades between two colours each. The layout of a type-7 palette block.
+using SamplePalette = EIF::EifImage16bit::Palette;
 
 // Which of the 256 palette entries some pixel refers to.
 using PaletteUse = std::bitset<256>;
@@ -23,7 +24,7 @@ struct ArtworkRecipe {
     uint16_t height = 1;
     uint64_t seed = 0;        // shapes and noise
     SamplePalette palette{};  // colours; for type 7 also the stream's palette block (indices do not depend
-                              // on it, so a type-7 block can be swapped after rendering)
+                              // on it, so a type-7 block can be chosen after drawing)
 };
 
 // A palette of four random ramps made from `seed`.
@@ -32,15 +33,15 @@ SamplePalette makeSamplePalette(uint64_t seed);
 // `palette` with every entry that `used` does not mark set to zero bytes, as type-7 streams store it.
 SamplePalette zeroUnusedEntries(SamplePalette palette, const PaletteUse &used);
 
-// The palette entries the pixels of a type-7 EIF stream (as renderSampleEif writes it) refer to; transparent
-// pixels count too. Nothing for streams of other types or streams without pixels.
-PaletteUse usedPaletteEntries(const std::vector<uint8_t> &eif);
+// Draws the picture, rows top to bottom: for type 7 a palette index and an alpha byte per pixel, otherwise
+// R, G, B, A (straight alpha). Deterministic.
+std::vector<uint8_t> drawSampleArtwork(const ArtworkRecipe &recipe);
 
-// Overwrites the palette block (bytes 16 to 783) of a type-7 EIF stream. Throws std::invalid_argument when `eif`
-// is not a type-7 stream long enough to hold the block.
-void setPaletteBlock(std::vector<uint8_t> &eif, const SamplePalette &palette);
+// The palette entries that type-7 pixels as drawSampleArtwork draws them refer to; transparent pixels count too.
+PaletteUse usedPaletteEntries(const std::vector<uint8_t> &indexedPixels);
 
-// Renders the picture and returns its EIF byte stream (header, palette block for type 7, pixels). Deterministic.
-std::vector<uint8_t> renderSampleEif(const ArtworkRecipe &recipe);
+// The EIF byte stream of pixels drawn for `recipe`, made by the codec; a type-7 stream gets `recipe.palette` as
+// its palette block. Throws std::runtime_error when the pixels do not fit the recipe's size and type.
+std::vector<uint8_t> encodeSampleArtwork(const ArtworkRecipe &recipe, const std::vector<uint8_t> &pixels);
 
 }  // namespace Theme

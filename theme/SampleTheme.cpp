@@ -1,23 +1,21 @@
 #include "SampleTheme.h"
 
+#include "AtomicFileWriter.h"
 #include "Crc16.h"
 #include "ImageSection.h"
 #include "PictureArchive.h"
 #include "SampleArtwork.h"
 #include "SampleRandom.h"
-
-#include <zlib.h>
+#include "VbfFile.h"
 
 #include <algorithm>
-
 #include <cstdio>
 #include <ctime>
 #include <exception>
-#include <fstream>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 namespace Theme {
 
@@ -191,31 +189,25 @@ void forEachInParallel(size_t count, const Work &work)
     }
 }
 
-// Gives every palette group one block (written into its members' streams) that keeps only the entries some member
-// uses. Groups are handled in order, so the palette attempts and hence the bytes depend on the seed alone.
-void assignGroupPalettes(uint32_t seed, const std::vector<PicturePlan> &plans, std::vector<std::vector<uint8_t>> &eifs)
+// Gives every palette group one block that keeps only the entries some member uses; the result is indexed by
+// group. Groups are handled in order, so the palette attempts and hence the bytes depend on the seed alone.
+std::vector<SamplePalette> groupPalettes(uint32_t seed, const std::vector<PicturePlan> &plans,
+                                         const std::vector<std::vector<uint8_t>> &pixels)
 {
+    std::vector<PaletteUse> used;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        if (plans[i].group >= 0) {
+            used.resize(std::max(used.size(), size_t(plans[i].group) + 1));
+            used[size_t(plans[i].group)] |= usedPaletteEntries(pixels[i]);
+        }
+    }
     std::set<uint16_t> taken;
     uint32_t attempt = 0;
-    for (size_t first = 0; first < plans.size();) {
-        size_t end = first + 1;
-        if (plans[first].group < 0) {
-            first = end;
-            continue;
-        }
-        while (end < plans.size() && plans[end].group == plans[first].group) {
-            ++end;
-        }
-        PaletteUse used;
-        for (size_t i = first; i < end; ++i) {
-            used |= usedPaletteEntries(eifs[i]);
-        }
-        const SamplePalette palette = uniqueGroupPalette(seed, attempt, used, taken);
-        for (size_t i = first; i < end; ++i) {
-            setPaletteBlock(eifs[i], palette);
-        }
-        first = end;
+    std::vector<SamplePalette> palettes;
+    for (const PaletteUse &groupUse : used) {
+        palettes.push_back(uniqueGroupPalette(seed, attempt, groupUse, taken));
     }
+    return palettes;
 }
 
 void compressInto(ImageSection::Item &item, const PicturePlan &plan, const std::vector<uint8_t> &eif, std::time_t mtime)
@@ -226,25 +218,27 @@ void compressInto(ImageSection::Item &item, const PicturePlan &plan, const std::
     }
 }
 
-// Pictures outside palette groups are zipped as soon as they are drawn; group members wait (uncompressed) until
-// their group's block is known, because that depends on the pixels of all members.
+// Pictures outside palette groups are encoded and zipped as soon as they are drawn; the pixels of group members
+// wait until their group's block is known, because that depends on the pixels of all members.
 std::vector<ImageSection::Item> makePictureItems(uint32_t seed, const std::vector<PicturePlan> &plans)
 {
     std::vector<ImageSection::Item> items(plans.size());
     std::vector<std::vector<uint8_t>> waiting(plans.size());
     const std::time_t mtime = archiveTime();
     forEachInParallel(plans.size(), [&](size_t i) {
-        std::vector<uint8_t> eif = renderSampleEif(plans[i].recipe);
+        std::vector<uint8_t> pixels = drawSampleArtwork(plans[i].recipe);
         if (plans[i].group >= 0) {
-            waiting[i] = std::move(eif);
+            waiting[i] = std::move(pixels);
         } else {
-            compressInto(items[i], plans[i], eif, mtime);
+            compressInto(items[i], plans[i], encodeSampleArtwork(plans[i].recipe, pixels), mtime);
         }
     });
-    assignGroupPalettes(seed, plans, waiting);
+    const std::vector<SamplePalette> palettes = groupPalettes(seed, plans, waiting);
     forEachInParallel(plans.size(), [&](size_t i) {
         if (plans[i].group >= 0) {
-            compressInto(items[i], plans[i], waiting[i], mtime);
+            ArtworkRecipe recipe = plans[i].recipe;
+            recipe.palette = palettes[size_t(plans[i].group)];
+            compressInto(items[i], plans[i], encodeSampleArtwork(recipe, waiting[i]), mtime);
             std::vector<uint8_t>().swap(waiting[i]);
         }
     });
@@ -308,27 +302,22 @@ void checkOptions(const SampleOptions &options)
     }
 }
 
-void appendU32(std::vector<uint8_t> &out, uint32_t v)
+// Address, length and CRC-16 around the data of every VBF section.
+constexpr uint32_t kFrameOverhead = 10;
+
+void addSection(VbfFile &vbf, uint32_t address, const std::vector<uint8_t> &data)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<uint8_t>(v >> shift));
-    }
+    auto section = std::make_unique<VbfBinarySection>();
+    section->address = address;
+    vbf.sections.push_back(std::move(section));
+    vbf.contentLength += kFrameOverhead;  // the empty section's frame; ReplaceSectionRaw adds the data
+    vbf.ReplaceSectionRaw(static_cast<uint8_t>(vbf.sections.size() - 1), data);
 }
 
-void appendFrame(std::vector<uint8_t> &out, uint32_t address, const std::vector<uint8_t> &data)
+// The checksum and byte-count entries hold placeholders that VbfFile::SaveToVector replaces. The checksum
+// placeholder occurs nowhere else in the header, so nothing but the entry is rewritten.
+std::string vbfHeader(uint32_t seed)
 {
-    appendU32(out, address);
-    appendU32(out, static_cast<uint32_t>(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
-    const uint16_t crc = crc16Ccitt(data);
-    out.push_back(static_cast<uint8_t>(crc >> 8));
-    out.push_back(static_cast<uint8_t>(crc));
-}
-
-std::string vbfHeader(uint32_t crc32, uint64_t binaryLength, uint32_t seed)
-{
-    char checksum[16];
-    std::snprintf(checksum, sizeof checksum, "%08X", crc32);
     return "vbf_version = 2.6;\n"
            "\n"
            "header {\n"
@@ -343,12 +332,8 @@ std::string vbfHeader(uint32_t crc32, uint64_t binaryLength, uint32_t seed)
            "    ecu_address = 0x720;\n"
            "    frame_format = CAN_STANDARD;\n"
            "    erase = { { 0x00080000, 0x00040000 }, { 0x02400000, 0x01000000 } };\n"
-           "    file_checksum = 0x" +
-           checksum +
-           ";\n"
-           "    // Bytes:    " +
-           std::to_string(binaryLength - 20) +
-           "\n"
+           "    file_checksum = 0xFFFFFFFF;\n"
+           "    // Bytes:    0\n"
            "}";
 }
 
@@ -372,38 +357,22 @@ std::vector<uint8_t> makeSampleImageSection(const SampleOptions &options)
 
 std::vector<uint8_t> makeSampleTheme(const SampleOptions &options)
 {
-    const std::vector<uint8_t> imageSection = makeSampleImageSection(options);
+    VbfFile vbf;
+    vbf.asciiHeader = vbfHeader(options.seed);
     SampleRandom random(sampleSeed(options.seed, kSection, 0));
-    std::vector<uint8_t> binary;
-    appendFrame(binary, 0x00080000, randomBytes(random, 48 * 1024));
-    appendFrame(binary, ImageSection::ITEM_ADDRESS_BASE, imageSection);
-    appendFrame(binary, 0x03F00000, randomBytes(random, 2 * 1024));
-    const auto crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), binary.data(), uInt(binary.size())));
-    const std::string header = vbfHeader(crc, binary.size(), options.seed);
-    std::vector<uint8_t> file(header.begin(), header.end());
-    file.insert(file.end(), binary.begin(), binary.end());
+    addSection(vbf, 0x00080000, randomBytes(random, 48 * 1024));
+    addSection(vbf, ImageSection::ITEM_ADDRESS_BASE, makeSampleImageSection(options));
+    addSection(vbf, 0x03F00000, randomBytes(random, 2 * 1024));
+    std::vector<uint8_t> file;
+    vbf.SaveToVector(file);
     return file;
 }
 
 void writeSampleTheme(const std::filesystem::path &out, const SampleOptions &options)
 {
     const std::vector<uint8_t> bytes = makeSampleTheme(options);
-    std::filesystem::path temporary = out;
-    temporary += ".partial";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw std::runtime_error("Can't write sample theme '" + out.string() + "'");
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, out, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    AtomicFileWriter file(out);
+    if (!file.isOpen() || !file.write(bytes.data(), bytes.size()) || !file.commit()) {
         throw std::runtime_error("Can't write sample theme '" + out.string() + "'");
     }
 }

@@ -1,6 +1,7 @@
 #include "ThemeUnpack.h"
 
 #include "EifConverter.h"
+#include "EifHeader.h"
 #include "PictureArchive.h"
 #include "VbfImageSection.h"
 
@@ -14,7 +15,7 @@ void decodePicture(const std::vector<uint8_t> &archive, int index, PictureRecord
     PictureRecord fresh;
     const std::vector<uint8_t> eif = unzipEIF(archive, &fresh.name);
     const uint16_t paletteCrc = paletteCrcOf(eif);  // also rejects streams too short for type byte or palette
-    fresh.eif = EIF::EifConverter::makeEif(eif[7]);
+    fresh.eif = EIF::EifConverter::makeEif(eif[EIF::EifHeader::kTypeOffset]);
     fresh.eif->loadEif(eif);
     const int type = fresh.eif->getType();
     fresh.index = index;

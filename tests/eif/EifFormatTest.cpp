@@ -1,11 +1,13 @@
 // The EIF stream layout: each type decoded to RGBA and encoded back, and every malformed stream refused.
 #include "EifConverter.h"
+#include "EifHeader.h"
 #include "EifImage16bit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@ using testing::HasSubstr;
 
 namespace {
 
-// Header fields written out by hand, so the codec is checked against the documented layout.
+// Header fields written out by hand in their documented order, so the codec is checked against the format rather
+// than against its own offsets.
 Bytes eifStream(uint8_t type, uint16_t width, uint16_t height, const Bytes &body, uint32_t length)
 {
     Bytes out{'E', 'I', 'F', 0, 1, 0, 0, type};
@@ -32,7 +35,7 @@ Bytes eifStream(uint8_t type, uint16_t width, uint16_t height, const Bytes &body
 
 Bytes palettePlus(const std::vector<std::pair<int, std::array<uint8_t, 3>>> &entries, const Bytes &pixels)
 {
-    Bytes body(768, 0);
+    Bytes body(EifHeader::kPaletteBlockSize, 0);
     for (const auto &entry : entries)
         std::copy(entry.second.begin(), entry.second.end(), body.begin() + entry.first * 3);
     body.insert(body.end(), pixels.begin(), pixels.end());
@@ -91,7 +94,7 @@ TEST(EifFormat, EachTypeDecodesToRgbaAndEncodesBackToTheSameStream)
 // Every palette entry and every alpha value, at odd positions, so a slip in the palette lookup shows.
 TEST(EifFormat, MulticolorDecodesEveryPaletteEntryAndAlpha)
 {
-    Bytes body(768);
+    Bytes body(EifHeader::kPaletteBlockSize);
     for (int entry = 0; entry < 256; ++entry) {
         body[entry * 3] = uint8_t(entry);
         body[entry * 3 + 1] = uint8_t(255 - entry);
@@ -165,14 +168,16 @@ TEST(EifFormat, MalformedStreamsAreRefusedAndLeaveThePictureUnchanged)
     const std::vector<RejectCase> cases = {
         {"empty stream", [](Bytes &b) { b.clear(); }, "EIF data too short: 0 bytes"},
         {"header cut short", [](Bytes &b) { b.resize(15); }, "EIF data too short: 15 bytes"},
-        {"wrong signature", [](Bytes &b) { b[2] = 'G'; }, "wrong signature"},
-        {"signature without its NUL", [](Bytes &b) { b[3] = ' '; }, "wrong signature"},
-        {"version 2", [](Bytes &b) { b[4] = 2; }, "Unsupported EIF version 2"},
-        {"unknown type", [](Bytes &b) { b[7] = 9; }, "Unsupported EIF type 9"},
-        {"zero width", [](Bytes &b) { b[12] = 0; }, "zero size: 0x1"},
-        {"zero height", [](Bytes &b) { b[14] = 0; }, "zero size: 2x0"},
-        {"length not width x height x 2", [](Bytes &b) { b[8] = 5; }, "pixel-data length 5 does not match 2x1"},
-        {"length with a high byte set", [](Bytes &b) { b[11] = 1; }, "pixel-data length 16777220"},
+        {"wrong signature", [](Bytes &b) { b[EifHeader::kSignatureOffset + 2] = 'G'; }, "wrong signature"},
+        {"signature without its NUL", [](Bytes &b) { b[EifHeader::kSignatureOffset + 3] = ' '; }, "wrong signature"},
+        {"version 2", [](Bytes &b) { b[EifHeader::kVersionOffset] = 2; }, "Unsupported EIF version 2"},
+        {"unknown type", [](Bytes &b) { b[EifHeader::kTypeOffset] = 9; }, "Unsupported EIF type 9"},
+        {"zero width", [](Bytes &b) { b[EifHeader::kWidthOffset] = 0; }, "zero size: 0x1"},
+        {"zero height", [](Bytes &b) { b[EifHeader::kHeightOffset] = 0; }, "zero size: 2x0"},
+        {"length not width x height x 2", [](Bytes &b) { b[EifHeader::kLengthOffset] = 5; },
+         "pixel-data length 5 does not match 2x1"},
+        {"length with a high byte set", [](Bytes &b) { b[EifHeader::kLengthOffset + 3] = 1; },
+         "pixel-data length 16777220"},
         {"one pixel byte missing", [](Bytes &b) { b.pop_back(); }, "EIF data has 787 bytes"},
         {"one byte too many", [](Bytes &b) { b.push_back(0); }, "EIF data has 789 bytes"},
         {"palette block cut short", [](Bytes &b) { b.resize(400); }, "takes exactly 788"},
@@ -224,8 +229,8 @@ TEST(EifFormat, LargestSideIsAccepted)
     auto picture = EifConverter::makeEif(14);
     picture->setRgbaData(65535, 1, Bytes(65535 * 4, 9));
     const Bytes eif = picture->getEifData();
-    EXPECT_EQ(eif[12], 0xFF);
-    EXPECT_EQ(eif[13], 0xFF);
+    EXPECT_EQ(eif[EifHeader::kWidthOffset], 0xFF);
+    EXPECT_EQ(eif[EifHeader::kWidthOffset + 1], 0xFF);
     auto reloaded = EifConverter::makeEif(14);
     reloaded->loadEif(eif);
     EXPECT_EQ(reloaded->getWidth(), 65535u);
@@ -251,10 +256,48 @@ TEST(EifConverterFactory, MakesEachKnownTypeAndRefusesOthers)
 TEST(EifFormat, ReservedFlagsAreIgnoredOnReadAndWrittenAsZero)
 {
     Bytes stream = eifStream(14, 1, 1, {1, 2, 3, 4}, 4);
-    stream[6] = 0xBD;
+    stream[EifHeader::kFlagsOffset] = 0xBD;
     auto picture = EifConverter::makeEif(14);
     picture->loadEif(stream);
     EXPECT_EQ(picture->getRgbaData(), (Bytes{1, 2, 3, 4}));
-    stream[6] = 0;
+    stream[EifHeader::kFlagsOffset] = 0;
     EXPECT_EQ(picture->getEifData(), stream);
+}
+
+// The named offsets are the documented ones, and peeking takes the fields as stored: the theme core relies on that
+// for streams the codec would refuse.
+TEST(EifHeaderFields, OffsetsAreTheDocumentedOnesAndPeekTakesFieldsAsStored)
+{
+    EXPECT_EQ(EifHeader::kSize, 16u);
+    EXPECT_EQ(EifHeader::kTypeOffset, 7u);
+    EXPECT_EQ(EifHeader::kLengthOffset, 8u);
+    EXPECT_EQ(EifHeader::kWidthOffset, 12u);
+    EXPECT_EQ(EifHeader::kHeightOffset, 14u);
+    EXPECT_EQ(EifHeader::kPaletteOffset, 16u);
+    EXPECT_EQ(EifHeader::kPaletteOffset + EifHeader::kPaletteBlockSize, 784u);
+
+    const Bytes stream = eifStream(4, 3, 2, {1, 2, 3, 4, 5, 6}, 6);
+    EifHeader written;
+    written.type = 4;
+    written.pixelDataLength = 6;
+    written.width = 3;
+    written.height = 2;
+    Bytes header;
+    written.appendTo(header);
+    EXPECT_EQ(header, Bytes(stream.begin(), stream.begin() + 16));
+
+    // Not EIF at all, yet every field is read where it stands.
+    const Bytes garbage = {'x', 'y', 'z', 1, 9, 9, 5, 99, 0x01, 0x02, 0x03, 0x04, 0x34, 0x12, 0x00, 0x80};
+    const std::optional<EifHeader> peeked = EifHeader::peek(garbage);
+    ASSERT_TRUE(peeked.has_value());
+    EXPECT_EQ(peeked->type, 99);
+    EXPECT_EQ(peeked->pixelDataLength, 0x04030201u);
+    EXPECT_EQ(peeked->width, 0x1234);
+    EXPECT_EQ(peeked->height, 0x8000);
+    EXPECT_EQ(EifHeader::peekType(garbage), std::optional<uint8_t>(99));
+
+    EXPECT_FALSE(EifHeader::peek(Bytes(garbage.begin(), garbage.end() - 1)).has_value());
+    EXPECT_EQ(EifHeader::peekType(Bytes(garbage.begin(), garbage.begin() + 8)), std::optional<uint8_t>(99));
+    EXPECT_FALSE(EifHeader::peekType(Bytes(garbage.begin(), garbage.begin() + 7)).has_value());
+    EXPECT_FALSE(EifHeader::peekType({}).has_value());
 }

@@ -1,5 +1,6 @@
 // Palettes of type-7 pictures: exact up to 256 colours, close above, shared across a group.
 #include "EifConverter.h"
+#include "EifHeader.h"
 #include "EifImage16bit.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,8 @@ TEST(Palette, SharedPaletteIsExactForAtMost256ColoursOverAllPictures)
         EXPECT_EQ(group[p].getRgbaData(), original[p]);
         EXPECT_EQ(group[p].palette(), group[0].palette());
         const Bytes eif = group[p].getEifData();
-        EXPECT_EQ(Bytes(eif.begin() + 16, eif.begin() + 784),
+        const auto block = eif.begin() + EifHeader::kPaletteOffset;
+        EXPECT_EQ(Bytes(block, block + EifHeader::kPaletteBlockSize),
                   Bytes(group[0].palette().begin(), group[0].palette().end()));
     }
 }
@@ -173,7 +175,7 @@ TEST(Palette, IndexedDataIsTakenAsGivenAndCopiesAreIndependent)
     EifImage16bit picture;
     picture.setIndexedData(2, 1, palette, {1, 128, 0, 255});
     EXPECT_EQ(picture.getRgbaData(), (Bytes{200, 0, 0, 128, 0, 0, 0, 255}));
-    EXPECT_EQ(picture.getEifData()[16 + 765], 9);
+    EXPECT_EQ(picture.getEifData()[EifHeader::kPaletteOffset + 765], 9);
     EXPECT_THROW(picture.setIndexedData(2, 2, palette, {1, 128}), std::runtime_error);
 
     EifImage16bit copy = picture;

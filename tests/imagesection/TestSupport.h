@@ -3,6 +3,7 @@
 // builder for hand-assembled blobs (independent of the library's writer).
 
 #include "ImageSection.h"
+#include "SectionFormat.h"
 #include "TempDir.h"
 
 #include <cstdint>
@@ -65,9 +66,9 @@ public:
     }
     BlobBuilder &imageDescriptor(uint32_t width, uint32_t height, uint8_t type, const std::string &itemName)
     {
-        return u32(width).u32(height).u8(type).name(itemName, 31);
+        return u32(width).u32(height).u8(type).name(itemName, SectionFormat::kImageNameField);
     }
-    BlobBuilder &fontDescriptor(const std::string &itemName) { return name(itemName, 32); }
+    BlobBuilder &fontDescriptor(const std::string &itemName) { return name(itemName, SectionFormat::kFontNameField); }
 
     size_t size() const { return m_blob.size(); }
     const std::vector<uint8_t> &blob() const { return m_blob; }

@@ -42,7 +42,7 @@ TEST(ImageSectionSave, ExactLayoutOfOneRecordOnePictureAndOneFont)
                                               .bytes(std::string(3, '\0'))
                                               .bytes("FONTFILE")
                                               .blob();
-    ASSERT_EQ(expected.size(), 128u);
+    ASSERT_EQ(expected.size(), 128u);  // 16 + 24 + 40 + 32 table bytes, 8 + 8 data: guards the layout constants
 
     std::vector<uint8_t> out(300, 0xEE);  // a longer previous blob must not survive
     EXPECT_EQ(section.SaveToVector(out), 0);
@@ -67,11 +67,12 @@ TEST(ImageSectionSave, ItemsStartOnMultiplesOfFourAndEmptyItemsTakeNoRoom)
     std::vector<uint8_t> out;
     section.SaveToVector(out);
 
-    const size_t images = 8, fonts = images + 3 * 40 + 4;
-    const uint32_t dataStart = 16 + 3 * 40 + 32;  // 168
-    EXPECT_EQ(nameAt(out, images + 9), "~mem/0x024000A8-         5.zip");
-    EXPECT_EQ(nameAt(out, images + 40 + 9), "~mem/0x024000B0-         0.zip");
-    EXPECT_EQ(nameAt(out, images + 80 + 9), "~mem/0x024000B0-         1.zip");
+    using namespace SectionFormat;
+    const size_t images = 2 * kCountSize, fonts = images + 3 * kImageDescriptorSize + kCountSize;
+    const uint64_t dataStart = tableSize(0, 3, 1);  // 168 = 0xA8
+    EXPECT_EQ(nameAt(out, images + kImageNameOffset), "~mem/0x024000A8-         5.zip");
+    EXPECT_EQ(nameAt(out, images + kImageDescriptorSize + kImageNameOffset), "~mem/0x024000B0-         0.zip");
+    EXPECT_EQ(nameAt(out, images + 2 * kImageDescriptorSize + kImageNameOffset), "~mem/0x024000B0-         1.zip");
     EXPECT_EQ(nameAt(out, fonts), "~mem/0x024000B4-         4.ttf");
     EXPECT_EQ(out.size(), dataStart + 8 + 0 + 4 + 4);
 }
@@ -104,7 +105,7 @@ TEST(ImageSectionSave, DescriptorFormFollowsTheListNotTheKind)
     section.ttfSections = {item(ImageSection::ZIP, "font", 5, 6, 14)};
     std::vector<uint8_t> blob;
     section.SaveToVector(blob);
-    EXPECT_EQ(blob.size(), 16u + 2 * 40 + 32 + 4 + 4 + 4);
+    EXPECT_EQ(blob.size(), SectionFormat::tableSize(0, 2, 1) + 4 + 4 + 4);
 
     ImageSection parsed;
     parsed.Parse(blob);

@@ -1,4 +1,7 @@
 #include "PictureArchive.h"
+#include "Crc16.h"
+#include "PictureRecord.h"
+#include "TestFiles.h"
 #include "ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -236,4 +239,51 @@ TEST(PictureArchive, CompressAndReplaceTakesSizeAndTypeFromTheStream)
     EXPECT_EQ(section.imageSections[0].data, first);
 
     EXPECT_THROW(Theme::CompressAndReplaceEIF(section, 0, textBytes("EIF"), "short.eif", log), std::runtime_error);
+}
+
+// Width, height and type come from where the format puts them (bytes 12-13, 14-15 little-endian, byte 7), taken as
+// stored even from a stream the codec would refuse; only a stream shorter than the header is an error, raised before
+// anything changes.
+TEST(PictureArchive, CompressAndReplaceTakesTheStoredHeaderOfAnyStreamLongEnough)
+{
+    std::vector<uint8_t> raw(16, 0xEE);
+    raw[7] = 99;
+    raw[12] = 0x34;
+    raw[13] = 0x12;
+    raw[14] = 0x02;
+    raw[15] = 0x80;
+    ImageSection section;
+    section.imageSections = {imageItem(zipOf(raw, "old.eif"), raw)};
+    Theme::CompressAndReplaceEIF(section, 0, raw, "raw.eif");
+    const ImageSection::Item &item = section.imageSections[0];
+    EXPECT_EQ(item.width, 0x1234u);
+    EXPECT_EQ(item.height, 0x8002u);
+    EXPECT_EQ(item.type, 99);
+
+    const std::vector<uint8_t> before = item.data;
+    raw.pop_back();
+    EXPECT_EQ(testsupport::errorOf([&] { Theme::CompressAndReplaceEIF(section, 0, raw, "short.eif"); }),
+              "EIF stream too short for its header (15 bytes)");
+    EXPECT_EQ(section.imageSections[0].data, before);
+}
+
+// The palette group key reads the type at byte 7 and the block at bytes 16 to 783, and refuses a stream that ends
+// before either.
+TEST(PaletteCrc, ReadsTypeAndBlockWhereTheFormatPutsThem)
+{
+    std::vector<uint8_t> eif(784, 0);
+    eif[7] = 7;
+    for (size_t i = 16; i < 784; ++i) {
+        eif[i] = static_cast<uint8_t>(i * 7);
+    }
+    EXPECT_EQ(Theme::paletteCrcOf(eif), crc16Ccitt(eif.data() + 16, 768));
+    eif.resize(783);
+    EXPECT_EQ(testsupport::errorOf([&] { Theme::paletteCrcOf(eif); }),
+              "EIF stream too short for its palette block (783 bytes)");
+    eif.resize(8);
+    eif[7] = 14;
+    EXPECT_EQ(Theme::paletteCrcOf(eif), 0);
+    eif.resize(7);
+    EXPECT_EQ(testsupport::errorOf([&] { Theme::paletteCrcOf(eif); }),
+              "EIF stream too short for its type byte (7 bytes)");
 }

@@ -1,11 +1,15 @@
 #include "SampleTheme.h"
+#include "EifHeader.h"
+#include "FileSizeLimit.h"
 #include "PictureArchive.h"
 #include "PictureRecord.h"
+#include "TestFiles.h"
 #include "ThemeTestSupport.h"
 #include "ThemeUnpack.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -121,17 +125,19 @@ TEST(SampleTheme, PaletteBlocksZeroTheEntriesTheirGroupDoesNotUse)
     std::vector<uint16_t> order;  // group of each type-7 picture, in picture order
     for (size_t i = 0; i < section.imageSections.size(); ++i) {
         const std::vector<uint8_t> eif = Theme::unzipEIF(section.imageSections[i].data);
-        if (eif[7] != 7) {
+        if (EIF::EifHeader::parse(eif).type != EIF::EIF_TYPE_MULTICOLOR) {
             continue;
         }
         const uint16_t crc = Theme::paletteCrcOf(eif);
-        const std::vector<uint8_t> block(eif.begin() + 16, eif.begin() + 784);
+        const auto blockBegin = eif.begin() + EIF::EifHeader::kPaletteOffset;
+        const auto blockEnd = blockBegin + EIF::EifHeader::kPaletteBlockSize;
+        const std::vector<uint8_t> block(blockBegin, blockEnd);
         Group &group = groups[crc];
         if (group.members.empty()) {
             group.block = block;
         }
         EXPECT_EQ(block, group.block) << "picture " << i;
-        for (size_t p = 784; p < eif.size(); p += 2) {
+        for (size_t p = size_t(blockEnd - eif.begin()); p < eif.size(); p += 2) {
             group.used.insert(eif[p]);
         }
         group.members.push_back(int(i));
@@ -157,4 +163,52 @@ TEST(SampleTheme, PaletteBlocksZeroTheEntriesTheirGroupDoesNotUse)
         EXPECT_EQ(unusedButSet, 0) << "group " << crc;
         EXPECT_GT(group.used.size(), 1u);
     }
+}
+
+// The container writes the checksum and byte-count entries; every other header text stays as the generator made it,
+// also a seed whose digits hold a run of eight zeros.
+TEST(SampleTheme, HeaderEntriesAreFilledInAndTheRestIsKept)
+{
+    TempDir dir;
+    Theme::writeSampleTheme(dir / "s.vbf", {0, 0, 100000000});
+    VbfFile vbf;
+    testing::internal::CaptureStdout();
+    vbf.OpenFile(dir / "s.vbf");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    char checksum[32];
+    std::snprintf(checksum, sizeof checksum, "file_checksum = 0x%08X;", vbf.calcCRC32());
+    EXPECT_NE(vbf.asciiHeader.find(checksum), std::string::npos) << vbf.asciiHeader;
+    EXPECT_NE(vbf.asciiHeader.find("seed 100000000\n"), std::string::npos) << vbf.asciiHeader;
+    EXPECT_NE(vbf.asciiHeader.find("\"SAMPLE-100000000\""), std::string::npos) << vbf.asciiHeader;
+    EXPECT_NE(vbf.asciiHeader.find("erase = { { 0x00080000, 0x00040000 }, { 0x02400000, 0x01000000 } };"),
+              std::string::npos);
+}
+
+// The file is replaced as a whole: a write that fails half-way (file size limit) leaves the old file complete, and
+// no file beside the target is used or left behind (not even one with a temporary-looking name of the user's).
+TEST(SampleTheme, WriteReplacesTheFileAtomically)
+{
+    TempDir dir;
+    const std::vector<uint8_t> old = testsupport::bytesFromText("the old theme");
+    const std::vector<uint8_t> users = testsupport::bytesFromText("the user's own file");
+    testsupport::writeFile(dir / "s.vbf", old);
+    testsupport::writeFile(dir / "s.vbf.partial", users);
+    std::string error;
+    {
+        const testsupport::FileSizeLimit limit(100);
+        error = testsupport::errorOf([&] { Theme::writeSampleTheme(dir / "s.vbf", {2, 0, 1}); });
+    }
+    EXPECT_EQ(error, "Can't write sample theme '" + (dir / "s.vbf").string() + "'");
+    EXPECT_EQ(testsupport::readFile(dir / "s.vbf"), old);
+
+    Theme::writeSampleTheme(dir / "s.vbf", {2, 0, 1});
+    EXPECT_EQ(testsupport::readFile(dir / "s.vbf"), Theme::makeSampleTheme({2, 0, 1}));
+    EXPECT_EQ(testsupport::readFile(dir / "s.vbf.partial"), users);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"s.vbf", "s.vbf.partial"}));
+
+    const std::filesystem::path missing = dir / "missing" / "s.vbf";
+    EXPECT_EQ(testsupport::errorOf([&] {
+                  Theme::writeSampleTheme(missing, {0, 0, 1});
+              }),
+              "Can't write sample theme '" + missing.string() + "'");
 }
