@@ -5,12 +5,17 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 
 #include "Crc16.h"
+#include "TestFiles.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"
+
+using testsupport::readFile;
+using testsupport::readText;
+using testsupport::writeFile;
+using testsupport::writeText;
 
 namespace {
 
@@ -26,14 +31,13 @@ protected:
     {
         const auto out = scratch / "bytes.vbf";
         rewriteVbf(sampleTheme(), out, [](VbfFile &) {});
-        auto bytes = readBytes(out);
-        std::string text(bytes.begin(), bytes.end());
+        std::string text = readText(out);
         const auto at = text.find("// Bytes:    ");
         if (at == std::string::npos)
             throw std::runtime_error("sample has no byte-count entry");
         char &digit = text[at + 13];
         digit = digit == '9' ? '1' : static_cast<char>(digit + 1);
-        std::ofstream(out, std::ios::binary | std::ios::trunc) << text;
+        writeText(out, text);
         return out;
     }
 
@@ -146,10 +150,10 @@ TEST_F(ContainerCommands, InfoFailsOnUnreadableFiles)
     EXPECT_EQ(result.err.rfind("clustertool: Open VBF file error. '", 0), 0u) << result.err;
     EXPECT_TRUE(result.out.empty());
 
-    auto bytes = readBytes(sampleTheme());
+    auto bytes = readFile(sampleTheme());
     bytes.back() ^= 0xFF;
     const auto corrupt = scratch / "corrupt.vbf";
-    std::ofstream(corrupt, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    writeFile(corrupt, bytes);
     result = run({"info", corrupt.string(), "--json"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "clustertool: Parse VBF file error. Binary data CRC32 mismatch\n");
@@ -199,7 +203,7 @@ TEST_F(ContainerCommands, VbfExportThenImportReproducesTheFile)
     const auto rebuilt = scratch / "rebuilt.vbf";
     result = run({"vbf-import", config.string(), rebuilt.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(readBytes(rebuilt), readBytes(sampleTheme()));
+    EXPECT_EQ(readFile(rebuilt), readFile(sampleTheme()));
 
     result = run({"vbf-import", (scratch / "none.json").string(), rebuilt.string()});
     EXPECT_EQ(result.exitCode, 1);
@@ -222,21 +226,21 @@ TEST_F(ContainerCommands, SectionExportThenImportReproducesTheFile)
     std::filesystem::copy_file(sampleTheme(), copy);
     result = run({"section-import", copy.string(), config.string(), copy.string()});  // OUT is FILE
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(readBytes(copy), readBytes(sampleTheme()));
+    EXPECT_EQ(readFile(copy), readFile(sampleTheme()));
 
     result = run({"section-export", sampleTheme().string(), folder.string(), "named"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(std::filesystem::exists(folder / "named_config.json"));
 
     // An edited item reaches section 1 and nothing else.
-    auto zip0 = readBytes(folder / "zip" / "1.zip");
+    auto zip0 = readFile(folder / "zip" / "1.zip");
     std::filesystem::copy_file(folder / "zip" / "0.zip", folder / "zip" / "1.zip",
                                std::filesystem::copy_options::overwrite_existing);
     const auto edited = scratch / "edited.vbf";
     result = run({"section-import", sampleTheme().string(), config.string(), edited.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const ImageSection section = imageSectionOf(edited);
-    EXPECT_EQ(section.imageSections[1].data, readBytes(folder / "zip" / "0.zip"));
+    EXPECT_EQ(section.imageSections[1].data, readFile(folder / "zip" / "0.zip"));
     EXPECT_NE(section.imageSections[1].data, zip0);
     EXPECT_EQ(sectionData(edited, 0), sectionData(sampleTheme(), 0));
     EXPECT_EQ(sectionData(edited, 2), sectionData(sampleTheme(), 2));
@@ -278,7 +282,7 @@ TEST_F(ContainerCommands, ObjectsCsvRoundTripAndErrors)
     for (size_t i = 0; i < written.imageSections.size(); ++i)
         EXPECT_EQ(written.imageSections[i].data, original.imageSections[i].data) << i;
 
-    std::ofstream(csv, std::ios::trunc) << "Width,Height\n1,2\n";
+    writeText(csv, "Width,Height\n1,2\n");
     const auto failed = scratch / "failed.vbf";
     result = run({"objects-import", sampleTheme().string(), csv.string(), failed.string()});
     EXPECT_EQ(result.exitCode, 1);
@@ -296,12 +300,12 @@ TEST_F(ContainerCommands, SampleIsDeterministicAndSound)
     const auto second = scratch / "b.vbf";
     ASSERT_EQ(run({"sample", first.string(), "--pictures", "6", "--seed=42"}).exitCode, 0);
     ASSERT_EQ(run({"sample", second.string(), "--seed", "42", "--pictures=6"}).exitCode, 0);
-    EXPECT_EQ(readBytes(first), readBytes(second));
+    EXPECT_EQ(readFile(first), readFile(second));
     EXPECT_EQ(imageSectionOf(first).imageSections.size(), 6u);
     EXPECT_EQ(run({"verify", first.string()}).exitCode, 0);
 
     ASSERT_EQ(run({"sample", second.string(), "--seed", "43", "--pictures=6"}).exitCode, 0);
-    EXPECT_NE(readBytes(first), readBytes(second));
+    EXPECT_NE(readFile(first), readFile(second));
 
     const ToolResult result = run({"sample", (scratch / "no" / "dir.vbf").string()});
     EXPECT_EQ(result.exitCode, 1);

@@ -6,14 +6,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 
 #include "EifConverter.h"
 #include "ExportPath.h"
 #include "PictureArchive.h"
+#include "TestFiles.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"
+
+using testsupport::writeText;
 
 namespace {
 
@@ -131,7 +133,7 @@ TEST_F(PictureCommands, ExportWritesEveryPictureUnderItsSafeName)
     }
 
     std::filesystem::create_directories(scratch / "blocked");
-    std::ofstream(scratch / "blocked" / "file") << "x";
+    writeText(scratch / "blocked" / "file", "x");
     const ToolResult result = run({"export-pictures", sampleTheme().string(), (scratch / "blocked" / "file").string()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.rfind("clustertool: ", 0), 0u);
