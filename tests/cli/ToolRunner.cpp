@@ -2,6 +2,8 @@
 
 #include "TestFiles.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -117,4 +119,19 @@ ToolResult runToolOnTerminal(const std::vector<std::string> &args, const std::fi
     reader.join();
     result.err = received;
     return result;
+}
+
+void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch)
+{
+    for (const ToolFailure &failure : cases) {
+        SCOPED_TRACE(failure.what);
+        const ToolResult result = runTool(failure.args, scratch);
+        EXPECT_EQ(result.exitCode, failure.exitCode);
+        const bool whole = !failure.err.empty() && failure.err.back() == '\n';
+        EXPECT_EQ(whole ? result.err : result.err.substr(0, failure.err.size()), failure.err);
+        EXPECT_TRUE(result.out.empty()) << result.out;
+        if (!failure.notCreated.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(failure.notCreated));
+        }
+    }
 }
