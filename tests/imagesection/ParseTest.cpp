@@ -175,7 +175,7 @@ TEST(ImageSectionParse, ParseFileReadsTheFileAndPassesItsErrorsOn)
 {
     TempDir dir;
     const std::vector<uint8_t> blob = mixedBlob();
-    writeFile(dir / "section.bin", blob);
+    testsupport::writeFile(dir / "section.bin", blob);
     ImageSection fromFile, fromMemory;
     fromFile.ParseFile(dir / "section.bin");
     fromMemory.Parse(blob);

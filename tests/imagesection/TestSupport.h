@@ -14,10 +14,8 @@
 
 using testsupport::bytesFromText;
 using testsupport::errorOf;
-using testsupport::readFile;
 using testsupport::readText;
 using testsupport::TempDir;
-using testsupport::writeFile;
 using testsupport::writeText;
 
 class BlobBuilder {

@@ -144,7 +144,7 @@ TEST(ImageSectionSave, SaveToFileWritesTheSameBytes)
     section.SaveToVector(blob);
 
     EXPECT_EQ(section.SaveToFile(dir / "out.bin"), 0);
-    EXPECT_EQ(readFile(dir / "out.bin"), blob);
+    EXPECT_EQ(testsupport::readFile(dir / "out.bin"), blob);
     const std::string bad = (dir / "no-folder" / "out.bin").string();
     EXPECT_EQ(errorOf<std::runtime_error>([&] { section.SaveToFile(bad); }), "file " + bad + " can't be created");
 }
