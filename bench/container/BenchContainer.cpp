@@ -9,7 +9,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,8 @@
 #include <zlib.h>
 
 #include "Crc16.h"
+#include "TempDir.h"
+#include "TestFiles.h"
 #include "VbfFile.h"
 
 namespace {
@@ -45,11 +46,6 @@ class BenchFile {
 public:
     BenchFile()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vbf-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_folder = pattern;
-
         std::vector<uint8_t> binary;
         const uint32_t addresses[] = {0x00080000, 0x00400000, 0x20000000};
         const size_t sizes[] = {40 * kMiB, 16 * kMiB, 8 * kMiB - 1024};
@@ -72,14 +68,7 @@ public:
             "\r\n    file_checksum = 0x" + crc + ";\r\n}";
         m_bytes.assign(header.begin(), header.end());
         m_bytes.insert(m_bytes.end(), binary.begin(), binary.end());
-        std::FILE *file = std::fopen(path().c_str(), "wb");
-        if (!file || std::fwrite(m_bytes.data(), 1, m_bytes.size(), file) != m_bytes.size() || std::fclose(file) != 0)
-            throw std::runtime_error("cannot write the test file");
-    }
-    ~BenchFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
+        testsupport::writeFile(path(), m_bytes);
     }
 
     std::filesystem::path path() const { return m_folder / "bench.vbf"; }
@@ -87,7 +76,7 @@ public:
     const std::vector<uint8_t> &bytes() const { return m_bytes; }
 
 private:
-    std::filesystem::path m_folder;
+    testsupport::TempDir m_folder;
     std::vector<uint8_t> m_bytes;
 };
 

@@ -6,6 +6,7 @@
 #include "ImageSection.h"
 #include "PictureArchive.h"
 #include "SampleTheme.h"
+#include "TempDir.h"
 #include "ThemePack.h"
 #include "ThemeUnpack.h"
 #include "VbfFile.h"
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <unistd.h>
 
 namespace {
 
@@ -26,24 +26,21 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // The sample theme, written once to a temporary file and opened from there.
 class Sample {
 public:
-    Sample() : m_folder(std::filesystem::temp_directory_path() / ("bench_theme_" + std::to_string(getpid())))
+    Sample()
     {
-        std::filesystem::create_directories(m_folder);
         Theme::writeSampleTheme(m_folder / "sample.vbf", {3000, 3, 1});
         vbf.OpenFile(m_folder / "sample.vbf");
         std::vector<uint8_t> blob;
         vbf.GetSectionRaw(1, blob);
         section.Parse(blob);
     }
-    ~Sample() { std::filesystem::remove_all(m_folder); }
-
     std::filesystem::path file(const std::string &name) const { return m_folder / name; }
 
     VbfFile vbf;
     ImageSection section;
 
 private:
-    std::filesystem::path m_folder;
+    testsupport::TempDir m_folder;
 };
 
 Sample &sample()

@@ -10,10 +10,7 @@
 
 namespace {
 
-void writeText(const std::filesystem::path &path, const std::string &text)
-{
-    FTUtils::bufferToFile(path, reinterpret_cast<const uint8_t *>(text.data()), static_cast<int32_t>(text.size()));
-}
+using testsupport::writeText;
 
 const FuzzWorkDir &preparedFolder()
 {

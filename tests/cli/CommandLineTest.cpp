@@ -7,11 +7,6 @@
 
 namespace {
 
-struct UsageCase {
-    const char *what;
-    std::vector<std::string> args;
-};
-
 class CommandLine : public ::testing::Test {
 protected:
     std::filesystem::path scratch = freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -47,26 +42,21 @@ TEST_F(CommandLine, UsageErrorsExitWithTwoAndTouchNothing)
 {
     const std::string out = (scratch / "out.vbf").string();
     const std::string theme = sampleTheme().string();
-    const std::vector<UsageCase> cases = {
-        {"no command", {}},
-        {"unknown command", {"frobnicate"}},
-        {"missing file", {"info"}},
-        {"extra argument", {"info", theme, "surplus"}},
-        {"unknown option", {"info", theme, "--xml"}},
-        {"flag of another command", {"pictures", theme, "--png"}},
-        {"PICTURE without IMAGE", {"replace", theme, out, "#0", "a.bmp", "#1"}},
-        {"option without value", {"sample", out, "--seed"}},
-        {"non-numeric count", {"sample", out, "--pictures", "many"}},
-        {"count out of range", {"sample", out, "--pictures", "5001"}},
-        {"negative seed", {"sample", out, "--seed=-1"}},
-    };
-    for (const auto &usage : cases) {
-        const ToolResult result = runTool(usage.args, scratch);
-        EXPECT_EQ(result.exitCode, 2) << usage.what;
-        EXPECT_EQ(result.err.rfind("clustertool: ", 0), 0u) << usage.what << ": " << result.err;
-        EXPECT_TRUE(result.out.empty()) << usage.what;
-    }
-    EXPECT_FALSE(std::filesystem::exists(out));
+    expectFailures(
+        {
+            {"no command", {}, 2, "clustertool: ", out},
+            {"unknown command", {"frobnicate"}, 2, "clustertool: ", out},
+            {"missing file", {"info"}, 2, "clustertool: ", out},
+            {"extra argument", {"info", theme, "surplus"}, 2, "clustertool: ", out},
+            {"unknown option", {"info", theme, "--xml"}, 2, "clustertool: ", out},
+            {"flag of another command", {"pictures", theme, "--png"}, 2, "clustertool: ", out},
+            {"PICTURE without IMAGE", {"replace", theme, out, "#0", "a.bmp", "#1"}, 2, "clustertool: ", out},
+            {"option without value", {"sample", out, "--seed"}, 2, "clustertool: ", out},
+            {"non-numeric count", {"sample", out, "--pictures", "many"}, 2, "clustertool: ", out},
+            {"count out of range", {"sample", out, "--pictures", "5001"}, 2, "clustertool: ", out},
+            {"negative seed", {"sample", out, "--seed=-1"}, 2, "clustertool: ", out},
+        },
+        scratch);
 }
 
 TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailure)

@@ -5,12 +5,17 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 
 #include "Crc16.h"
+#include "TestFiles.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"
+
+using testsupport::readFile;
+using testsupport::readText;
+using testsupport::writeFile;
+using testsupport::writeText;
 
 namespace {
 
@@ -26,14 +31,13 @@ protected:
     {
         const auto out = scratch / "bytes.vbf";
         rewriteVbf(sampleTheme(), out, [](VbfFile &) {});
-        auto bytes = readBytes(out);
-        std::string text(bytes.begin(), bytes.end());
+        std::string text = readText(out);
         const auto at = text.find("// Bytes:    ");
         if (at == std::string::npos)
             throw std::runtime_error("sample has no byte-count entry");
         char &digit = text[at + 13];
         digit = digit == '9' ? '1' : static_cast<char>(digit + 1);
-        std::ofstream(out, std::ios::binary | std::ios::trunc) << text;
+        writeText(out, text);
         return out;
     }
 
@@ -139,21 +143,55 @@ TEST_F(ContainerCommands, InfoReportsCrc16MismatchAndMissingImageSection)
     EXPECT_STREQ(doc["imageSectionError"].GetString(), "Can't get image section");
 }
 
-TEST_F(ContainerCommands, InfoFailsOnUnreadableFiles)
+TEST_F(ContainerCommands, FailuresExitWithOneAndSayWhy)
 {
-    ToolResult result = run({"info", (scratch / "missing.vbf").string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.rfind("clustertool: Open VBF file error. '", 0), 0u) << result.err;
-    EXPECT_TRUE(result.out.empty());
-
-    auto bytes = readBytes(sampleTheme());
+    const std::string theme = sampleTheme().string();
+    const std::string missing = (scratch / "missing.vbf").string();
+    const std::string withoutImageSection = themeWithoutImageSection().string();
+    auto bytes = readFile(sampleTheme());
     bytes.back() ^= 0xFF;
-    const auto corrupt = scratch / "corrupt.vbf";
-    std::ofstream(corrupt, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-    result = run({"info", corrupt.string(), "--json"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "clustertool: Parse VBF file error. Binary data CRC32 mismatch\n");
-    EXPECT_TRUE(result.out.empty());
+    const std::string corrupt = writeFile(scratch / "corrupt.vbf", bytes).string();
+    const std::string badCsv = writeText(scratch / "bad.csv", "Width,Height\n1,2\n").string();
+    const auto out = scratch / "out.vbf";
+    const auto unused = scratch / "unused";
+    expectFailures(
+        {
+            {"info of a missing file", {"info", missing}, 1, "clustertool: Open VBF file error. '"},
+            {"info of a corrupt file",
+             {"info", corrupt, "--json"},
+             1,
+             "clustertool: Parse VBF file error. Binary data CRC32 mismatch\n"},
+            {"verify without image section",
+             {"verify", withoutImageSection},
+             1,
+             "clustertool: Can't get image section\n"},
+            {"verify of a missing file", {"verify", missing}, 1, "clustertool: Open VBF file error."},
+            {"vbf-import of a missing configuration",
+             {"vbf-import", (scratch / "none.json").string(), out.string()},
+             1,
+             "clustertool: Import VBF file error. Can't open config file '",
+             out},
+            {"vbf-export of a missing file",
+             {"vbf-export", (scratch / "none.vbf").string(), (scratch / "vbf").string()},
+             1,
+             "clustertool: "},
+            {"section-export without image section",
+             {"section-export", withoutImageSection, unused.string()},
+             1,
+             "clustertool: Can't get image section\n",
+             unused},
+            {"objects-import of a CSV without every column",
+             {"objects-import", theme, badCsv, out.string()},
+             1,
+             "clustertool: Import CSV error. ",
+             out},
+            {"objects-export into a missing folder",
+             {"objects-export", theme, (scratch / "no" / "such" / "x.csv").string()},
+             1,
+             "clustertool: Export CSV error. "},
+            {"sample into a missing folder", {"sample", (scratch / "no" / "dir.vbf").string()}, 1, "clustertool: "},
+        },
+        scratch);
 }
 
 TEST_F(ContainerCommands, VerifyAcceptsSoundFileAndListsEveryProblem)
@@ -178,14 +216,6 @@ TEST_F(ContainerCommands, VerifyAcceptsSoundFileAndListsEveryProblem)
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
     EXPECT_EQ(result.err.rfind("clustertool: Picture 3: ", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("\nclustertool: Picture 17: "), std::string::npos) << result.err;
-
-    result = run({"verify", themeWithoutImageSection().string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "clustertool: Can't get image section\n");
-
-    result = run({"verify", (scratch / "missing.vbf").string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.rfind("clustertool: Open VBF file error.", 0), 0u);
 }
 
 TEST_F(ContainerCommands, VbfExportThenImportReproducesTheFile)
@@ -199,13 +229,7 @@ TEST_F(ContainerCommands, VbfExportThenImportReproducesTheFile)
     const auto rebuilt = scratch / "rebuilt.vbf";
     result = run({"vbf-import", config.string(), rebuilt.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(readBytes(rebuilt), readBytes(sampleTheme()));
-
-    result = run({"vbf-import", (scratch / "none.json").string(), rebuilt.string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.rfind("clustertool: Import VBF file error. Can't open config file '", 0), 0u) << result.err;
-    result = run({"vbf-export", (scratch / "none.vbf").string(), folder.string()});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(readFile(rebuilt), readFile(sampleTheme()));
 }
 
 TEST_F(ContainerCommands, SectionExportThenImportReproducesTheFile)
@@ -222,30 +246,24 @@ TEST_F(ContainerCommands, SectionExportThenImportReproducesTheFile)
     std::filesystem::copy_file(sampleTheme(), copy);
     result = run({"section-import", copy.string(), config.string(), copy.string()});  // OUT is FILE
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(readBytes(copy), readBytes(sampleTheme()));
+    EXPECT_EQ(readFile(copy), readFile(sampleTheme()));
 
     result = run({"section-export", sampleTheme().string(), folder.string(), "named"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(std::filesystem::exists(folder / "named_config.json"));
 
     // An edited item reaches section 1 and nothing else.
-    auto zip0 = readBytes(folder / "zip" / "1.zip");
+    auto zip0 = readFile(folder / "zip" / "1.zip");
     std::filesystem::copy_file(folder / "zip" / "0.zip", folder / "zip" / "1.zip",
                                std::filesystem::copy_options::overwrite_existing);
     const auto edited = scratch / "edited.vbf";
     result = run({"section-import", sampleTheme().string(), config.string(), edited.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const ImageSection section = imageSectionOf(edited);
-    EXPECT_EQ(section.imageSections[1].data, readBytes(folder / "zip" / "0.zip"));
+    EXPECT_EQ(section.imageSections[1].data, readFile(folder / "zip" / "0.zip"));
     EXPECT_NE(section.imageSections[1].data, zip0);
     EXPECT_EQ(sectionData(edited, 0), sectionData(sampleTheme(), 0));
     EXPECT_EQ(sectionData(edited, 2), sectionData(sampleTheme(), 2));
-
-    const auto unused = scratch / "unused";
-    result = run({"section-export", themeWithoutImageSection().string(), unused.string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "clustertool: Can't get image section\n");
-    EXPECT_FALSE(std::filesystem::exists(unused));
 
     std::filesystem::remove(folder / "zip" / "2.zip");
     const auto failed = scratch / "failed.vbf";
@@ -255,7 +273,7 @@ TEST_F(ContainerCommands, SectionExportThenImportReproducesTheFile)
     EXPECT_FALSE(std::filesystem::exists(failed));
 }
 
-TEST_F(ContainerCommands, ObjectsCsvRoundTripAndErrors)
+TEST_F(ContainerCommands, ObjectsCsvRoundTrip)
 {
     const auto csv = scratch / "objects.csv";
     ToolResult result = run({"objects-export", sampleTheme().string(), csv.string()});
@@ -277,17 +295,6 @@ TEST_F(ContainerCommands, ObjectsCsvRoundTripAndErrors)
     EXPECT_EQ(written.imageSections.size(), original.imageSections.size());
     for (size_t i = 0; i < written.imageSections.size(); ++i)
         EXPECT_EQ(written.imageSections[i].data, original.imageSections[i].data) << i;
-
-    std::ofstream(csv, std::ios::trunc) << "Width,Height\n1,2\n";
-    const auto failed = scratch / "failed.vbf";
-    result = run({"objects-import", sampleTheme().string(), csv.string(), failed.string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.rfind("clustertool: Import CSV error. ", 0), 0u) << result.err;
-    EXPECT_FALSE(std::filesystem::exists(failed));
-
-    result = run({"objects-export", sampleTheme().string(), (scratch / "no" / "such" / "x.csv").string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.rfind("clustertool: Export CSV error. ", 0), 0u) << result.err;
 }
 
 TEST_F(ContainerCommands, SampleIsDeterministicAndSound)
@@ -296,16 +303,12 @@ TEST_F(ContainerCommands, SampleIsDeterministicAndSound)
     const auto second = scratch / "b.vbf";
     ASSERT_EQ(run({"sample", first.string(), "--pictures", "6", "--seed=42"}).exitCode, 0);
     ASSERT_EQ(run({"sample", second.string(), "--seed", "42", "--pictures=6"}).exitCode, 0);
-    EXPECT_EQ(readBytes(first), readBytes(second));
+    EXPECT_EQ(readFile(first), readFile(second));
     EXPECT_EQ(imageSectionOf(first).imageSections.size(), 6u);
     EXPECT_EQ(run({"verify", first.string()}).exitCode, 0);
 
     ASSERT_EQ(run({"sample", second.string(), "--seed", "43", "--pictures=6"}).exitCode, 0);
-    EXPECT_NE(readBytes(first), readBytes(second));
-
-    const ToolResult result = run({"sample", (scratch / "no" / "dir.vbf").string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.rfind("clustertool: ", 0), 0u);
+    EXPECT_NE(readFile(first), readFile(second));
 }
 
 }  // namespace

@@ -6,14 +6,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 
 #include "EifConverter.h"
 #include "ExportPath.h"
 #include "PictureArchive.h"
+#include "TestFiles.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"
+
+using testsupport::writeText;
 
 namespace {
 
@@ -99,13 +101,6 @@ TEST_F(PictureCommands, PicturesListsWhatTheUnpackDecodes)
     ASSERT_EQ(result.exitCode, 0);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), static_cast<long>(samplePictures().size()) + 1);
     EXPECT_NE(result.out.find(samplePictures().at(5).name), std::string::npos);
-
-    const auto broken = scratch / "broken.vbf";
-    rewriteImageSection(sampleTheme(), broken, [](ImageSection &section) { section.imageSections[4].data = {0}; });
-    result = run({"pictures", broken.string(), "--json"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.out.empty());
-    EXPECT_EQ(result.err, "clustertool: Picture 4: Can't get image name form archive\n");
 }
 
 TEST_F(PictureCommands, ExportWritesEveryPictureUnderItsSafeName)
@@ -129,12 +124,6 @@ TEST_F(PictureCommands, ExportWritesEveryPictureUnderItsSafeName)
             EXPECT_EQ(loaded->getRgbaData(), record.eif->getRgbaData()) << file;
         }
     }
-
-    std::filesystem::create_directories(scratch / "blocked");
-    std::ofstream(scratch / "blocked" / "file") << "x";
-    const ToolResult result = run({"export-pictures", sampleTheme().string(), (scratch / "blocked" / "file").string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.rfind("clustertool: ", 0), 0u);
 }
 
 TEST_F(PictureCommands, ExportGoesOnAfterAFailure)
@@ -327,10 +316,32 @@ TEST_F(PictureCommands, WrongSizeInFolderFailsBeforeWriting)
     }
     EXPECT_TRUE(result.out.empty());
     EXPECT_FALSE(std::filesystem::exists(out));
+}
 
-    result = run({"import-pictures", sampleTheme().string(), (scratch / "none").string(), out.string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_FALSE(std::filesystem::exists(out));
+TEST_F(PictureCommands, FailuresExitWithOneAndSayWhy)
+{
+    const auto broken = scratch / "broken.vbf";
+    rewriteImageSection(sampleTheme(), broken, [](ImageSection &section) { section.imageSections[4].data = {0}; });
+    std::filesystem::create_directories(scratch / "blocked");
+    const auto blocked = writeText(scratch / "blocked" / "file", "x");
+    const auto out = scratch / "out.vbf";
+    expectFailures(
+        {
+            {"pictures of a theme with a broken picture archive",
+             {"pictures", broken.string(), "--json"},
+             1,
+             "clustertool: Picture 4: Can't get image name form archive\n"},
+            {"export-pictures into a file",
+             {"export-pictures", sampleTheme().string(), blocked.string()},
+             1,
+             "clustertool: "},
+            {"import-pictures from a missing folder",
+             {"import-pictures", sampleTheme().string(), (scratch / "none").string(), out.string()},
+             1,
+             "clustertool: ",
+             out},
+        },
+        scratch);
 }
 
 TEST_F(PictureCommands, SharedExportFileBelongsToTheLastPicture)

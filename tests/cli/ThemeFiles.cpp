@@ -1,6 +1,5 @@
 #include "ThemeFiles.h"
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -52,14 +51,6 @@ const std::filesystem::path &sampleTheme()
         return file;
     }();
     return path;
-}
-
-std::vector<uint8_t> readBytes(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::filesystem::path freshFolder(const std::string &name)

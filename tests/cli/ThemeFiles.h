@@ -15,8 +15,6 @@
 // A small sample theme from the generator, written once per test run; commands must never change it.
 const std::filesystem::path &sampleTheme();
 
-std::vector<uint8_t> readBytes(const std::filesystem::path &path);
-
 // A fresh empty folder for one test, below a temporary folder of the test process.
 std::filesystem::path freshFolder(const std::string &name);
 

@@ -1,28 +1,22 @@
 #include "ToolRunner.h"
 
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 extern char **environ;
 
 namespace {
-
-std::string readAll(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Closes a file descriptor when it goes out of scope.
 class Descriptor {
@@ -68,7 +62,7 @@ ToolResult spawnTool(const std::vector<std::string> &args, const std::filesystem
     ToolResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (std::filesystem::is_regular_file(outPath))
-        result.out = readAll(outPath);
+        result.out = testsupport::readText(outPath);
     return result;
 }
 
@@ -78,7 +72,7 @@ ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::
 {
     const auto errPath = scratch / "tool_stderr.txt";
     ToolResult result = spawnTool(args, scratch / "tool_stdout.txt", errPath.string());
-    result.err = readAll(errPath);
+    result.err = testsupport::readText(errPath);
     return result;
 }
 
@@ -87,7 +81,7 @@ ToolResult runToolWithOutput(const std::vector<std::string> &args, const std::fi
 {
     const auto errPath = scratch / "tool_stderr.txt";
     ToolResult result = spawnTool(args, out, errPath.string());
-    result.err = readAll(errPath);
+    result.err = testsupport::readText(errPath);
     return result;
 }
 
@@ -125,4 +119,19 @@ ToolResult runToolOnTerminal(const std::vector<std::string> &args, const std::fi
     reader.join();
     result.err = received;
     return result;
+}
+
+void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch)
+{
+    for (const ToolFailure &failure : cases) {
+        SCOPED_TRACE(failure.what);
+        const ToolResult result = runTool(failure.args, scratch);
+        EXPECT_EQ(result.exitCode, failure.exitCode);
+        const bool whole = !failure.err.empty() && failure.err.back() == '\n';
+        EXPECT_EQ(whole ? result.err : result.err.substr(0, failure.err.size()), failure.err);
+        EXPECT_TRUE(result.out.empty()) << result.out;
+        if (!failure.notCreated.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(failure.notCreated));
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the built clustertool binary and captures what it prints and how it exits.
+// Runs the built clustertool binary and captures what it prints and how it exits; checks command lines it must
+// refuse.
 
 #include <filesystem>
 #include <stdexcept>
@@ -30,3 +31,16 @@ public:
 // Like runTool, with standard error on a pseudo-terminal, as when a user runs the tool in a terminal; `err` then
 // holds what the terminal received.
 ToolResult runToolOnTerminal(const std::vector<std::string> &args, const std::filesystem::path &scratch);
+
+// A command line the tool must refuse.
+struct ToolFailure {
+    std::string what;  // names the case in the test's failure messages
+    std::vector<std::string> args;
+    int exitCode = 1;
+    std::string err;                        // standard error in full when it ends with a newline, else how it starts
+    std::filesystem::path notCreated = {};  // a file the command must not leave behind (none when empty)
+};
+
+// Runs each case with runTool and checks its exit status and standard error, that standard output stays empty and
+// that `notCreated` does not exist afterwards.
+void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch);

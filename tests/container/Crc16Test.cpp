@@ -2,13 +2,15 @@
 
 #include "Crc16.h"
 #include "Crc32.h"
+#include "TestFiles.h"
 #include "VbfTestSupport.h"
 
+using testsupport::bytesFromText;
 using vbftest::Bytes;
 
 TEST(Crc16, CheckValuesOfBothChecksums)
 {
-    const Bytes digits = vbftest::bytesOf("123456789");
+    const Bytes digits = bytesFromText("123456789");
     EXPECT_EQ(crc16Ccitt(digits), 0x29B1);
     EXPECT_EQ(crc16Ccitt(nullptr, 0), 0xFFFF);
     EXPECT_EQ(crc32Update(0, digits.data(), digits.size()), 0xCBF43926u);

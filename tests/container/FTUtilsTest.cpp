@@ -3,23 +3,27 @@
 #include <stdexcept>
 
 #include "FTUtils.h"
+#include "TempDir.h"
+#include "TestFiles.h"
 #include "VbfTestSupport.h"
 
+using testsupport::errorOf;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
 using vbftest::Bytes;
-using vbftest::errorOf;
-using vbftest::TempDir;
 
 TEST(FTUtils, FileToVectorReplacesBufferContent)
 {
     TempDir dir;
     Bytes out(100, 7);
-    vbftest::writeFile(dir / "empty", {});
+    writeFile(dir / "empty", {});
     FTUtils::fileToVector(dir / "empty", out);
     EXPECT_TRUE(out.empty());
 
     out.assign(100, 7);
     const Bytes data = vbftest::pattern(33, 5);
-    vbftest::writeFile(dir / "data", data);
+    writeFile(dir / "data", data);
     FTUtils::fileToVector(dir / "data", out);
     EXPECT_EQ(out, data);
 }
@@ -48,14 +52,14 @@ TEST(FTUtils, BufferToFileWritesExactlyCountBytes)
 {
     TempDir dir;
     const Bytes data = vbftest::pattern(50, 1);
-    vbftest::writeFile(dir / "f", Bytes(500, 1));
+    writeFile(dir / "f", Bytes(500, 1));
     FTUtils::bufferToFile(dir / "f", data.data(), 20);
-    EXPECT_EQ(vbftest::readFile(dir / "f"), Bytes(data.begin(), data.begin() + 20));
+    EXPECT_EQ(readFile(dir / "f"), Bytes(data.begin(), data.begin() + 20));
     FTUtils::bufferToFile(dir / "f", data.data(), 0);
-    EXPECT_TRUE(vbftest::readFile(dir / "f").empty());
-    vbftest::writeFile(dir / "g", data);
+    EXPECT_TRUE(readFile(dir / "f").empty());
+    writeFile(dir / "g", data);
     FTUtils::bufferToFile(dir / "g", data.data(), -5);
-    EXPECT_TRUE(vbftest::readFile(dir / "g").empty());
+    EXPECT_TRUE(readFile(dir / "g").empty());
 }
 
 TEST(FTUtils, BufferToFileFailures)

@@ -2,32 +2,32 @@
 
 #include <stdexcept>
 
+#include "TempDir.h"
+#include "TestFiles.h"
 #include "VbfFile.h"
 #include "VbfImportConfig.h"
 #include "VbfTestSupport.h"
 
+using testsupport::bytesFromText;
+using testsupport::errorOf;
+using testsupport::readFile;
+using testsupport::readText;
+using testsupport::TempDir;
+using testsupport::writeFile;
 using vbftest::buildVbf;
 using vbftest::Bytes;
 using vbftest::CoutCapture;
-using vbftest::errorOf;
 using vbftest::Frame;
 using vbftest::kDefaultHeader;
-using vbftest::TempDir;
 using vbftest::twoFrames;
 
 namespace {
 
 void openFile(VbfFile &vbf, const std::filesystem::path &path, const Bytes &file)
 {
-    vbftest::writeFile(path, file);
+    writeFile(path, file);
     CoutCapture capture;
     ASSERT_EQ(vbf.OpenFile(path), 0);
-}
-
-std::string textOf(const std::filesystem::path &path)
-{
-    const Bytes bytes = vbftest::readFile(path);
-    return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace
@@ -40,13 +40,13 @@ TEST(VbfExport, WritesHeaderSectionsAndConfig)
     const Bytes file = buildVbf(kDefaultHeader, frames);
     openFile(vbf, dir / "fw.vbf", file);
     std::filesystem::create_directory(dir / "out");
-    vbftest::writeFile(dir / "out" / "fw.vbf_section_3_0_0.bin", {1});  // left from an earlier, bigger export
+    writeFile(dir / "out" / "fw.vbf_section_3_0_0.bin", {1});  // left from an earlier, bigger export
 
     ASSERT_EQ(vbf.Export(dir / "out"), 0);
-    EXPECT_EQ(textOf(dir / "out" / "fw.vbf_ascii_head.txt"), vbf.asciiHeader);
-    EXPECT_EQ(vbftest::readFile(dir / "out" / "fw.vbf_section_1_8000_1f0.bin"), frames[0].data);
-    EXPECT_EQ(vbftest::readFile(dir / "out" / "fw.vbf_section_2_20000000_25.bin"), frames[1].data);
-    EXPECT_EQ(textOf(dir / "out" / "fw.vbf_config.json"),
+    EXPECT_EQ(readText(dir / "out" / "fw.vbf_ascii_head.txt"), vbf.asciiHeader);
+    EXPECT_EQ(readFile(dir / "out" / "fw.vbf_section_1_8000_1f0.bin"), frames[0].data);
+    EXPECT_EQ(readFile(dir / "out" / "fw.vbf_section_2_20000000_25.bin"), frames[1].data);
+    EXPECT_EQ(readText(dir / "out" / "fw.vbf_config.json"),
               "{\n"
               "    \"header\": \"fw.vbf_ascii_head.txt\",\n"
               "    \"sections\": [\n"
@@ -67,9 +67,9 @@ TEST(VbfExport, EmptyContainerAndEscapedNames)
 {
     TempDir dir;
     VbfFile vbf;
-    openFile(vbf, dir / "a\"b.vbf", vbftest::bytesOf("h { file_checksum = 0x0; }"));
+    openFile(vbf, dir / "a\"b.vbf", bytesFromText("h { file_checksum = 0x0; }"));
     ASSERT_EQ(vbf.Export(dir.path()), 0);
-    EXPECT_EQ(textOf(dir / "a\"b.vbf_config.json"),
+    EXPECT_EQ(readText(dir / "a\"b.vbf_config.json"),
               "{\n    \"header\": \"a\\\"b.vbf_ascii_head.txt\",\n    \"sections\": []\n}");
 }
 
@@ -112,17 +112,17 @@ TEST(VbfImport, ExportImportSaveReproducesFile)
     EXPECT_EQ(imported.sections[1]->crc16, vbftest::referenceCrc16(frames[1].data));
 
     ASSERT_EQ(imported.SaveToFile(dir / "again.vbf"), 0);
-    EXPECT_EQ(vbftest::readFile(dir / "again.vbf"), file);
+    EXPECT_EQ(readFile(dir / "again.vbf"), file);
 }
 
 TEST(VbfImport, ReadsWhatTheConfigNames)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "sub");
-    vbftest::writeFile(dir / "head.txt", vbftest::bytesOf("h { file_checksum = 0x; // Bytes:    0 }"));
-    vbftest::writeFile(dir / "sub" / "one.bin", {1, 2, 3});
-    vbftest::writeFile(dir / "empty.bin", {});
-    vbftest::writeFile(dir / "config.json", vbftest::bytesOf(R"({"extra": 1, "header": "head.txt", "sections": [
+    writeFile(dir / "head.txt", bytesFromText("h { file_checksum = 0x; // Bytes:    0 }"));
+    writeFile(dir / "sub" / "one.bin", {1, 2, 3});
+    writeFile(dir / "empty.bin", {});
+    writeFile(dir / "config.json", bytesFromText(R"({"extra": 1, "header": "head.txt", "sections": [
                            {"file": "sub/one.bin", "address": "  0X8000zz", "size": 9},
                            {"file": "empty.bin", "address": "none"}]})"));
     VbfFile vbf;
@@ -139,7 +139,7 @@ TEST(VbfImport, ReadsWhatTheConfigNames)
 
     // An empty checksum text gets the new value inserted once.
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
-    EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), buildVbf("h { file_checksum = 0x@CRC@; // Bytes:    3 }", binary));
+    EXPECT_EQ(readFile(dir / "out.vbf"), buildVbf("h { file_checksum = 0x@CRC@; // Bytes:    3 }", binary));
     VbfFile reopened;
     CoutCapture capture;
     EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
@@ -149,9 +149,9 @@ TEST(VbfImport, ReadsWhatTheConfigNames)
 TEST(VbfImport, NoSections)
 {
     TempDir dir;
-    vbftest::writeFile(dir / "h.txt", vbftest::bytesOf("h { file_checksum = 0x1; }"));
+    writeFile(dir / "h.txt", bytesFromText("h { file_checksum = 0x1; }"));
     for (const char *config : {R"({"header": "h.txt"})", R"({"header": "h.txt", "sections": []})"}) {
-        vbftest::writeFile(dir / "c.json", vbftest::bytesOf(config));
+        writeFile(dir / "c.json", bytesFromText(config));
         VbfFile vbf;
         ASSERT_EQ(vbf.Import(dir / "c.json"), 0) << config;
         EXPECT_TRUE(vbf.sections.empty());
@@ -182,8 +182,8 @@ TEST(VbfImport, AddressConversion)
 TEST(VbfImport, Failures)
 {
     TempDir dir;
-    vbftest::writeFile(dir / "h.txt", vbftest::bytesOf("h { file_checksum = 0x1; }"));
-    vbftest::writeFile(dir / "s.bin", {1});
+    writeFile(dir / "h.txt", bytesFromText("h { file_checksum = 0x1; }"));
+    writeFile(dir / "s.bin", {1});
     const std::string folder = dir.path().string();
     const std::string invalid = "Import VBF file error. Invalid config file '" + (dir / "c.json").string() + "'. ";
 
@@ -214,7 +214,7 @@ TEST(VbfImport, Failures)
          "Import VBF file error. Can't open VBF section file '" + folder + "/'"},
     };
     for (const Case &c : cases) {
-        vbftest::writeFile(dir / "c.json", vbftest::bytesOf(c.config));
+        writeFile(dir / "c.json", bytesFromText(c.config));
         VbfFile vbf;
         EXPECT_EQ(errorOf([&] { vbf.Import(dir / "c.json"); }), c.error) << c.config;
         EXPECT_FALSE(vbf.loaded) << c.config;
@@ -222,7 +222,7 @@ TEST(VbfImport, Failures)
     VbfFile vbf;
     if (const auto shortFile = vbftest::fileThatReadsShort()) {
         std::filesystem::create_symlink(*shortFile, dir / "short.bin");
-        vbftest::writeFile(dir / "c.json", vbftest::bytesOf(R"({"header": "h.txt", "sections": [
+        writeFile(dir / "c.json", bytesFromText(R"({"header": "h.txt", "sections": [
             {"file": "short.bin", "address": "0"}]})"));
         EXPECT_EQ(errorOf([&] { vbf.Import(dir / "c.json"); }),
                   "Import VBF file error. Can't read VBF section file '" + folder + "/short.bin'");
@@ -235,10 +235,10 @@ TEST(VbfImport, Failures)
 TEST(VbfImport, DeeplyNestedConfigImports)
 {
     TempDir dir;
-    vbftest::writeFile(dir / "h.txt", vbftest::bytesOf("h { file_checksum = 0x1; }"));
+    writeFile(dir / "h.txt", bytesFromText("h { file_checksum = 0x1; }"));
     const size_t depth = 1'000'000;
-    vbftest::writeFile(dir / "c.json", vbftest::bytesOf("{\"header\": \"h.txt\", \"x\": " + std::string(depth, '[') +
-                                                        std::string(depth, ']') + "}"));
+    writeFile(dir / "c.json", bytesFromText("{\"header\": \"h.txt\", \"x\": " + std::string(depth, '[') +
+                                            std::string(depth, ']') + "}"));
     VbfFile vbf;
     EXPECT_EQ(vbf.Import(dir / "c.json"), 0);
     EXPECT_TRUE(vbf.loaded);
@@ -251,14 +251,14 @@ TEST(VbfImport, StateAfterFailure)
     VbfFile vbf;
     openFile(vbf, dir / "fw.vbf", buildVbf(kDefaultHeader, twoFrames()));
     const std::string header = vbf.asciiHeader;
-    vbftest::writeFile(dir / "h.txt", vbftest::bytesOf("other { file_checksum = 0x1; }"));
-    vbftest::writeFile(dir / "s.bin", {1, 2});
+    writeFile(dir / "h.txt", bytesFromText("other { file_checksum = 0x1; }"));
+    writeFile(dir / "s.bin", {1, 2});
 
-    vbftest::writeFile(dir / "c.json", vbftest::bytesOf("{\"header\": \"missing.txt\"}"));
+    writeFile(dir / "c.json", bytesFromText("{\"header\": \"missing.txt\"}"));
     EXPECT_NE(errorOf([&] { vbf.Import(dir / "c.json"); }), "");
     EXPECT_EQ(vbf.sections.size(), 2u);
 
-    vbftest::writeFile(dir / "c.json", vbftest::bytesOf(R"({"header": "h.txt", "sections": [
+    writeFile(dir / "c.json", bytesFromText(R"({"header": "h.txt", "sections": [
         {"file": "s.bin", "address": "0x10"}, {"file": "gone.bin", "address": "0x20"}]})"));
     EXPECT_NE(errorOf([&] { vbf.Import(dir / "c.json"); }), "");
     ASSERT_EQ(vbf.sections.size(), 1u);

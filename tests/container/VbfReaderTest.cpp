@@ -2,15 +2,20 @@
 
 #include <stdexcept>
 
+#include "TempDir.h"
+#include "TestFiles.h"
 #include "VbfFile.h"
 #include "VbfTestSupport.h"
 
+using testsupport::bytesFromText;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
 using vbftest::buildVbf;
 using vbftest::Bytes;
 using vbftest::CoutCapture;
 using vbftest::Frame;
 using vbftest::kDefaultHeader;
-using vbftest::TempDir;
 using vbftest::twoFrames;
 
 namespace {
@@ -28,7 +33,7 @@ struct Opened {
 // Writes `bytes` as fw.vbf and opens it with `vbf`.
 Opened openBytes(VbfFile &vbf, const Bytes &bytes, const TempDir &dir)
 {
-    vbftest::writeFile(dir / "fw.vbf", bytes);
+    writeFile(dir / "fw.vbf", bytes);
     CoutCapture capture;
     Opened result;
     try {
@@ -115,8 +120,8 @@ TEST(VbfReader, ConversionErrorsKeepTheirStandardTypes)
 {
     TempDir dir;
     const Bytes frames = vbftest::framesOf(twoFrames());
-    vbftest::writeFile(dir / "bad.vbf", buildVbf("h { file_checksum = 0xZZ; }", frames));
-    vbftest::writeFile(dir / "big.vbf", buildVbf("h { file_checksum = 0x100000000; }", frames));
+    writeFile(dir / "bad.vbf", buildVbf("h { file_checksum = 0xZZ; }", frames));
+    writeFile(dir / "big.vbf", buildVbf("h { file_checksum = 0x100000000; }", frames));
     VbfFile vbf;
     EXPECT_THROW(vbf.OpenFile(dir / "bad.vbf"), std::invalid_argument);
     EXPECT_THROW(vbf.OpenFile(dir / "big.vbf"), std::out_of_range);
@@ -156,7 +161,7 @@ TEST(VbfReader, ShortReadReportsBytesRead)
     const auto path = vbftest::fileThatReadsShort();
     if (!path)
         GTEST_SKIP() << "no file that reads short on this system";
-    const size_t readable = vbftest::readFile(*path).size();
+    const size_t readable = readFile(*path).size();
     VbfFile vbf;
     try {
         vbf.OpenFile(*path);
@@ -195,9 +200,9 @@ TEST(VbfReader, WarnsAndGoesOn)
         {"byte count in any spacing is read", buildVbf("h { file_checksum = 0x@CRC@; Bytes:@BYTES@ }", frames), ""},
         {"bad first section CRC-16", buildVbf(header416, badFirst), "Warn. VBF section at 0x1a0 CRC16 mismatch\n"},
         {"bad second section CRC-16", buildVbf(header416, badSecond), "Warn. VBF section at 0x39a CRC16 mismatch\n"},
-        {"empty binary data, checksum 0", vbftest::bytesOf("h { file_checksum = 0x0; // Bytes:    0 }"),
+        {"empty binary data, checksum 0", bytesFromText("h { file_checksum = 0x0; // Bytes:    0 }"),
          kByteCountMismatch},
-        {"no brace closes the header", vbftest::bytesOf("}{ file_checksum = 0x00000000; } {"), kNoByteCount},
+        {"no brace closes the header", bytesFromText("}{ file_checksum = 0x00000000; } {"), kNoByteCount},
         {"empty section with CRC-16 FFFF", buildVbf(plain, std::vector<Frame>{{1, {}, {}}}), kNoByteCount},
         {"empty section with CRC-16 0", buildVbf(plain, emptyFrameBad),
          std::string(kNoByteCount) + "Warn. VBF section at 0x21 CRC16 mismatch\n"},
@@ -216,7 +221,7 @@ TEST(VbfReader, FileWithoutClosingBraceIsAllHeader)
 {
     TempDir dir;
     VbfFile vbf;
-    const Bytes file = vbftest::bytesOf("{ file_checksum = 0x0;\n// Bytes:    1\n{ }");
+    const Bytes file = bytesFromText("{ file_checksum = 0x0;\n// Bytes:    1\n{ }");
     const Opened opened = openBytes(vbf, file, dir);
     ASSERT_EQ(opened.error, "");
     EXPECT_EQ(opened.output, kByteCountMismatch);
@@ -322,7 +327,7 @@ TEST(VbfReader, LateFailureKeepsPreviousSections)
     const Bytes overrun = buildVbf("other { file_checksum = 0x@CRC@; }", Bytes(badFrames.begin(), badFrames.end() - 1));
 
     for (const Bytes &file : {truncated, overrun}) {
-        vbftest::writeFile(dir / "other.vbf", file);
+        writeFile(dir / "other.vbf", file);
         CoutCapture capture;
         EXPECT_THROW(vbf.OpenFile(dir / "other.vbf"), std::runtime_error);
         EXPECT_TRUE(vbf.loaded);

@@ -1,9 +1,8 @@
 #include "VbfTestSupport.h"
 
+#include "TestFiles.h"
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 #include <zlib.h>
 
@@ -50,16 +49,6 @@ Bytes framesOf(const std::vector<Frame> &frames)
 
 std::vector<Frame> twoFrames() { return {{0x8000, pattern(496, 1), {}}, {0x20000000, pattern(37, 2), {}}}; }
 
-std::string errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const std::exception &error) {
-        return error.what();
-    }
-    return "";
-}
-
 namespace {
 void replaceAll(std::string &text, const std::string &from, const std::string &to)
 {
@@ -75,12 +64,10 @@ Bytes buildVbf(const std::string &header, const Bytes &binary)
     std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(referenceCrc32(binary)));
     replaceAll(text, "@CRC@", crc);
     replaceAll(text, "@BYTES@", std::to_string(static_cast<long long>(binary.size()) - 20));
-    Bytes out = bytesOf(text);
+    Bytes out = testsupport::bytesFromText(text);
     out.insert(out.end(), binary.begin(), binary.end());
     return out;
 }
-
-Bytes bytesOf(const std::string &text) { return Bytes(text.begin(), text.end()); }
 
 Bytes pattern(size_t size, uint8_t seed)
 {
@@ -93,29 +80,13 @@ Bytes pattern(size_t size, uint8_t seed)
     return out;
 }
 
-void writeFile(const std::filesystem::path &path, const Bytes &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush())
-        throw std::runtime_error("test: cannot write " + path.string());
-}
-
-Bytes readFile(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("test: cannot read " + path.string());
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::optional<std::filesystem::path> fileThatReadsShort()
 {
     for (const char *candidate :
          {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/uevent_seqnum", "/sys/kernel/profiling"}) {
         std::error_code error;
         const auto size = std::filesystem::file_size(candidate, error);
-        if (!error && size > 0 && readFile(candidate).size() < size)
+        if (!error && size > 0 && testsupport::readFile(candidate).size() < size)
             return std::filesystem::path(candidate);
     }
     return std::nullopt;

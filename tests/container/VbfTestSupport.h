@@ -1,17 +1,14 @@
 #pragma once
 // Helpers for the container tests: VBF files assembled byte by byte with independently computed checksums
-// (so a writer bug cannot hide a reader bug), temporary folders, and capturing std::cout.
+// (so a writer bug cannot hide a reader bug), and capturing std::cout.
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "TempDir.h"
 
 namespace vbftest {
 
@@ -34,9 +31,6 @@ Bytes framesOf(const std::vector<Frame> &frames);
 // Two sections of 496 and 37 bytes at 0x8000 and 0x20000000, with correct CRC-16s.
 std::vector<Frame> twoFrames();
 
-// what() of the exception that `call` throws, or "" when it returns.
-std::string errorOf(const std::function<void()> &call);
-
 // A header in the usual shape; "@CRC@" and "@BYTES@" in it are placeholders.
 extern const char kDefaultHeader[];
 
@@ -48,16 +42,10 @@ inline Bytes buildVbf(const std::string &header, const std::vector<Frame> &frame
     return buildVbf(header, framesOf(frames));
 }
 
-Bytes bytesOf(const std::string &text);
 Bytes pattern(size_t size, uint8_t seed);
-
-void writeFile(const std::filesystem::path &path, const Bytes &bytes);
-Bytes readFile(const std::filesystem::path &path);
 
 // A file whose size on record is larger than what reading it gives (a sysfs attribute), or nothing.
 std::optional<std::filesystem::path> fileThatReadsShort();
-
-using testsupport::TempDir;
 
 // Collects what is written to std::cout while it lives.
 class CoutCapture {

@@ -9,16 +9,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TempDir.h"
+#include "TestFiles.h"
 #include "VbfFile.h"
 #include "VbfTestSupport.h"
 
+using testsupport::bytesFromText;
+using testsupport::errorOf;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
 using vbftest::buildVbf;
 using vbftest::Bytes;
 using vbftest::CoutCapture;
-using vbftest::errorOf;
 using vbftest::Frame;
 using vbftest::kDefaultHeader;
-using vbftest::TempDir;
 using vbftest::twoFrames;
 
 namespace {
@@ -26,7 +31,7 @@ namespace {
 // Opens `file` (written as in.vbf) and expects no warnings.
 void openClean(VbfFile &vbf, const TempDir &dir, const Bytes &file)
 {
-    vbftest::writeFile(dir / "in.vbf", file);
+    writeFile(dir / "in.vbf", file);
     CoutCapture capture;
     ASSERT_EQ(vbf.OpenFile(dir / "in.vbf"), 0);
     ASSERT_EQ(capture.text(), "");
@@ -93,7 +98,7 @@ TEST(VbfSections, ReplaceUpdatesLengthsAndChecksums)
     // The saved file carries the new frames, a byte count grown accordingly, and opens without warnings.
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
     const Bytes binary = vbftest::framesOf({{0x8000, longer, {}}, {0x20000000, {}, {}}});
-    EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), buildVbf(kDefaultHeader, binary));
+    EXPECT_EQ(readFile(dir / "out.vbf"), buildVbf(kDefaultHeader, binary));
     EXPECT_EQ(vbf.headerCrc32, vbftest::referenceCrc32(binary));
     VbfFile reopened;
     CoutCapture capture;
@@ -108,13 +113,13 @@ TEST(VbfSave, UnchangedFileRoundTripsByteForByte)
     frames[1].crc16 = 0x0BAD;  // a wrong stored CRC-16 is written back as it was
     const Bytes file = buildVbf(kDefaultHeader, frames);
     VbfFile vbf;
-    vbftest::writeFile(dir / "in.vbf", file);
+    writeFile(dir / "in.vbf", file);
     CoutCapture capture;
     ASSERT_EQ(vbf.OpenFile(dir / "in.vbf"), 0);
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
-    EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), file);
+    EXPECT_EQ(readFile(dir / "out.vbf"), file);
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
-    EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), file);
+    EXPECT_EQ(readFile(dir / "out.vbf"), file);
 }
 
 // How the save rewrites the two header entries, everything else kept.
@@ -150,21 +155,21 @@ TEST(VbfSave, RewritesHeaderEntries)
     for (const Case &c : cases) {
         TempDir dir;
         VbfFile vbf;
-        Bytes file = vbftest::bytesOf(c.before);
+        Bytes file = bytesFromText(c.before);
         file.insert(file.end(), binary.begin(), binary.end());
-        vbftest::writeFile(dir / "in.vbf", file);
+        writeFile(dir / "in.vbf", file);
         CoutCapture capture;
         ASSERT_EQ(errorOf([&] { vbf.OpenFile(dir / "in.vbf"); }), "") << c.name;
         ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0) << c.name;
         EXPECT_EQ(vbf.asciiHeader, c.after) << c.name;
-        EXPECT_EQ(header(vbftest::readFile(dir / "out.vbf"), binary.size()), c.after) << c.name;
+        EXPECT_EQ(header(readFile(dir / "out.vbf"), binary.size()), c.after) << c.name;
 
         // The in-memory form updates the entries the same way (from the original header, too).
         VbfFile again;
         ASSERT_EQ(errorOf([&] { again.OpenFile(dir / "in.vbf"); }), "") << c.name;
         Bytes inMemory;
         ASSERT_EQ(again.SaveToVector(inMemory), 0) << c.name;
-        EXPECT_EQ(inMemory, vbftest::readFile(dir / "out.vbf")) << c.name;
+        EXPECT_EQ(inMemory, readFile(dir / "out.vbf")) << c.name;
     }
 }
 
@@ -188,7 +193,7 @@ TEST(VbfSave, FailuresLeaveTargetAsItWas)
     TempDir dir;
     VbfFile vbf;
     openClean(vbf, dir, buildVbf(kDefaultHeader, twoFrames()));
-    const Bytes old = vbftest::bytesOf("old content");
+    const Bytes old = bytesFromText("old content");
 
     // No header: nothing is written.
     VbfFile empty;
@@ -207,7 +212,7 @@ TEST(VbfSave, FailuresLeaveTargetAsItWas)
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.vbf" / "x"));
 
     // A write that fails half-way (file size limit) leaves the old file complete.
-    vbftest::writeFile(dir / "out.vbf", old);
+    writeFile(dir / "out.vbf", old);
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit saved = limit;
@@ -218,7 +223,7 @@ TEST(VbfSave, FailuresLeaveTargetAsItWas)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(error, "Save VBF error. Can't write output file '" + (dir / "out.vbf").string() + "'");
-    EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), old);
+    EXPECT_EQ(readFile(dir / "out.vbf"), old);
 
     // No temporary file is left behind.
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.vbf", "out.vbf", "taken.vbf"}));
@@ -240,7 +245,7 @@ TEST(VbfSave, OverwritesOpenedFileKeepingPermissions)
     ASSERT_EQ(vbf.SaveToFile(dir / "in.vbf"), 0);
 
     const Bytes expected = buildVbf(kDefaultHeader, std::vector<Frame>{frames[0], {0x20000000, data, {}}});
-    EXPECT_EQ(vbftest::readFile(dir / "in.vbf"), expected);
+    EXPECT_EQ(readFile(dir / "in.vbf"), expected);
     struct stat info {};
     ASSERT_EQ(stat((dir / "in.vbf").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -255,8 +260,8 @@ TEST(VbfSave, ReadOnlyTargetIsRefused)
     VbfFile vbf;
     openClean(vbf, dir, buildVbf(kDefaultHeader, twoFrames()));
     const auto target = dir / "ro.vbf";
-    const Bytes old = vbftest::bytesOf("protected");
-    vbftest::writeFile(target, old);
+    const Bytes old = bytesFromText("protected");
+    writeFile(target, old);
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
 
@@ -268,7 +273,7 @@ TEST(VbfSave, ReadOnlyTargetIsRefused)
             _exit(kNoUnprivilegedUser);
         const bool refused = errorOf([&] { vbf.SaveToFile(target); }) ==
                              "Save VBF error. Can't create output file '" + target.string() + "'";
-        _exit(refused && vbftest::readFile(target) == old ? kRefused : kWritten);
+        _exit(refused && readFile(target) == old ? kRefused : kWritten);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

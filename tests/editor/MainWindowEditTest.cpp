@@ -12,6 +12,7 @@
 #include "EifConverter.h"
 #include "ExportPath.h"
 #include "HeaderObjectsModel.h"
+#include "TestFiles.h"
 #include "ThemeFixture.h"
 
 namespace {
@@ -29,7 +30,7 @@ QStringList progress(int total)
 std::vector<uint8_t> rgbaOfBmp(const QString &path, int type)
 {
     auto picture = EIF::EifConverter::makeEif(type);
-    picture->loadBmp(std::filesystem::path(path.toStdU16String()));
+    picture->loadBmp(fixture::toPath(path));
     return picture->getRgbaData();
 }
 
@@ -202,7 +203,7 @@ private slots:
     void replaceWithSameSizeBmp()
     {
         const QString theme = copyOfSample("replace.vbf");
-        const std::vector<uint8_t> before = fixture::bytesOf(theme);
+        const std::vector<uint8_t> before = testsupport::readFile(fixture::toPath(theme));
         const int key = firstOfType(14);
         const Theme::PictureRecord &record = m_content.pictures.at(key);
         const std::vector<uint8_t> pixels = fixture::shuffledPixels(record);
@@ -218,7 +219,7 @@ private slots:
         QCOMPARE(editor.list()->item(key + 1)->background().style(), Qt::NoBrush);
         QVERIFY(fixture::showsPixels(editor.preview().toImage(), pixels, record.width, record.height));
         QVERIFY(editor.window->isWindowModified());
-        QVERIFY(fixture::bytesOf(theme) == before);
+        QVERIFY(testsupport::readFile(fixture::toPath(theme)) == before);
 
         // Exported before saving: the new content.
         const QString exported = path("replaced.bmp");
@@ -339,13 +340,13 @@ private slots:
 
         // Save writes the file that was opened, not the Save As target; a cell still being typed
         // into when Save is pressed is saved with it.
-        const std::vector<uint8_t> otherBytes = fixture::bytesOf(other);
+        const std::vector<uint8_t> otherBytes = testsupport::readFile(fixture::toPath(other));
         QVERIFY(editor.typeIntoCell(0, 7, "1"));
         editor.action("actionSave")->trigger();
         QVERIFY(editor.waitIdle());
         expected[0].r = 1;
         QVERIFY(fixture::sameRecords(fixture::load(theme).header, expected));
-        QVERIFY(fixture::bytesOf(other) == otherBytes);
+        QVERIFY(testsupport::readFile(fixture::toPath(other)) == otherBytes);
         QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - edits.vbf[*]"));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }

@@ -1,24 +1,17 @@
 #include "ThemeFixture.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 #include "Crc16.h"
 #include "EifConverter.h"
-#include "FTUtils.h"
 #include "PictureArchive.h"
 #include "SampleTheme.h"
 #include "ThemeUnpack.h"
 #include "VbfFile.h"
 
 namespace fixture {
-namespace {
 
 std::filesystem::path toPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
-
-}  // namespace
 
 QString writeSample(const QString &path, int pictures, uint32_t seed)
 {
@@ -121,13 +114,6 @@ bool showsPixels(const QImage &shown, const std::vector<uint8_t> &rgba, int widt
     const QImage expected(rgba.data(), width, height, width * 4, QImage::Format_RGBA8888);
     return shown.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
            expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-std::vector<uint8_t> bytesOf(const QString &path)
-{
-    std::vector<uint8_t> bytes;
-    FTUtils::fileToVector(toPath(path), bytes);
-    return bytes;
 }
 
 bool sameRecords(const std::vector<ImageSection::HeaderRecord> &a, const std::vector<ImageSection::HeaderRecord> &b)

@@ -15,6 +15,9 @@
 
 namespace fixture {
 
+// The file system path of a path the window takes.
+std::filesystem::path toPath(const QString &path);
+
 // Writes a sample theme of `pictures` pictures to `path` and returns `path`.
 QString writeSample(const QString &path, int pictures, uint32_t seed = 1);
 
@@ -46,9 +49,6 @@ std::vector<uint8_t> fewColourPixels(uint32_t width, uint32_t height, uint8_t sh
 // Whether a shown image has exactly the given RGBA pixels, as far as display can tell (colours are
 // compared premultiplied by their alpha, as pixmaps keep them).
 bool showsPixels(const QImage &shown, const std::vector<uint8_t> &rgba, int width, int height);
-
-// Reads a whole file.
-std::vector<uint8_t> bytesOf(const QString &path);
 
 bool sameRecords(const std::vector<ImageSection::HeaderRecord> &a, const std::vector<ImageSection::HeaderRecord> &b);
 

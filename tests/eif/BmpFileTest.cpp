@@ -1,5 +1,6 @@
 // BMP files: the variants common editors write, export followed by import, and unreadable files.
 #include "BmpBuilder.h"
+#include "TempDir.h"
 #include "TestFiles.h"
 
 #include "EifConverter.h"
@@ -14,6 +15,9 @@
 using namespace EIF;
 using Bytes = std::vector<uint8_t>;
 using testing::HasSubstr;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
 
 namespace {
 
@@ -180,7 +184,7 @@ TEST(BmpFile, ReadsTheVariantsCommonEditorsWrite)
     for (const ReadCase &c : readCases()) {
         SCOPED_TRACE(c.name);
         auto picture = EifConverter::makeEif(EIF_TYPE_SUPERCOLOR);
-        picture->loadBmp(writeFile(folder, "in.bmp", c.file));
+        picture->loadBmp(writeFile(folder / "in.bmp", c.file));
         EXPECT_EQ(picture->getWidth(), c.width);
         EXPECT_EQ(picture->getHeight(), c.height);
         EXPECT_EQ(picture->getRgbaData(), c.rgba);
@@ -191,7 +195,7 @@ TEST(BmpFile, ReadingConvertsToThePictureType)
 {
     TempDir folder;
     const auto path =
-        writeFile(folder, "in.bmp", with32(108, 3, kBgraMasks, bgraRows(kTranslucentRgba, false)).build());
+        writeFile(folder / "in.bmp", with32(108, 3, kBgraMasks, bgraRows(kTranslucentRgba, false)).build());
     for (int type : {4, 7, 14}) {
         SCOPED_TRACE(type);
         auto fromBmp = EifConverter::makeEif(type);
@@ -331,7 +335,7 @@ TEST(BmpFile, UnreadableFilesAreRefusedNamingTheFileAndLeaveThePictureUnchanged)
     const Bytes before = picture->getEifData();
     for (const RejectCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto path = writeFile(folder, c.fileName, c.file);
+        const auto path = writeFile(folder / c.fileName, c.file);
         try {
             picture->loadBmp(path);
             ADD_FAILURE() << "accepted";
@@ -342,7 +346,7 @@ TEST(BmpFile, UnreadableFilesAreRefusedNamingTheFileAndLeaveThePictureUnchanged)
         EXPECT_EQ(picture->getEifData(), before);
     }
     EXPECT_THROW(picture->loadBmp(folder / "missing.bmp"), std::runtime_error);
-    EXPECT_THROW(picture->loadPng(writeFile(folder, "not.png", BmpBuilder{}.build())), std::runtime_error);
+    EXPECT_THROW(picture->loadPng(writeFile(folder / "not.png", BmpBuilder{}.build())), std::runtime_error);
     EXPECT_EQ(picture->getEifData(), before);
 }
 
@@ -363,8 +367,5 @@ TEST(BmpFile, WriteFailuresNameTheFileAndLeaveNothingBehind)
             EXPECT_THAT(error.what(), HasSubstr(path.string()));
         }
     }
-    std::vector<std::filesystem::path> left;
-    for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
-        left.push_back(entry.path().filename());
-    EXPECT_EQ(left, std::vector<std::filesystem::path>{"taken"});
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"taken"});
 }

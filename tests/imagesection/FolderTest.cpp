@@ -14,9 +14,9 @@ ImageSection sampleSection()
     ImageSection section;
     section.unknownInt = 4294967295u;
     section.header = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}, {4294967295u, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0}};
-    section.imageSections = {{ImageSection::ZIP, 640, 480, 7, bytesOf("zip bytes")},
+    section.imageSections = {{ImageSection::ZIP, 640, 480, 7, bytesFromText("zip bytes")},
                              {ImageSection::ZIP, 4294967295u, 2, 3, {}}};
-    section.ttfSections = {{ImageSection::TTF, 0, 0, 0, bytesOf("font bytes")}};
+    section.ttfSections = {{ImageSection::TTF, 0, 0, 0, bytesFromText("font bytes")}};
     return section;
 }
 
@@ -76,8 +76,8 @@ TEST(ImageSectionExport, EntryMembersFollowTheItemKindNotTheList)
 {
     TempDir dir;
     ImageSection section;
-    section.imageSections = {{ImageSection::TTF, 1, 2, 4, bytesOf("a")}};
-    section.ttfSections = {{ImageSection::ZIP, 3, 4, 14, bytesOf("b")}};
+    section.imageSections = {{ImageSection::TTF, 1, 2, 4, bytesFromText("a")}};
+    section.ttfSections = {{ImageSection::ZIP, 3, 4, 14, bytesFromText("b")}};
     section.Export(dir.path(), "m");
     EXPECT_EQ(readText(dir / "m_config.json"), R"({
     "header": "m_header.csv",
@@ -109,13 +109,13 @@ TEST(ImageSectionExport, ReportsWhatCannotBeWritten)
 
     fs::create_directory(dir / "theme_header.csv");
     const std::string csv = (dir / "theme_header.csv").string();
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { sampleSection().Export(dir.path(), "theme"); }),
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { sampleSection().Export(dir.path(), "theme"); }),
               "Export CSV error. file " + csv + " can't be created");
     fs::remove(dir / "theme_header.csv");
 
     fs::create_directory(dir / "theme_config.json");
     const std::string config = (dir / "theme_config.json").string();
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { sampleSection().Export(dir.path(), "theme"); }),
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { sampleSection().Export(dir.path(), "theme"); }),
               "file " + config + " can't be created");
     EXPECT_EQ(readText(dir / "ttf/0.ttf"), "font bytes");
 }
@@ -127,7 +127,7 @@ TEST(ImageSectionImport, ReadsAnExportBack)
     original.Export(dir.path(), "theme");
 
     ImageSection imported;
-    imported.imageSections.assign(5, {ImageSection::ZIP, 1, 1, 1, bytesOf("surplus")});
+    imported.imageSections.assign(5, {ImageSection::ZIP, 1, 1, 1, bytesFromText("surplus")});
     EXPECT_EQ(imported.Import(dir / "theme_config.json"), 0);
 
     ImageSection expected = original;
@@ -154,11 +154,11 @@ TEST(ImageSectionImport, FillsItemsEntryByEntry)
 
     EXPECT_EQ(section.unknownInt, 3u);
     ASSERT_EQ(section.imageSections.size(), 3u);
-    EXPECT_TRUE(sameItem(section.imageSections[0], {ImageSection::ZIP, 7, 6, 4, bytesOf("A")}));
-    EXPECT_TRUE(sameItem(section.imageSections[1], {ImageSection::ZIP, 9, 8, 14, bytesOf("B")}));
-    EXPECT_TRUE(sameItem(section.imageSections[2], {ImageSection::TTF, 0, 0, 0, bytesOf("A")}));
+    EXPECT_TRUE(sameItem(section.imageSections[0], {ImageSection::ZIP, 7, 6, 4, bytesFromText("A")}));
+    EXPECT_TRUE(sameItem(section.imageSections[1], {ImageSection::ZIP, 9, 8, 14, bytesFromText("B")}));
+    EXPECT_TRUE(sameItem(section.imageSections[2], {ImageSection::TTF, 0, 0, 0, bytesFromText("A")}));
     ASSERT_EQ(section.ttfSections.size(), 1u);
-    EXPECT_TRUE(sameItem(section.ttfSections[0], {ImageSection::ZIP, 5, 0, 4, bytesOf("C")}));
+    EXPECT_TRUE(sameItem(section.ttfSections[0], {ImageSection::ZIP, 5, 0, 4, bytesFromText("C")}));
 }
 
 struct BadConfig {
@@ -212,7 +212,7 @@ TEST(ImageSectionImport, RejectsBadConfigurationsBeforeChangingAnything)
     for (const BadConfig &c : cases) {
         writeText(dir / "cfg.json", c.json);
         ImageSection section = original;
-        EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }), c.message) << c.fault;
+        EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }), c.message) << c.fault;
         EXPECT_TRUE(sameSection(section, original)) << c.fault;
     }
 }
@@ -227,8 +227,7 @@ TEST(ImageSectionImport, DeepNestingAndStrayBytesAfterTheDocument)
 
     // Nesting this deep overflowed the call stack of a recursive parser.
     writeText(cfg, deep);
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection().Import(cfg); }),
-              "file " + cfg + " is not a valid JSON");
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection().Import(cfg); }), "file " + cfg + " is not a valid JSON");
     writeText(cfg, valid + R"(, "note": )" + deep + std::string(deep.size(), ']') + "}");
     ImageSection section;
     EXPECT_EQ(section.Import(cfg), 0);
@@ -236,8 +235,7 @@ TEST(ImageSectionImport, DeepNestingAndStrayBytesAfterTheDocument)
 
     // A NUL byte is never part of a JSON text; the parser must not take it for the end of the input.
     writeText(cfg, valid + "}" + std::string(1, '\0') + "garbage");
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection().Import(cfg); }),
-              "file " + cfg + " is not a valid JSON");
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection().Import(cfg); }), "file " + cfg + " is not a valid JSON");
 }
 
 TEST(ImageSectionImport, ReportsUnreadableFilesAtTheirStep)
@@ -247,17 +245,17 @@ TEST(ImageSectionImport, ReportsUnreadableFilesAtTheirStep)
     const ImageSection original = section;
 
     const std::string missing = (dir / "missing.json").string();
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(missing); }), "file " + missing + " can't be created");
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Import(missing); }), "file " + missing + " can't be created");
     // A folder opens like a file but cannot be read as one.
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir.path()); }),
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Import(dir.path()); }),
               "file " + dir.path().string() + " can't be created");
     if (fs::exists("/proc/self/mem")) {  // opens, but reading its first page fails
-        EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import("/proc/self/mem"); }),
+        EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Import("/proc/self/mem"); }),
                   "file /proc/self/mem can't be read");
     }
     for (const std::string text : {"", "{\"a\": 1,}", "{} {}", "// note\n{}"}) {
         writeText(dir / "cfg.json", text);
-        EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }),
+        EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }),
                   "file " + (dir / "cfg.json").string() + " is not a valid JSON")
             << text;
     }
@@ -265,7 +263,7 @@ TEST(ImageSectionImport, ReportsUnreadableFilesAtTheirStep)
 
     writeText(dir / "h.csv", "Width\n");
     writeText(dir / "cfg.json", R"({"header": "h.csv", "unknown-int": 9, "image-sections": [], "ttf-sections": []})");
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }).rfind("Import CSV error. ", 0),
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }).rfind("Import CSV error. ", 0),
               0u);
     EXPECT_EQ(section.unknownInt, 9u);
     EXPECT_EQ(section.header.size(), original.header.size());
@@ -275,8 +273,7 @@ TEST(ImageSectionImport, ReportsUnreadableFilesAtTheirStep)
         dir / "cfg.json",
         R"({"header": "h.csv", "unknown-int": 9, "image-sections": [{"file": "nothing.zip"}], "ttf-sections": []})");
     const std::string item = (dir / "nothing.zip").string();
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }),
-              "Can't open file '" + item + "'");
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }), "Can't open file '" + item + "'");
 
     writeText(dir / "cfg.json", R"({"header": "h.csv", "unknown-int": 9,
         "image-sections": [{"file": "nothing.zip", "width": 3, "height": 4}], "ttf-sections": []})");

@@ -107,7 +107,7 @@ TEST(ImageSectionHeaderCsv, ReportsReaderErrorsWithFileAndLine)
         writeText(file, c.text);
         std::string expected = "Import CSV error. " + c.message;
         expected.replace(expected.find("%f"), 2, file);
-        EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection::HeaderFromCsv(file); }), expected) << c.fault;
+        EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection::HeaderFromCsv(file); }), expected) << c.fault;
     }
 }
 
@@ -115,14 +115,14 @@ TEST(ImageSectionHeaderCsv, ReportsFilesThatCannotBeOpenedCreatedOrWritten)
 {
     TempDir dir;
     const std::string missing = (dir / "missing.csv").string();
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection::HeaderFromCsv(missing); }),
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection::HeaderFromCsv(missing); }),
               "Import CSV error. Can not open file \"" + missing + "\" because \"No such file or directory\".");
 
     const std::string noFolder = (dir / "no-folder" / "h.csv").string();
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection::HeaderToCsv({}, noFolder); }),
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection::HeaderToCsv({}, noFolder); }),
               "Export CSV error. file " + noFolder + " can't be created");
     if (std::filesystem::exists("/dev/full")) {
-        EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection::HeaderToCsv({}, "/dev/full"); }),
+        EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection::HeaderToCsv({}, "/dev/full"); }),
                   "Export CSV error. file /dev/full can't be written");
     }
 }

@@ -45,10 +45,10 @@ TEST(ImageSectionParse, ReadsItemsThroughTheirNamesWhateverTheOrderGapsAndSpelli
     EXPECT_EQ(r.reserved, 0xAB);
 
     ASSERT_EQ(section.imageSections.size(), 2u);
-    EXPECT_TRUE(sameItem(section.imageSections[0], {ImageSection::ZIP, 64, 32, 14, bytesOf("first!!")}));
-    EXPECT_TRUE(sameItem(section.imageSections[1], {ImageSection::ZIP, 8, 4, 4, bytesOf("second")}));
+    EXPECT_TRUE(sameItem(section.imageSections[0], {ImageSection::ZIP, 64, 32, 14, bytesFromText("first!!")}));
+    EXPECT_TRUE(sameItem(section.imageSections[1], {ImageSection::ZIP, 8, 4, 4, bytesFromText("second")}));
     ASSERT_EQ(section.ttfSections.size(), 1u);
-    EXPECT_TRUE(sameItem(section.ttfSections[0], {ImageSection::TTF, 0, 0, 0, bytesOf("FONT")}));
+    EXPECT_TRUE(sameItem(section.ttfSections[0], {ImageSection::TTF, 0, 0, 0, bytesFromText("FONT")}));
 }
 
 TEST(ImageSectionParse, EmptySectionAndEmptyItem)
@@ -67,12 +67,12 @@ TEST(ImageSectionParse, EmptySectionAndEmptyItem)
 TEST(ImageSectionParse, SecondParseShrinksListsAndKeepsFontFieldsItDoesNotRead)
 {
     ImageSection section;
-    section.imageSections.assign(3, {ImageSection::ZIP, 1, 1, 1, bytesOf("old")});
-    section.ttfSections.assign(2, {ImageSection::ZIP, 9, 8, 7, bytesOf("old")});
+    section.imageSections.assign(3, {ImageSection::ZIP, 1, 1, 1, bytesFromText("old")});
+    section.ttfSections.assign(2, {ImageSection::ZIP, 9, 8, 7, bytesFromText("old")});
     section.Parse(mixedBlob());
     EXPECT_EQ(section.imageSections.size(), 2u);
     ASSERT_EQ(section.ttfSections.size(), 1u);
-    EXPECT_TRUE(sameItem(section.ttfSections[0], {ImageSection::TTF, 9, 8, 7, bytesOf("FONT")}));
+    EXPECT_TRUE(sameItem(section.ttfSections[0], {ImageSection::TTF, 9, 8, 7, bytesFromText("FONT")}));
 }
 
 struct BadBlob {
@@ -107,7 +107,7 @@ TEST(ImageSectionParse, RejectsBlobsThatDoNotHoldWhatTheyClaim)
     };
     for (const BadBlob &c : cases) {
         ImageSection section;
-        EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Parse(c.blob); }), prefix + c.message) << c.fault;
+        EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Parse(c.blob); }), prefix + c.message) << c.fault;
     }
 }
 
@@ -118,7 +118,7 @@ TEST(ImageSectionParse, NameWithoutNulEndsWithItsField)
     const auto blob =
         BlobBuilder().u32(0).u32(0).u32(1).bytes("~mem/0x02400030-0000000000000001").u32('.').bytes("x").blob();
     ImageSection section;
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Parse(blob); }), "header name not contain actual size!");
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Parse(blob); }), "header name not contain actual size!");
 }
 
 std::vector<uint8_t> blobWithFontName(const std::string &name)
@@ -129,24 +129,23 @@ std::vector<uint8_t> blobWithFontName(const std::string &name)
 TEST(ImageSectionParse, NameConversionErrorsKeepTheirStandardTypes)
 {
     ImageSection section;
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.Parse(blobWithFontName("~mem/0x02400030-abcd.ttf")); }),
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Parse(blobWithFontName("~mem/0x02400030-abcd.ttf")); }),
               "header name not contain actual size!");
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { section.Parse(blobWithFontName("~mem/zz-4.ttf")); }), "stoul");
-    EXPECT_EQ(messageOf<std::invalid_argument>([&] { section.Parse(blobWithFontName("4.")); }), "stoul");
-    EXPECT_EQ(messageOf<std::out_of_range>([&] { section.Parse(blobWithFontName("~mem/0x02400030-4294967296.ttf")); }),
+    EXPECT_EQ(errorOf<std::invalid_argument>([&] { section.Parse(blobWithFontName("~mem/zz-4.ttf")); }), "stoul");
+    EXPECT_EQ(errorOf<std::invalid_argument>([&] { section.Parse(blobWithFontName("4.")); }), "stoul");
+    EXPECT_EQ(errorOf<std::out_of_range>([&] { section.Parse(blobWithFontName("~mem/0x02400030-4294967296.ttf")); }),
               "stoul");
     // Beyond 32 bits even though unsigned long holds it here; it would otherwise wrap to a valid offset.
-    EXPECT_EQ(messageOf<std::out_of_range>([&] { section.Parse(blobWithFontName("~mem/0x102400030-4.ttf")); }),
-              "stoul");
+    EXPECT_EQ(errorOf<std::out_of_range>([&] { section.Parse(blobWithFontName("~mem/0x102400030-4.ttf")); }), "stoul");
 }
 
 TEST(ImageSectionGetItemData, ByNameReadsAnywhereInTheBlob)
 {
     const std::vector<uint8_t> blob = mixedBlob();
-    std::vector<uint8_t> out = bytesOf("previous content");
+    std::vector<uint8_t> out = bytesFromText("previous content");
     ImageSection::GetItemData(blob, "~mem/0x024000A0-         3.zip", out);
-    EXPECT_EQ(out, bytesOf("sec"));
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { ImageSection::GetItemData(blob, "~mem/0x024000A0-200.zip", out); }),
+    EXPECT_EQ(out, bytesFromText("sec"));
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection::GetItemData(blob, "~mem/0x024000A0-200.zip", out); }),
               "Parse image section error. item ~mem/0x024000A0-200.zip lies outside the section");
 }
 
@@ -158,32 +157,32 @@ TEST(ImageSectionGetItemData, ByKindAndIndex)
     EXPECT_EQ(section.GetItemsCount(ImageSection::TTF), 1);
     EXPECT_EQ(section.GetItemsCount(static_cast<ImageSection::enResType>(2)), 0);
 
-    std::vector<uint8_t> out = bytesOf("untouched");
+    std::vector<uint8_t> out = bytesFromText("untouched");
     EXPECT_EQ(section.GetItemData(ImageSection::ZIP, 2, out), -1);
     EXPECT_EQ(section.GetItemData(ImageSection::TTF, 1, out), -1);
     EXPECT_EQ(section.GetItemData(static_cast<ImageSection::enResType>(2), 0, out), -1);
-    EXPECT_EQ(out, bytesOf("untouched"));
+    EXPECT_EQ(out, bytesFromText("untouched"));
 
     EXPECT_EQ(section.GetItemData(ImageSection::ZIP, 1, out), 0);
-    EXPECT_EQ(out, bytesOf("second"));
+    EXPECT_EQ(out, bytesFromText("second"));
     EXPECT_EQ(section.GetItemData(ImageSection::TTF, 0, out), 0);
-    EXPECT_EQ(out, bytesOf("FONT"));
+    EXPECT_EQ(out, bytesFromText("FONT"));
     EXPECT_EQ(section.GetItemData(ImageSection::TTF, 0, section.ttfSections[0].data), 0);
-    EXPECT_EQ(section.ttfSections[0].data, bytesOf("FONT"));
+    EXPECT_EQ(section.ttfSections[0].data, bytesFromText("FONT"));
 }
 
 TEST(ImageSectionParse, ParseFileReadsTheFileAndPassesItsErrorsOn)
 {
     TempDir dir;
     const std::vector<uint8_t> blob = mixedBlob();
-    writeText(dir / "section.bin", std::string(blob.begin(), blob.end()));
+    testsupport::writeFile(dir / "section.bin", blob);
     ImageSection fromFile, fromMemory;
     fromFile.ParseFile(dir / "section.bin");
     fromMemory.Parse(blob);
     EXPECT_TRUE(sameSection(fromFile, fromMemory));
 
     const std::string missing = (dir / "missing.bin").string();
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { fromFile.ParseFile(missing); }), "Can't open file '" + missing + "'");
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { fromFile.ParseFile(missing); }), "Can't open file '" + missing + "'");
 }
 
 }  // namespace

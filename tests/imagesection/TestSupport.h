@@ -1,35 +1,23 @@
 #pragma once
-// Small helpers for the image-section tests: a scratch folder, whole-file text access and a
+// Small helpers for the image-section tests: the shared scratch folder and file access, and a
 // builder for hand-assembled blobs (independent of the library's writer).
 
 #include "ImageSection.h"
 #include "SectionFormat.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+using testsupport::bytesFromText;
+using testsupport::errorOf;
+using testsupport::readText;
 using testsupport::TempDir;
-
-inline std::string readText(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeText(const std::filesystem::path &path, const std::string &text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-inline std::vector<uint8_t> bytesOf(const std::string &text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+using testsupport::writeText;
 
 class BlobBuilder {
 public:
@@ -102,16 +90,4 @@ inline bool sameSection(const ImageSection &a, const ImageSection &b)
         if (!sameItem(a.ttfSections[i], b.ttfSections[i]))
             return false;
     return true;
-}
-
-// Runs `action` and returns the message of the exception of type E it throws ("" if none).
-template <class E, class F>
-std::string messageOf(F &&action)
-{
-    try {
-        action();
-    } catch (const E &error) {
-        return error.what();
-    }
-    return "";
 }

@@ -14,7 +14,7 @@ ImageSection::HeaderRecord record(uint32_t seed)
 ImageSection::Item item(ImageSection::enResType kind, const std::string &data, uint32_t width = 0, uint32_t height = 0,
                         uint8_t type = 0)
 {
-    return {kind, width, height, type, bytesOf(data)};
+    return {kind, width, height, type, bytesFromText(data)};
 }
 
 std::string nameAt(const std::vector<uint8_t> &blob, size_t offset)
@@ -121,7 +121,7 @@ TEST(ImageSectionReplaceItem, ChangesOnlyWhatItsKindAllows)
     ImageSection section;
     section.imageSections = {item(ImageSection::ZIP, "old", 1, 2, 4)};
     section.ttfSections = {item(ImageSection::TTF, "old", 3, 4, 5)};
-    const std::vector<uint8_t> data = bytesOf("new");
+    const std::vector<uint8_t> data = bytesFromText("new");
 
     EXPECT_EQ(section.ReplaceItem(ImageSection::ZIP, 0, data, 10, 20, 14), 0);
     EXPECT_TRUE(sameItem(section.imageSections[0], item(ImageSection::ZIP, "new", 10, 20, 14)));
@@ -129,9 +129,9 @@ TEST(ImageSectionReplaceItem, ChangesOnlyWhatItsKindAllows)
     EXPECT_TRUE(sameItem(section.ttfSections[0], item(ImageSection::TTF, "new", 3, 4, 5)));
 
     const ImageSection before = section;
-    EXPECT_EQ(section.ReplaceItem(static_cast<ImageSection::enResType>(2), 0, bytesOf("x"), 1, 1, 1), 0);
-    EXPECT_EQ(section.ReplaceItem(ImageSection::ZIP, 1, bytesOf("x"), 1, 1, 1), -1);
-    EXPECT_EQ(section.ReplaceItem(ImageSection::TTF, 1, bytesOf("x"), 1, 1, 1), -1);
+    EXPECT_EQ(section.ReplaceItem(static_cast<ImageSection::enResType>(2), 0, bytesFromText("x"), 1, 1, 1), 0);
+    EXPECT_EQ(section.ReplaceItem(ImageSection::ZIP, 1, bytesFromText("x"), 1, 1, 1), -1);
+    EXPECT_EQ(section.ReplaceItem(ImageSection::TTF, 1, bytesFromText("x"), 1, 1, 1), -1);
     EXPECT_TRUE(sameSection(section, before));
 }
 
@@ -145,9 +145,9 @@ TEST(ImageSectionSave, SaveToFileWritesTheSameBytes)
     section.SaveToVector(blob);
 
     EXPECT_EQ(section.SaveToFile(dir / "out.bin"), 0);
-    EXPECT_EQ(bytesOf(readText(dir / "out.bin")), blob);
+    EXPECT_EQ(testsupport::readFile(dir / "out.bin"), blob);
     const std::string bad = (dir / "no-folder" / "out.bin").string();
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { section.SaveToFile(bad); }), "file " + bad + " can't be created");
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { section.SaveToFile(bad); }), "file " + bad + " can't be created");
 }
 
 }  // namespace

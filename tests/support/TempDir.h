@@ -11,14 +11,14 @@
 
 namespace testsupport {
 
-// A fresh, uniquely named folder below the system's temporary folder, removed with everything in it on destruction.
-// mkdtemp makes the name unique across the test processes ctest runs side by side. Throws std::runtime_error when
-// the folder cannot be made.
+// A fresh, uniquely named folder below `base` (the system's temporary folder unless given), removed with everything
+// in it on destruction. mkdtemp makes the name unique across the test processes ctest runs side by side. Throws
+// std::runtime_error when the folder cannot be made.
 class TempDir {
 public:
-    TempDir()
+    explicit TempDir(const std::filesystem::path &base = std::filesystem::temp_directory_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "clusteredit-test-XXXXXX").string();
+        std::string pattern = (base / "clusteredit-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("test: cannot make a temporary folder from " + pattern);
         m_path = pattern;

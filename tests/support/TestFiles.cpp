@@ -25,28 +25,19 @@ std::string readText(const std::filesystem::path &path)
     return text;
 }
 
-void writeFile(const std::filesystem::path &path, const Bytes &bytes)
+std::filesystem::path writeFile(const std::filesystem::path &path, const Bytes &bytes)
 {
-    writeText(path, std::string(bytes.begin(), bytes.end()));
+    return writeText(path, std::string(bytes.begin(), bytes.end()));
 }
 
-void writeText(const std::filesystem::path &path, const std::string &text)
+std::filesystem::path writeText(const std::filesystem::path &path, const std::string &text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     if (!out)
         throw std::runtime_error("test: cannot write " + path.string());
-}
-
-std::string errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const std::exception &error) {
-        return error.what();
-    }
-    return "";
+    return path;
 }
 
 }  // namespace testsupport

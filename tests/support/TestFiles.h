@@ -3,6 +3,7 @@
 // written or read is a broken test, never an empty result.
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,11 +20,22 @@ Bytes bytesFromText(const std::string &text);
 Bytes readFile(const std::filesystem::path &path);
 std::string readText(const std::filesystem::path &path);
 
-// Creates or truncates the file and writes the content. Throws std::runtime_error naming the file on failure.
-void writeFile(const std::filesystem::path &path, const Bytes &bytes);
-void writeText(const std::filesystem::path &path, const std::string &text);
+// Creates or truncates the file, writes the content and returns `path`. Throws std::runtime_error naming the file
+// on failure.
+std::filesystem::path writeFile(const std::filesystem::path &path, const Bytes &bytes);
+std::filesystem::path writeText(const std::filesystem::path &path, const std::string &text);
 
-// what() of the std::exception that `call` throws, or "" when it returns.
-std::string errorOf(const std::function<void()> &call);
+// what() of the exception of type E that `call` throws, or "" when it returns. Any other exception passes through,
+// so errorOf<std::out_of_range> also checks the type.
+template <class E = std::exception>
+std::string errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const E &error) {
+        return error.what();
+    }
+    return "";
+}
 
 }  // namespace testsupport

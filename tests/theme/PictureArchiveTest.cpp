@@ -40,8 +40,6 @@ std::string expectedListing(const std::string &name, const std::vector<uint8_t> 
            hex(data) + "\n";
 }
 
-std::vector<uint8_t> textBytes(const std::string &text) { return {text.begin(), text.end()}; }
-
 }  // namespace
 
 // Our archives must open with readers we did not write: exactly one deflated member, the name bytes as given (the
@@ -59,10 +57,10 @@ TEST(PictureArchive, ArchivesOpenInForeignReaders)
     }
     const Case cases[] = {
         {"picture.eif", {}, 0},
-        {"needles/needle_03.eif", textBytes("EIF\0 small stream"), 0},
+        {"needles/needle_03.eif", bytesFromText("EIF\0 small stream"), 0},
         {"big.eif", large, 0},
-        {"caf\xc3\xa9/\xe2\x82\xac.eif", textBytes("non-ASCII name bytes are stored as given"), 0x800},
-        {"\x81\xe9\xff.eif", textBytes("bytes that are no UTF-8 stay as they are, unflagged"), 0},
+        {"caf\xc3\xa9/\xe2\x82\xac.eif", bytesFromText("non-ASCII name bytes are stored as given"), 0x800},
+        {"\x81\xe9\xff.eif", bytesFromText("bytes that are no UTF-8 stay as they are, unflagged"), 0},
     };
     TempDir dir;
     for (const Case &c : cases) {
@@ -123,17 +121,17 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
         SCOPED_TRACE(method);
         runPython(write, {(dir / "two.zip").string(), method});
         std::string name;
-        EXPECT_EQ(Theme::unzipEIF(readFile(dir / "two.zip"), &name), textBytes("first member"));
+        EXPECT_EQ(Theme::unzipEIF(readFile(dir / "two.zip"), &name), bytesFromText("first member"));
         EXPECT_EQ(name, "first.eif");
     }
 }
 
 TEST(PictureArchive, UnzipRejectsWhatIsNoArchive)
 {
-    const std::vector<uint8_t> valid = zipOf(textBytes("some picture bytes"), "p.eif");
+    const std::vector<uint8_t> valid = zipOf(bytesFromText("some picture bytes"), "p.eif");
     const std::vector<std::vector<uint8_t>> inputs = {
         {},
-        textBytes("not a zip archive at all, just text"),
+        bytesFromText("not a zip archive at all, just text"),
         std::vector<uint8_t>(valid.begin(), valid.begin() + long(valid.size()) - 10),  // end record cut off
     };
     for (const auto &input : inputs) {
@@ -150,7 +148,7 @@ TEST(PictureArchive, UnzipRejectsWhatIsNoArchive)
 // call or an unbounded allocation.
 TEST(PictureArchive, UnzipRejectsMembersThatCannotBeExtracted)
 {
-    const std::vector<uint8_t> data = textBytes("picture bytes that deflate somewhat, picture bytes that deflate");
+    const std::vector<uint8_t> data = bytesFromText("picture bytes that deflate somewhat, picture bytes that deflate");
     const std::vector<uint8_t> archive = zipOf(data, "p.eif");
     // Offsets in our archive: local header 30 + name 5 = 35 bytes before the data; the central directory entry
     // follows the data and starts with PK\1\2.
@@ -202,15 +200,15 @@ TEST(PictureArchive, CompressVectorReportsAFailedStepThroughTheSink)
     Theme::LogSink log;
     log.warning = [&](const std::string &line) { warnings.push_back(line); };
     std::vector<uint8_t> out;
-    EXPECT_EQ(Theme::compressVector(textBytes("x"), nullptr, out, log), -1);
+    EXPECT_EQ(Theme::compressVector(bytesFromText("x"), nullptr, out, log), -1);
     EXPECT_EQ(warnings, std::vector<std::string>{"mz_zip_writer_add_mem_ex failed!"});
 }
 
 TEST(PictureArchive, CompressVectorWithAFixedTimeIsReproducible)
 {
     std::vector<uint8_t> a, b;
-    ASSERT_EQ(Theme::compressVector(textBytes("same"), "n.eif", a, {}, std::time_t(1638532800)), 0);
-    ASSERT_EQ(Theme::compressVector(textBytes("same"), "n.eif", b, {}, std::time_t(1638532800)), 0);
+    ASSERT_EQ(Theme::compressVector(bytesFromText("same"), "n.eif", a, {}, std::time_t(1638532800)), 0);
+    ASSERT_EQ(Theme::compressVector(bytesFromText("same"), "n.eif", b, {}, std::time_t(1638532800)), 0);
     EXPECT_EQ(a, b);
 }
 
@@ -238,7 +236,7 @@ TEST(PictureArchive, CompressAndReplaceTakesSizeAndTypeFromTheStream)
     EXPECT_EQ(debug, std::vector<std::string>{"Replace eif dir/b.eif"});
     EXPECT_EQ(section.imageSections[0].data, first);
 
-    EXPECT_THROW(Theme::CompressAndReplaceEIF(section, 0, textBytes("EIF"), "short.eif", log), std::runtime_error);
+    EXPECT_THROW(Theme::CompressAndReplaceEIF(section, 0, bytesFromText("EIF"), "short.eif", log), std::runtime_error);
 }
 
 // Width, height and type come from where the format puts them (bytes 12-13, 14-15 little-endian, byte 7), taken as

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <sys/wait.h>
@@ -117,11 +115,7 @@ void fillVbf(VbfFile &vbf, const std::vector<std::vector<uint8_t>> &sections)
 std::string runPython(const std::string &script, const std::vector<std::string> &arguments)
 {
     TempDir dir;
-    const std::filesystem::path file = dir / "script.py";
-    {
-        std::ofstream out(file);
-        out << script;
-    }
+    const std::filesystem::path file = testsupport::writeText(dir / "script.py", script);
     std::string command = "python3 '" + file.string() + "'";
     for (const std::string &argument : arguments) {
         command += " '" + argument + "'";
@@ -136,18 +130,6 @@ std::string runPython(const std::string &script, const std::vector<std::string> 
     const int status = pclose(pipe.release());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "python failed: " << output;
     return output;
-}
-
-std::vector<uint8_t> readFile(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::filesystem::path &path, const std::vector<uint8_t> &bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace ThemeTest

@@ -3,6 +3,7 @@
 
 #include "ImageSection.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "VbfFile.h"
 
 #include <cstdint>
@@ -12,7 +13,10 @@
 
 namespace ThemeTest {
 
+using testsupport::bytesFromText;
+using testsupport::readFile;
 using testsupport::TempDir;
+using testsupport::writeFile;
 
 // width x height RGBA pixels with `colours` distinct opaque colours derived from `seed`.
 std::vector<uint8_t> rgbaPattern(uint32_t width, uint32_t height, uint32_t seed, uint32_t colours = 16);
@@ -38,8 +42,5 @@ void fillVbf(VbfFile &vbf, const std::vector<std::vector<uint8_t>> &sections);
 
 // Runs a Python 3 snippet with the arguments; returns its standard output. Fails the test on a non-zero exit.
 std::string runPython(const std::string &script, const std::vector<std::string> &arguments);
-
-std::vector<uint8_t> readFile(const std::filesystem::path &path);
-void writeFile(const std::filesystem::path &path, const std::vector<uint8_t> &bytes);
 
 }  // namespace ThemeTest
