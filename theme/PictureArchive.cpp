@@ -103,6 +103,22 @@ std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *
     return data;
 }
 
+std::string archiveMemberName(const std::vector<uint8_t> &archive)
+{
+    try {
+        ArchivePtr zip = openForReading(archive);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_get_num_entries(zip.get(), 0) < 1 || zip_stat_index(zip.get(), 0, ZIP_FL_ENC_RAW, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_NAME)) {
+            return {};
+        }
+        return stat.name;
+    } catch (const std::runtime_error &) {
+        return {};
+    }
+}
+
 namespace {
 
 // Copies the finished in-memory archive out of its buffer source.

@@ -23,6 +23,10 @@ constexpr uint64_t kMaxPictureMemberSize = 256ull * 1024 * 1024;
 // cannot be read, inflated or fails its CRC, or it is larger than kMaxPictureMemberSize once uncompressed.
 std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *name = nullptr);
 
+// The stored name (raw bytes) of the first member of the zip archive `archive`, or "" when the bytes do not open as
+// a zip archive or it has no member; nothing is extracted. Never throws except std::bad_alloc.
+std::string archiveMemberName(const std::vector<uint8_t> &archive);
+
 // Builds a zip archive with exactly one member named `name` (NUL-terminated, its bytes stored as given; libzip sets
 // the UTF-8 flag only for a name that is valid UTF-8 beyond ASCII) holding `data` deflated at level 6, no comments,
 // into `out`. The member's modification time is the current time, or `mtime` when given (the sample generator fixes it

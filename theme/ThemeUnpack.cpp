@@ -86,14 +86,14 @@ void decodeAll(const ImageSection &section, DecodeRun &run, const ProgressFn &pr
     }
 }
 
-[[noreturn]] void rethrowAsPictureError(int index, const std::exception_ptr &error)
+[[noreturn]] void rethrowAsPictureError(int index, const std::vector<uint8_t> &archive, const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const PictureError &) {
         throw;
     } catch (const std::runtime_error &e) {
-        throw PictureError(index, e.what());
+        throw PictureError(index, archiveMemberName(archive), e.what());
     }
 }
 
@@ -107,7 +107,8 @@ void unpackParsed(const ImageSection &section, PictureMap &pictures, const Progr
         pictures.emplace_hint(pictures.end(), i, std::move(run.records[static_cast<size_t>(i)]));
     }
     if (good < static_cast<int>(run.records.size())) {
-        rethrowAsPictureError(good, run.errors[static_cast<size_t>(good)]);
+        rethrowAsPictureError(good, section.imageSections[static_cast<size_t>(good)].data,
+                              run.errors[static_cast<size_t>(good)]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VbfFile;
@@ -15,11 +16,16 @@ class VbfFile;
 namespace Theme {
 
 // A failure that belongs to one picture. what() is the plain message of the cause (e.g. "Can't get image name form
-// archive" or the codec's text); `index` tells which picture failed.
+// archive" or the codec's text); `index` tells which picture failed and `name` its archive member's name when the
+// archive could be read that far (else empty), so that messages can name the picture.
 class PictureError : public std::runtime_error {
 public:
-    PictureError(int index, const std::string &message) : std::runtime_error(message), index(index) {}
+    PictureError(int index, std::string name, const std::string &message)
+        : std::runtime_error(message), index(index), name(std::move(name))
+    {
+    }
     int index;
+    std::string name;
 };
 
 // Receives the image section's header records, once per unpack, on the calling thread.

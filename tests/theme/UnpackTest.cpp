@@ -137,11 +137,13 @@ TEST(Unpack, FirstFailingPictureDecidesTheError)
         const char *what;
         std::vector<uint8_t> archive;
         std::string message;
+        std::string name;  // the member's, when the archive could be read that far
     } cases[] = {
-        {"no archive", {'n', 'o', 'p', 'e'}, "Can't get image name form archive"},
-        {"no type byte", zipOf(shortStream, "s.eif"), "EIF stream too short for its type byte (5 bytes)"},
-        {"no palette block", zipOf(shortPalette, "p.eif"), "EIF stream too short for its palette block (100 bytes)"},
-        {"codec rejects", zipOf(unknownType, "u.eif"), "Unsupported EIF type 9"},
+        {"no archive", {'n', 'o', 'p', 'e'}, "Can't get image name form archive", ""},
+        {"no type byte", zipOf(shortStream, "s.eif"), "EIF stream too short for its type byte (5 bytes)", "s.eif"},
+        {"no palette block", zipOf(shortPalette, "dir/p.eif"), "EIF stream too short for its palette block (100 bytes)",
+         "dir/p.eif"},
+        {"codec rejects", zipOf(unknownType, "u.eif"), "Unsupported EIF type 9", "u.eif"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,6 +160,7 @@ TEST(Unpack, FirstFailingPictureDecidesTheError)
         } catch (const Theme::PictureError &e) {
             EXPECT_EQ(e.what(), c.message);
             EXPECT_EQ(e.index, 23);
+            EXPECT_EQ(e.name, c.name);
         }
         ASSERT_EQ(map.size(), 23u);
         EXPECT_EQ(map.rbegin()->first, 22);
