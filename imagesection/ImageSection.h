@@ -72,8 +72,9 @@ public:
     // FTUtils::bufferToFile propagate.
     int32_t SaveToFile(const std::filesystem::path &path) const;
 
-    // Writes `records` as the header-records CSV file at `path`. Throws std::runtime_error
-    // "Export CSV error. file <path> can't be created" or "... can't be written".
+    // Writes `records` as the header-records CSV file at `path`, replacing it atomically (a failure
+    // leaves it as it was). Throws std::runtime_error "Export CSV error. file <path> can't be created"
+    // or "... can't be written".
     static void HeaderToCsv(const std::vector<HeaderRecord> &records, const std::filesystem::path &path);
 
     // Reads a header-records CSV file. Throws std::runtime_error "Import CSV error. <reader message>".
