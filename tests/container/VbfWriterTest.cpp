@@ -10,16 +10,17 @@
 #include <unistd.h>
 
 #include "VbfFile.h"
+#include "VbfFormat.h"
 #include "VbfTestSupport.h"
 
 using vbftest::buildVbf;
 using vbftest::Bytes;
-using vbftest::CoutCapture;
 using vbftest::errorOf;
 using vbftest::Frame;
 using vbftest::kDefaultHeader;
 using vbftest::TempDir;
 using vbftest::twoFrames;
+using vbftest::WarningLog;
 
 namespace {
 
@@ -27,7 +28,7 @@ namespace {
 void openClean(VbfFile &vbf, const TempDir &dir, const Bytes &file)
 {
     vbftest::writeFile(dir / "in.vbf", file);
-    CoutCapture capture;
+    WarningLog capture(vbf);
     ASSERT_EQ(vbf.OpenFile(dir / "in.vbf"), 0);
     ASSERT_EQ(capture.text(), "");
 }
@@ -96,7 +97,7 @@ TEST(VbfSections, ReplaceUpdatesLengthsAndChecksums)
     EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), buildVbf(kDefaultHeader, binary));
     EXPECT_EQ(vbf.headerCrc32, vbftest::referenceCrc32(binary));
     VbfFile reopened;
-    CoutCapture capture;
+    WarningLog capture(reopened);
     EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
     EXPECT_EQ(capture.text(), "");
 }
@@ -109,7 +110,7 @@ TEST(VbfSave, UnchangedFileRoundTripsByteForByte)
     const Bytes file = buildVbf(kDefaultHeader, frames);
     VbfFile vbf;
     vbftest::writeFile(dir / "in.vbf", file);
-    CoutCapture capture;
+    WarningLog capture(vbf);
     ASSERT_EQ(vbf.OpenFile(dir / "in.vbf"), 0);
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
     EXPECT_EQ(vbftest::readFile(dir / "out.vbf"), file);
@@ -126,7 +127,7 @@ TEST(VbfSave, RewritesHeaderEntries)
     std::string lower = crc;
     for (char &c : lower)
         c = static_cast<char>(std::tolower(c));
-    const std::string count = std::to_string(binary.size() - 20);
+    const std::string count = std::to_string(binary.size() - VbfFormat::kByteCountBias);
     const std::string crcText = crc;
 
     struct Case {
@@ -142,6 +143,11 @@ TEST(VbfSave, RewritesHeaderEntries)
          "h { file_checksum = 0x" + crcText + "; }"},
         {"old text elsewhere replaced too", "h { // was " + lower + "\nfile_checksum = 0x" + lower + "; }",
          "h { // was " + crcText + "\nfile_checksum = 0x" + crcText + "; }"},
+        {"elsewhere only as a whole value",
+         "h { // was 0x" + lower + ", not 0x" + lower + "00, x" + lower + " or " + lower + "_1\nfile_checksum = 0x" +
+             lower + "; }",
+         "h { // was 0x" + crcText + ", not 0x" + lower + "00, x" + lower + " or " + lower + "_1\nfile_checksum = 0x" +
+             crcText + "; }"},
         {"byte count rewritten", "h { file_checksum = 0x" + crcText + "; // Bytes:    1 }",
          "h { file_checksum = 0x" + crcText + "; // Bytes:    " + count + " }"},
         {"byte count with two blanks kept", "h { file_checksum = 0x" + crcText + "; // Bytes:  " + count + " }",
@@ -153,7 +159,7 @@ TEST(VbfSave, RewritesHeaderEntries)
         Bytes file = vbftest::bytesOf(c.before);
         file.insert(file.end(), binary.begin(), binary.end());
         vbftest::writeFile(dir / "in.vbf", file);
-        CoutCapture capture;
+        WarningLog capture(vbf);
         ASSERT_EQ(errorOf([&] { vbf.OpenFile(dir / "in.vbf"); }), "") << c.name;
         ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0) << c.name;
         EXPECT_EQ(vbf.asciiHeader, c.after) << c.name;
@@ -161,6 +167,7 @@ TEST(VbfSave, RewritesHeaderEntries)
 
         // The in-memory form updates the entries the same way (from the original header, too).
         VbfFile again;
+        WarningLog againLog(again);
         ASSERT_EQ(errorOf([&] { again.OpenFile(dir / "in.vbf"); }), "") << c.name;
         Bytes inMemory;
         ASSERT_EQ(again.SaveToVector(inMemory), 0) << c.name;
@@ -178,7 +185,7 @@ TEST(VbfSave, WrappedByteCountOpensAgain)
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
     EXPECT_NE(vbf.asciiHeader.find("// Bytes:    4294967289\r\n"), std::string::npos);
     VbfFile reopened;
-    CoutCapture capture;
+    WarningLog capture(reopened);
     EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
     EXPECT_EQ(capture.text(), "Warn. VBF ascii header content length and real content length mismatch\n");
 }
