@@ -87,7 +87,8 @@ public:
 
     // Fills the object from a folder written by Export, given the path of its configuration file;
     // returns 0. Throws std::runtime_error for an unreadable or invalid configuration ("Import image
-    // section error. <what>" for values of the wrong type or range), the CSV reader's and
+    // section error. <what>" for values of the wrong type or range and for file names that are absolute
+    // or lead out of the configuration's folder), the CSV reader's and
     // FTUtils::fileToVector's errors, and std::logic_error for a picture entry without "type" (a
     // "type" that is not a string is a runtime error like the other wrong types). A failure leaves
     // what was already assigned.
