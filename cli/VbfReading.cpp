@@ -4,30 +4,32 @@
 
 namespace clustertool {
 
-void openVbf(VbfFile &vbf, const std::filesystem::path &path, std::vector<std::string> &warnings)
+namespace {
+
+// Opens with `sink` receiving the reader's warnings. The object goes back to the default sink afterwards, since
+// `sink` refers to the caller's locals.
+void openWithSink(VbfFile &vbf, const std::filesystem::path &path, VbfFile::WarningSink sink)
 {
-    CoutCapture capture;
+    vbf.SetWarningSink(std::move(sink));
     try {
         vbf.OpenFile(path);
     } catch (...) {
-        warnings = capture.lines();
+        vbf.SetWarningSink(nullptr);
         throw;
     }
-    warnings = capture.lines();
+    vbf.SetWarningSink(nullptr);
+}
+
+}  // namespace
+
+void openVbf(VbfFile &vbf, const std::filesystem::path &path, std::vector<std::string> &warnings)
+{
+    openWithSink(vbf, path, [&warnings](const std::string &line) { warnings.push_back(line); });
 }
 
 void openVbf(VbfFile &vbf, const std::filesystem::path &path, const Console &console)
 {
-    std::vector<std::string> warnings;
-    try {
-        openVbf(vbf, path, warnings);
-    } catch (...) {
-        for (const auto &line : warnings)
-            console.message(line);
-        throw;
-    }
-    for (const auto &line : warnings)
-        console.message(line);
+    openWithSink(vbf, path, [&console](const std::string &line) { console.message(line); });
 }
 
 }  // namespace clustertool

@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "Console.h"
-#include "CoutCapture.h"
 #include "ImageSection.h"
 #include "VbfFile.h"
 
 namespace clustertool {
 
-// Opens `path` into `vbf` and stores the reader's warning lines in `warnings`, also when the reader then fails.
+// Opens `path` into `vbf` and appends the reader's warning lines to `warnings`, also when the reader then fails.
 // The reader's errors propagate unchanged.
 void openVbf(VbfFile &vbf, const std::filesystem::path &path, std::vector<std::string> &warnings);
 
-// Opens `path` into `vbf` and passes the reader's warning lines on to the console's messages. Errors propagate.
+// Opens `path` into `vbf` and passes the reader's warning lines on to the console's messages as they come.
+// Errors propagate.
 void openVbf(VbfFile &vbf, const std::filesystem::path &path, const Console &console);
 
 }  // namespace clustertool

@@ -12,14 +12,10 @@
 #include "Crc16.h"
 #include "Crc32.h"
 #include "ReadOnlyFile.h"
+#include "VbfFormat.h"
 #include "VbfHeaderEntries.h"
 
 namespace {
-
-constexpr size_t kFrameOverhead = 10;  // address, length, CRC-16
-constexpr uint32_t kByteCountBias = 20;
-
-void warn(const std::string &text) { std::cout << text << std::endl; }
 
 std::string lowerHex(uint64_t value)
 {
@@ -57,7 +53,7 @@ uint32_t parseChecksum(const std::string &text)
     return static_cast<uint32_t>(value);
 }
 
-// Whether the byte-count entry's digits plus 20 equal `contentLength`. A number beyond the signed 32-bit range
+// Whether the byte-count entry's digits plus the bias equal `contentLength`. A number beyond the signed 32-bit range
 // cannot be right, whatever a wrap in the writer produced.
 bool byteCountMatches(const std::string &digits, uint32_t contentLength)
 {
@@ -65,10 +61,10 @@ bool byteCountMatches(const std::string &digits, uint32_t contentLength)
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), count);
     if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
         return false;
-    return int64_t{count} + kByteCountBias == int64_t{contentLength};
+    return int64_t{count} + VbfFormat::kByteCountBias == int64_t{contentLength};
 }
 
-void checkByteCount(const std::string &header, uint32_t contentLength)
+void checkByteCount(const std::string &header, uint32_t contentLength, const VbfFile::WarningSink &warn)
 {
     const auto entry = findByteCountEntry(header);
     if (!entry) {
@@ -80,9 +76,10 @@ void checkByteCount(const std::string &header, uint32_t contentLength)
         warn("Warn. VBF ascii header content length and real content length mismatch");
 }
 
-// Splits the binary data (from `offset` to the end of `buffer`) into sections, warning about each stored
-// CRC-16 that does not match its data. Throws when a frame runs past the end of the file.
-std::vector<std::unique_ptr<VbfBinarySection>> readSections(const std::vector<uint8_t> &buffer, size_t offset)
+// Splits the binary data (from `offset` to the end of `buffer`) into sections, passing a warning to `warn` for
+// each stored CRC-16 that does not match its data. Throws when a frame runs past the end of the file.
+std::vector<std::unique_ptr<VbfBinarySection>> readSections(const std::vector<uint8_t> &buffer, size_t offset,
+                                                            const VbfFile::WarningSink &warn)
 {
     std::vector<std::unique_ptr<VbfBinarySection>> sections;
     BigEndianReader reader(buffer.data(), buffer.size(), offset);
@@ -92,12 +89,12 @@ std::vector<std::unique_ptr<VbfBinarySection>> readSections(const std::vector<ui
             return std::runtime_error("Parse VBF file error. Section at 0x" + lowerHex(frameOffset) +
                                       " exceeds file size");
         };
-        if (reader.remaining() < kFrameOverhead)
+        if (reader.remaining() < VbfFormat::kFrameOverhead)
             throw exceeds();
         auto section = std::make_unique<VbfBinarySection>();
         section->address = reader.u32();
         section->length = reader.u32();
-        if (reader.remaining() - 2 < section->length)
+        if (reader.remaining() - VbfFormat::kCrc16Size < section->length)
             throw exceeds();
         section->data.assign(reader.current(), reader.current() + section->length);
         reader.skip(section->length);
@@ -122,28 +119,48 @@ int VbfFile::OpenFile(const std::filesystem::path &path)
         if (read < buffer.size())
             throw std::runtime_error("Read VBF file error. Only " + std::to_string(read) + " bytes could be read");
     }
+    return OpenBuffer(buffer, path.filename().string());
+}
 
-    fileName = path.filename().string();
-    fileSize = static_cast<int32_t>(buffer.size());
-    const size_t headerSize = headerLength(buffer);
-    asciiHeader.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(headerSize));
+int VbfFile::OpenBuffer(const std::vector<uint8_t> &bytes, const std::string &name)
+{
+    // Everything goes into a fresh object first: a file that fails half-way must not leave its header beside the
+    // previous file's sections, which a later save would write with fresh checksums.
+    VbfFile opened;
+    opened.m_warningSink = m_warningSink;  // survives the move at the end
+    opened.fileName = name;
+    opened.fileSize = static_cast<int32_t>(bytes.size());
+    const size_t headerSize = headerLength(bytes);
+    opened.asciiHeader.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(headerSize));
 
-    const auto checksum = findChecksumEntry(asciiHeader);
+    const auto checksum = findChecksumEntry(opened.asciiHeader);
     if (!checksum)
         throw std::runtime_error("Parse VBF file error. ASCII header doesn't contain CRC32 checksum");
-    headerCrc32 =
-        parseChecksum(asciiHeader.substr(checksum->captureBegin, checksum->captureEnd - checksum->captureBegin));
+    opened.headerCrc32 =
+        parseChecksum(opened.asciiHeader.substr(checksum->captureBegin, checksum->captureEnd - checksum->captureBegin));
 
-    const size_t binarySize = buffer.size() - headerSize;
-    contentLength = static_cast<uint32_t>(binarySize);
-    checkByteCount(asciiHeader, contentLength);
+    const size_t binarySize = bytes.size() - headerSize;
+    opened.contentLength = static_cast<uint32_t>(binarySize);
+    const WarningSink report = [this](const std::string &line) { warn(line); };
+    checkByteCount(opened.asciiHeader, opened.contentLength, report);
 
-    if (crc32Update(0, buffer.data() + headerSize, binarySize) != headerCrc32)
+    if (crc32Update(0, bytes.data() + headerSize, binarySize) != opened.headerCrc32)
         throw std::runtime_error("Parse VBF file error. Binary data CRC32 mismatch");
 
-    sections = readSections(buffer, headerSize);
-    loaded = true;
+    opened.sections = readSections(bytes, headerSize, report);
+    opened.loaded = true;
+    *this = std::move(opened);
     return 0;
+}
+
+void VbfFile::SetWarningSink(WarningSink sink) { m_warningSink = std::move(sink); }
+
+void VbfFile::warn(const std::string &line) const
+{
+    if (m_warningSink)
+        m_warningSink(line);
+    else
+        std::cout << line << std::endl;
 }
 
 int VbfFile::GetSectionRaw(uint8_t index, std::vector<uint8_t> &out) const

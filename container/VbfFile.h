@@ -2,13 +2,11 @@
 // VbfFile: one VBF firmware container in memory (ASCII header plus framed binary sections), with reading,
 // verifying, section access, writing, and export to / import from a folder of plain files.
 //
-// File layout: the ASCII header runs from the first byte up to the brace that closes the header block; then
-// come section frames back to back, each: address (u32 BE), length N (u32 BE), N data bytes, CRC-16 (u16 BE)
-// of the data (CRC-16/CCITT-FALSE). The header's "file_checksum ... = 0x<hex>;" entry holds the CRC-32 (zlib)
-// of all frames as stored; its "Bytes: <n>" entry holds the length of the binary data minus 20.
+// The format's layout and fixed sizes are described in VbfFormat.h.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +26,9 @@ public:
         uint32_t length = 0;
     };
 
+    // Receives each "Warn. ..." line of the reader, without a line end.
+    using WarningSink = std::function<void(const std::string &line)>;
+
     VbfFile() = default;
     VbfFile(const VbfFile &) = delete;
     VbfFile &operator=(const VbfFile &) = delete;
@@ -35,14 +36,25 @@ public:
     VbfFile &operator=(VbfFile &&) = default;
     ~VbfFile() = default;
 
-    // Reads and verifies the VBF file at `path` and replaces the object's contents with it. Returns 0.
-    // Anomalies that do not stop reading (byte-count entry missing or wrong, a section's CRC-16 wrong) are
-    // written to std::cout as lines beginning "Warn. ".
-    // Throws std::runtime_error "Open VBF file error. ...", "Read VBF file error. ...", "Parse VBF file error. ..."
-    // and std::invalid_argument / std::out_of_range "stoul" for an unreadable checksum entry. An open or read
-    // error leaves the object unchanged; later errors leave the new header fields set but keep the previous
-    // `sections` and `loaded`.
+    // Reads and verifies the VBF file at `path` and replaces the object's contents with it (OpenBuffer with the
+    // file's bytes and name). Returns 0.
+    // Throws std::runtime_error "Open VBF file error. '<path>' <cause>", "Read VBF file error. Only <n> bytes could
+    // be read", and the errors of OpenBuffer. A failed call leaves the object exactly as it was.
     int OpenFile(const std::filesystem::path &path);
+
+    // Reads and verifies the VBF file content `bytes` as if it had been read from a file named `name` (the name
+    // only becomes `fileName`) and replaces the object's contents with it. Returns 0. Anomalies that do not stop
+    // reading (byte-count entry missing or wrong, a section's CRC-16 wrong) go to the warning sink as lines
+    // beginning "Warn. ".
+    // Throws std::runtime_error "Parse VBF file error. ..." and std::invalid_argument / std::out_of_range "stoul"
+    // for an unreadable checksum entry. A failed call leaves the object exactly as it was (warnings may already
+    // have been reported).
+    int OpenBuffer(const std::vector<uint8_t> &bytes, const std::string &name);
+
+    // Sends the reader's warning lines to `sink` from now on; an empty function restores the default, which
+    // writes each line and a line end to std::cout and flushes. The sink travels with the object when it is
+    // moved; a sink that refers to the caller's locals must be reset before they go.
+    void SetWarningSink(WarningSink sink);
 
     // Copies the data of section `index` (counted from 0) into `out`. Returns 0, or -1 (and leaves `out`
     // alone) when there is no such section.
@@ -61,7 +73,8 @@ public:
     uint32_t calcCRC32() const;
 
     // Writes the container to `path` with the header's checksum entry and "// Bytes:    <n>" entry brought up
-    // to date (`headerCrc32` and `asciiHeader` keep the new values). The file is written to a temporary file
+    // to date (`headerCrc32` and `asciiHeader` keep the new values); the old checksum value is replaced elsewhere
+    // in the header too, where it stands alone and is not zero. The file is written to a temporary file
     // beside the target and renamed over it, so the target is either fully replaced or left as it was;
     // saving over the opened file works. A pipe or device is written in place; a target the caller may not
     // write is refused. Returns 0.
@@ -80,11 +93,12 @@ public:
     // written before the failure stay.
     int Export(const std::filesystem::path &folder);
 
-    // Rebuilds the container from the configuration file written by Export (and the files it names, which
-    // must lie in the configuration's folder or below it). Returns 0; the object is then loaded, named
-    // "imported.vbf", and its header entries are updated by the next SaveToFile.
+    // Rebuilds the container from the configuration file written by Export and the files it names, which must
+    // lie inside the configuration's folder (see resolveConfigPath). Returns 0; the object is then loaded, named
+    // "imported.vbf", keeps its `fileSize`, and its header entries are updated by the next SaveToFile.
     // Throws std::runtime_error "Import VBF file error. ..." (can't open the configuration, invalid
-    // configuration, can't open the header file, can't open or read a section file).
+    // configuration, a file name outside the folder, can't open the header file, can't open or read a section
+    // file). A failed call leaves the object exactly as it was.
     int Import(const std::filesystem::path &configFile);
 
     std::string fileName;
@@ -96,7 +110,11 @@ public:
     bool loaded = false;
 
 private:
+    void warn(const std::string &line) const;
+
     // Puts the CRC-32 of the sections and the byte count into the header text. Throws when the header has no
     // checksum entry.
     void updateHeaderEntries();
+
+    WarningSink m_warningSink;  // empty: std::cout
 };

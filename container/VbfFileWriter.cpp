@@ -2,6 +2,7 @@
 #include "VbfFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
@@ -9,27 +10,25 @@
 #include "AtomicFileWriter.h"
 #include "BigEndian.h"
 #include "Crc32.h"
+#include "VbfFormat.h"
 #include "VbfHeaderEntries.h"
 
 namespace {
 
-constexpr uint32_t kByteCountBias = 20;
-const char kByteCountPrefix[] = "// Bytes:    ";
-
 struct FrameHead {
-    uint8_t bytes[8];
+    uint8_t bytes[VbfFormat::kFrameHeadSize];
 };
 
 FrameHead frameHead(const VbfBinarySection &section)
 {
     FrameHead head{};
     putBigEndian32(head.bytes, section.address);
-    putBigEndian32(head.bytes + 4, section.length);
+    putBigEndian32(head.bytes + VbfFormat::kAddressSize, section.length);
     return head;
 }
 
 struct FrameTail {
-    uint8_t bytes[2];
+    uint8_t bytes[VbfFormat::kCrc16Size];
 };
 
 FrameTail frameTail(const VbfBinarySection &section)
@@ -39,24 +38,46 @@ FrameTail frameTail(const VbfBinarySection &section)
     return tail;
 }
 
-std::string upperHex8(uint32_t value)
+std::string checksumText(uint32_t value)
 {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", VbfFormat::kChecksumDigits, static_cast<unsigned>(value));
     return text;
 }
 
-// Puts the new checksum text in place of the old one, everywhere it occurs; an empty old text (a "0x"
-// directly followed by ";") gets the new text inserted once behind the "0x".
+// Whether the checksum text holds a value other than zero, read as the reader reads it: blanks, an optional
+// "0x", then hexadecimal digits up to the first other character.
+bool holdsNonZeroValue(const std::string &text)
+{
+    size_t pos = text.find_first_not_of(" \t\n\v\f\r");
+    if (pos == std::string::npos)
+        return false;
+    if (text.compare(pos, 2, "0x") == 0 || text.compare(pos, 2, "0X") == 0)
+        pos += 2;
+    for (; pos < text.size() && std::isxdigit(static_cast<unsigned char>(text[pos])); ++pos) {
+        if (text[pos] != '0')
+            return true;
+    }
+    return false;
+}
+
+// Puts the new checksum text in place of the entry's old one (an empty old text, a "0x" directly followed by
+// ";", gets it inserted behind the "0x"). Elsewhere in the header the old value is replaced only where it stands
+// as a whole value, and only when it is not zero: a zero placeholder is also what other entries (an erase
+// start at address 0, say) legitimately hold, and a match inside a longer number or word is another value.
 void updateChecksumEntry(std::string &header, const VbfHeaderEntry &entry, uint32_t crc)
 {
-    const std::string newText = upperHex8(crc);
-    if (entry.captureBegin == entry.captureEnd) {
-        header.insert(entry.captureBegin, newText);
-        return;
-    }
+    const std::string newText = checksumText(crc);
     const std::string oldText = header.substr(entry.captureBegin, entry.captureEnd - entry.captureBegin);
-    replaceEvery(header, oldText, newText);
+    std::string before = header.substr(0, entry.captureBegin);
+    std::string after = header.substr(entry.captureEnd);
+    // The pieces are searched apart; the capture follows a "0x" and ends before a ";", which a non-zero value
+    // never begins or ends with, so the cut does not change whether an occurrence stands alone.
+    if (holdsNonZeroValue(oldText)) {
+        replaceWholeValues(before, oldText, newText);
+        replaceWholeValues(after, oldText, newText);
+    }
+    header = before + newText + after;
 }
 
 void updateByteCountEntry(std::string &header, uint32_t contentLength)
@@ -65,9 +86,9 @@ void updateByteCountEntry(std::string &header, uint32_t contentLength)
     if (!entry)
         return;
     const std::string oldText = header.substr(entry->begin, entry->end - entry->begin);
-    // The count wraps modulo 2^32 for binary data shorter than 20 bytes, as the format's writers do.
-    const uint32_t count = contentLength - kByteCountBias;
-    replaceEvery(header, oldText, kByteCountPrefix + std::to_string(count));
+    // The count wraps modulo 2^32 for binary data shorter than the bias, as the format's writers do.
+    const uint32_t count = contentLength - VbfFormat::kByteCountBias;
+    replaceEvery(header, oldText, VbfFormat::kByteCountText + std::to_string(count));
 }
 
 }  // namespace

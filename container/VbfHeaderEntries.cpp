@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "VbfFormat.h"
+
 namespace {
 
 // Characters of ECMAScript's \w in the classic locale.
@@ -43,6 +45,23 @@ size_t findAtWordStart(std::string_view line, std::string_view word, size_t from
     return std::string_view::npos;
 }
 
+// Whether text[pos] is preceded by a "0x" or "0X" that itself starts a word.
+bool followsHexPrefix(const std::string &text, size_t pos)
+{
+    return pos >= 2 && (text[pos - 1] == 'x' || text[pos - 1] == 'X') && text[pos - 2] == '0' &&
+           (pos == 2 || !isWordChar(text[pos - 3]));
+}
+
+// Whether text[pos, pos + length) (not empty) is not glued to a word character before or after it.
+bool standsAlone(const std::string &text, size_t pos, size_t length)
+{
+    const size_t end = pos + length;
+    const bool gluedBefore =
+        isWordChar(text[pos]) && pos > 0 && isWordChar(text[pos - 1]) && !followsHexPrefix(text, pos);
+    const bool gluedAfter = isWordChar(text[end - 1]) && end < text.size() && isWordChar(text[end]);
+    return !gluedBefore && !gluedAfter;
+}
+
 size_t digitRunEnd(std::string_view line, size_t pos)
 {
     while (pos < line.size() && isDigit(line[pos]))
@@ -54,7 +73,7 @@ size_t digitRunEnd(std::string_view line, size_t pos)
 // before it, and any "=" between the keyword and that "0x"; the earliest keyword leaves the most room.
 std::optional<VbfHeaderEntry> checksumInLine(std::string_view line, size_t offset)
 {
-    static constexpr std::string_view kKeyword = "file_checksum";
+    static constexpr std::string_view kKeyword = VbfFormat::kChecksumKeyword;
     const size_t semicolon = line.rfind(';');
     if (semicolon == std::string_view::npos || semicolon < 2)
         return std::nullopt;
@@ -73,7 +92,7 @@ std::optional<VbfHeaderEntry> checksumInLine(std::string_view line, size_t offse
 // \bBytes:.*?(\d+)  The lazy group stops at the first digit after the keyword.
 std::optional<VbfHeaderEntry> byteCountInLine(std::string_view line, size_t offset)
 {
-    static constexpr std::string_view kKeyword = "Bytes:";
+    static constexpr std::string_view kKeyword = VbfFormat::kByteCountKeyword;
     const size_t keyword = findAtWordStart(line, kKeyword, 0);
     if (keyword == std::string_view::npos)
         return std::nullopt;
@@ -89,7 +108,7 @@ std::optional<VbfHeaderEntry> byteCountInLine(std::string_view line, size_t offs
 // // Bytes:    \d+
 std::optional<VbfHeaderEntry> byteCountTextInLine(std::string_view line, size_t offset)
 {
-    static constexpr std::string_view kText = "// Bytes:    ";
+    static constexpr std::string_view kText = VbfFormat::kByteCountText;
     for (size_t pos = line.find(kText); pos != std::string_view::npos; pos = line.find(kText, pos + 1)) {
         const size_t digits = pos + kText.size();
         const size_t end = digitRunEnd(line, digits);
@@ -120,4 +139,17 @@ void replaceEvery(std::string &text, const std::string &from, const std::string 
 {
     for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
         text.replace(pos, from.size(), to);
+}
+
+void replaceWholeValues(std::string &text, const std::string &from, const std::string &to)
+{
+    size_t pos = text.find(from);
+    while (pos != std::string::npos) {
+        if (standsAlone(text, pos, from.size())) {
+            text.replace(pos, from.size(), to);
+            pos = text.find(from, pos + to.size());
+        } else {
+            pos = text.find(from, pos + 1);
+        }
+    }
 }

@@ -35,3 +35,9 @@ std::optional<VbfHeaderEntry> findByteCountText(const std::string &header);
 // Replaces every occurrence of `from` (not empty) in `text` by `to`, searching on right behind each inserted
 // text, so a `to` that contains `from` does not loop.
 void replaceEvery(std::string &text, const std::string &from, const std::string &to);
+
+// Replaces each occurrence of `from` (not empty) in `text` that stands as a whole value by `to`: an occurrence
+// glued to a word character (letter, digit, "_") on a side where `from` has one is part of a longer number or
+// word and stays, except that a "0x" or "0X" prefix in front counts as a separator. Searches on behind each
+// inserted text.
+void replaceWholeValues(std::string &text, const std::string &from, const std::string &to);

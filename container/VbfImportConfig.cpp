@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <stdexcept>
 
@@ -21,17 +20,6 @@ std::string stringMember(const rapidjson::Value &object, const char *key, const 
     return std::string(member->value.GetString(), member->value.GetStringLength());
 }
 
-// The names come from outside: they may lead into subfolders but not out of the configuration's folder.
-void checkFileName(const std::string &name, const std::string &where)
-{
-    if (name.find('\0') != std::string::npos)
-        throw std::invalid_argument(where + "file name contains a NUL character");
-    for (const auto &component : std::filesystem::path(name)) {
-        if (component == "..")
-            throw std::invalid_argument(where + "file name '" + name + "' leads out of the config folder");
-    }
-}
-
 }  // namespace
 
 VbfImportConfig parseImportConfig(const std::string &text)
@@ -47,7 +35,6 @@ VbfImportConfig parseImportConfig(const std::string &text)
 
     VbfImportConfig config;
     config.header = stringMember(document, "header", "");
-    checkFileName(config.header, "\"header\": ");
 
     const auto sections = document.FindMember("sections");
     if (sections == document.MemberEnd())
@@ -59,9 +46,7 @@ VbfImportConfig parseImportConfig(const std::string &text)
         const std::string where = "Section " + std::to_string(i + 1) + ": ";
         if (!entry.IsObject())
             throw std::invalid_argument(where + "not an object");
-        VbfImportConfig::Section section{stringMember(entry, "file", where), stringMember(entry, "address", where)};
-        checkFileName(section.file, where);
-        config.sections.push_back(std::move(section));
+        config.sections.push_back({stringMember(entry, "file", where), stringMember(entry, "address", where)});
     }
     return config;
 }

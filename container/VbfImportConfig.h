@@ -14,8 +14,8 @@ struct VbfImportConfig {
 };
 
 // Parses and checks the configuration text: a JSON object with a string "header" and an optional array
-// "sections" of objects with string "file" and "address"; other members are ignored. File names must stay in
-// the configuration's folder or below it (no ".." component).
+// "sections" of objects with string "file" and "address"; other members are ignored. The file names are taken
+// as written; VbfFile::Import resolves them inside the configuration's folder.
 // Throws std::invalid_argument with what is wrong.
 VbfImportConfig parseImportConfig(const std::string &text);
 

@@ -255,6 +255,7 @@ void MainWindow::slotClose()
     enableGui(false);
     m_vbf = VbfFile();
     m_fileName.clear();
+    m_readerWarnings.clear();
     updateTitle();
 }
 
@@ -277,12 +278,19 @@ void MainWindow::openFile(const QString &path)
     // Read into a separate object: a file that fails to open leaves the open one (and what a later
     // Save would write) untouched.
     VbfFile opened;
+    QStringList warnings;
+    opened.SetWarningSink([&warnings](const std::string &line) {
+        warnings << QString::fromStdString(line);
+        qWarning("%s", line.c_str());
+    });
     const QString error = messageOf([&] { opened.OpenFile(toPath(path)); });
+    opened.SetWarningSink(nullptr);  // it refers to `warnings`
     if (!error.isEmpty()) {
         showWarning(error);
         return;
     }
     m_vbf = std::move(opened);
+    m_readerWarnings = warnings;
     m_fileName = path;
     startUnpack();
     updateTitle();

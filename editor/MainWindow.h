@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -109,6 +110,8 @@ private:
     QScrollArea *m_scrollArea = nullptr;
     VbfFile m_vbf;
     QString m_fileName;
+    // The reader's "Warn. ..." lines for the open file.
+    QStringList m_readerWarnings;
     QFuture<QString> m_unpackFuture;
     QFuture<QPair<Theme::ExportSummary, QString>> m_exportFuture;
     QFutureWatcher<QString> m_unpackWatcher;

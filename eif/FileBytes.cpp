@@ -3,7 +3,8 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <system_error>
+
+#include "AtomicFileWriter.h"
 
 namespace EIF {
 
@@ -20,25 +21,8 @@ std::vector<uint8_t> FileBytes::read(const std::filesystem::path &path)
 
 void FileBytes::write(const std::filesystem::path &path, const std::vector<uint8_t> &bytes)
 {
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            written = !out.fail();
-        }
-    }
-    std::error_code error;
-    if (written) {
-        std::filesystem::rename(temporary, path, error);
-        if (!error)
-            return;
-    }
-    std::filesystem::remove(temporary, error);
-    throw std::runtime_error("Can't write file " + path.string());
+    if (writeFileAtomically(path, bytes.data(), bytes.size()) != AtomicWriteResult::Written)
+        throw std::runtime_error("Can't write file " + path.string());
 }
 
 }  // namespace EIF

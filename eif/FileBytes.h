@@ -12,8 +12,9 @@ public:
     // The file's bytes. Throws std::runtime_error "Can't read file <path>".
     static std::vector<uint8_t> read(const std::filesystem::path &path);
 
-    // Writes the bytes through a temporary file beside the target and a rename, so a failure leaves
-    // no half-written file. Throws std::runtime_error "Can't write file <path>".
+    // Replaces the file by the bytes atomically (AtomicFileWriter): a failure leaves the target as it was
+    // and no temporary file behind; an existing file keeps its mode, a symbolic link is followed.
+    // Throws std::runtime_error "Can't write file <path>".
     static void write(const std::filesystem::path &path, const std::vector<uint8_t> &bytes);
 };
 

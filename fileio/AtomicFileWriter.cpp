@@ -122,3 +122,11 @@ void AtomicFileWriter::discard()
             ::unlink(m_temporary.c_str());
     }
 }
+
+AtomicWriteResult writeFileAtomically(const std::filesystem::path &target, const void *data, size_t size)
+{
+    AtomicFileWriter out(target);
+    if (!out.isOpen())
+        return AtomicWriteResult::NotCreated;
+    return out.write(data, size) && out.commit() ? AtomicWriteResult::Written : AtomicWriteResult::NotWritten;
+}

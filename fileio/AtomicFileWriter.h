@@ -35,3 +35,15 @@ private:
     std::FILE *m_file = nullptr;
     bool m_failed = false;
 };
+
+// What writeFileAtomically achieved, so that each caller can word its own message.
+enum class AtomicWriteResult {
+    Written,     // the target now holds exactly the bytes
+    NotCreated,  // the target could not be opened for writing (see AtomicFileWriter's constructor)
+    NotWritten,  // a write, the sync or the rename failed; the target is as it was (a pipe or device may have
+                 // received part of the bytes)
+};
+
+// Replaces the file `target` by the `size` bytes at `data` through an AtomicFileWriter. File-system failures are
+// reported by the result, never thrown.
+AtomicWriteResult writeFileAtomically(const std::filesystem::path &target, const void *data, size_t size);

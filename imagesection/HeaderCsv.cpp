@@ -4,9 +4,11 @@
 #define CSV_IO_NO_THREAD
 #include <libfccp/csv.h>
 
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "AtomicFileWriter.h"
 
 namespace {
 
@@ -32,19 +34,16 @@ void writeRecord(std::ostream &out, const ImageSection::HeaderRecord &r)
 
 void ImageSection::HeaderToCsv(const std::vector<HeaderRecord> &records, const std::filesystem::path &path)
 {
-    std::ofstream out(path);
-    if (!out)
-        throw exportError(path, "created");
-    out << "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n" << std::flush;
-    for (const HeaderRecord &record : records) {
-        writeRecord(out, record);
-        out.flush();
-        if (!out)
-            break;
+    std::ostringstream text;
+    text << "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n";
+    for (const HeaderRecord &record : records)
+        writeRecord(text, record);
+    const std::string bytes = text.str();
+    switch (writeFileAtomically(path, bytes.data(), bytes.size())) {
+    case AtomicWriteResult::Written: return;
+    case AtomicWriteResult::NotCreated: throw exportError(path, "created");
+    case AtomicWriteResult::NotWritten: throw exportError(path, "written");
     }
-    out.close();
-    if (!out)
-        throw exportError(path, "written");
 }
 
 std::vector<ImageSection::HeaderRecord> ImageSection::HeaderFromCsv(const std::filesystem::path &path)

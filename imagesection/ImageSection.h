@@ -72,8 +72,9 @@ public:
     // FTUtils::bufferToFile propagate.
     int32_t SaveToFile(const std::filesystem::path &path) const;
 
-    // Writes `records` as the header-records CSV file at `path`. Throws std::runtime_error
-    // "Export CSV error. file <path> can't be created" or "... can't be written".
+    // Writes `records` as the header-records CSV file at `path`, replacing it atomically (a failure
+    // leaves it as it was). Throws std::runtime_error "Export CSV error. file <path> can't be created"
+    // or "... can't be written".
     static void HeaderToCsv(const std::vector<HeaderRecord> &records, const std::filesystem::path &path);
 
     // Reads a header-records CSV file. Throws std::runtime_error "Import CSV error. <reader message>".
@@ -86,7 +87,8 @@ public:
 
     // Fills the object from a folder written by Export, given the path of its configuration file;
     // returns 0. Throws std::runtime_error for an unreadable or invalid configuration ("Import image
-    // section error. <what>" for values of the wrong type or range), the CSV reader's and
+    // section error. <what>" for values of the wrong type or range and for file names that are absolute
+    // or lead out of the configuration's folder), the CSV reader's and
     // FTUtils::fileToVector's errors, and std::logic_error for a picture entry without "type" (a
     // "type" that is not a string is a runtime error like the other wrong types). A failure leaves
     // what was already assigned.

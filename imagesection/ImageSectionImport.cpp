@@ -1,5 +1,6 @@
 #include "ImageSection.h"
 
+#include "ConfigPath.h"
 #include "FTUtils.h"
 #include "FolderFormat.h"
 
@@ -63,16 +64,14 @@ void requireString(const JsonValue &value, const std::string &name)
         throw importError(name + " is not a string");
 }
 
-// Names come from outside: they may lead into subfolders but never out of the configuration's folder.
-void requireInsideFolder(const JsonValue &value, const std::string &name)
+// Names come from outside: they must name files inside the configuration's folder.
+fs::path resolveInFolder(const fs::path &folder, const JsonValue &value, const std::string &name)
 {
-    const std::string text = jsonString(value);
-    const fs::path path(text);
-    bool leaves = text.find('\0') != std::string::npos || path.has_root_path();
-    for (const auto &component : path)
-        leaves = leaves || component == "..";
-    if (leaves)
-        throw importError(name + " leads out of the configuration's folder");
+    try {
+        return resolveConfigPath(folder, jsonString(value));
+    } catch (const std::invalid_argument &error) {
+        throw importError(name + ": " + error.what());
+    }
 }
 
 void requireUint32(const JsonValue &value, const std::string &name)
@@ -81,12 +80,20 @@ void requireUint32(const JsonValue &value, const std::string &name)
         throw importError(name + " is not an integer from 0 to 4294967295");
 }
 
+// The files a configuration names, resolved inside its folder.
+struct ConfigFiles {
+    fs::path header;
+    std::vector<fs::path> images;
+    std::vector<fs::path> fonts;
+};
+
 // Checks every value that the import reads before anything is assigned, so that no value is ever
-// read as another type.
-void checkList(const JsonValue &entries, const char *listKey)
+// read as another type, and returns the entries' files.
+std::vector<fs::path> checkList(const JsonValue &entries, const char *listKey, const fs::path &folder)
 {
     if (!entries.IsArray())
         throw importError(quoted(listKey) + " is not an array");
+    std::vector<fs::path> files;
     for (rapidjson::SizeType i = 0; i < entries.Size(); ++i) {
         const std::string entryName = "entry " + std::to_string(i) + " of " + quoted(listKey);
         const std::string where = " of " + entryName;
@@ -97,7 +104,7 @@ void checkList(const JsonValue &entries, const char *listKey)
         if (file == nullptr)
             throw importError(entryName + " has no " + quoted(FolderFormat::kKeyFile));
         requireString(*file, quoted(FolderFormat::kKeyFile) + where);
-        requireInsideFolder(*file, quoted(FolderFormat::kKeyFile) + where);
+        files.push_back(resolveInFolder(folder, *file, quoted(FolderFormat::kKeyFile) + where));
         const JsonValue *width = member(entry, FolderFormat::kKeyWidth);
         if (width == nullptr)
             continue;
@@ -107,9 +114,10 @@ void checkList(const JsonValue &entries, const char *listKey)
         if (const JsonValue *type = member(entry, FolderFormat::kKeyType))
             requireString(*type, quoted(FolderFormat::kKeyType) + where);
     }
+    return files;
 }
 
-void checkConfig(const JsonValue &root)
+ConfigFiles checkConfig(const JsonValue &root, const fs::path &folder)
 {
     const char *required[] = {FolderFormat::kKeyHeader, FolderFormat::kKeyImages, FolderFormat::kKeyFonts,
                               FolderFormat::kKeyUnknownInt};
@@ -120,20 +128,21 @@ void checkConfig(const JsonValue &root)
             throw std::runtime_error("Config JSON doesn't contain all necessary sections");
 
     requireString(*member(root, FolderFormat::kKeyHeader), quoted(FolderFormat::kKeyHeader));
-    requireInsideFolder(*member(root, FolderFormat::kKeyHeader), quoted(FolderFormat::kKeyHeader));
+    ConfigFiles files;
+    files.header = resolveInFolder(folder, *member(root, FolderFormat::kKeyHeader), quoted(FolderFormat::kKeyHeader));
     requireUint32(*member(root, FolderFormat::kKeyUnknownInt), quoted(FolderFormat::kKeyUnknownInt));
-    checkList(*member(root, FolderFormat::kKeyImages), FolderFormat::kKeyImages);
-    checkList(*member(root, FolderFormat::kKeyFonts), FolderFormat::kKeyFonts);
+    files.images = checkList(*member(root, FolderFormat::kKeyImages), FolderFormat::kKeyImages, folder);
+    files.fonts = checkList(*member(root, FolderFormat::kKeyFonts), FolderFormat::kKeyFonts, folder);
+    return files;
 }
 
-void loadList(std::vector<ImageSection::Item> &items, const JsonValue &entries, const fs::path &folder,
+void loadList(std::vector<ImageSection::Item> &items, const JsonValue &entries, const std::vector<fs::path> &files,
               const char *listKey)
 {
     items.resize(entries.Size());
     for (rapidjson::SizeType i = 0; i < entries.Size(); ++i) {
         const JsonValue &entry = entries[i];
         ImageSection::Item &item = items[i];
-        const fs::path file = folder / jsonString(*member(entry, FolderFormat::kKeyFile));
         if (const JsonValue *width = member(entry, FolderFormat::kKeyWidth)) {
             const JsonValue *height = member(entry, FolderFormat::kKeyHeight);
             item.width = width->GetUint();
@@ -145,7 +154,7 @@ void loadList(std::vector<ImageSection::Item> &items, const JsonValue &entries, 
             item.type = FolderFormat::pictureTypeCode(jsonString(*type));
             item.kind = ImageSection::ZIP;
         }
-        FTUtils::fileToVector(file, item.data);
+        FTUtils::fileToVector(files[i], item.data);
     }
 }
 
@@ -155,11 +164,11 @@ int32_t ImageSection::Import(const fs::path &configFile)
 {
     const fs::path folder = configFile.parent_path();
     const rapidjson::Document config = readConfig(configFile);
-    checkConfig(config);
+    const ConfigFiles files = checkConfig(config, folder);
 
     unknownInt = member(config, FolderFormat::kKeyUnknownInt)->GetUint();
-    header = HeaderFromCsv(folder / jsonString(*member(config, FolderFormat::kKeyHeader)));
-    loadList(imageSections, *member(config, FolderFormat::kKeyImages), folder, FolderFormat::kKeyImages);
-    loadList(ttfSections, *member(config, FolderFormat::kKeyFonts), folder, FolderFormat::kKeyFonts);
+    header = HeaderFromCsv(files.header);
+    loadList(imageSections, *member(config, FolderFormat::kKeyImages), files.images, FolderFormat::kKeyImages);
+    loadList(ttfSections, *member(config, FolderFormat::kKeyFonts), files.fonts, FolderFormat::kKeyFonts);
     return 0;
 }

@@ -1,27 +1,33 @@
 // Imports an arbitrary configuration text against a fixed folder of header and section files.
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
 #include <stdexcept>
+#include <string>
 
-#include "FTUtils.h"
 #include "FuzzWorkDir.h"
 #include "VbfFile.h"
 
 namespace {
 
+const std::string kOutsideText = "never read";
+
 using testsupport::writeText;
 
+// The folder holds the files a configuration may name, a subfolder, and links that point inside and outside it.
 const FuzzWorkDir &preparedFolder()
 {
     static const FuzzWorkDir dir;
     static const bool prepared = [] {
-        writeText(dir / "h.txt", "header {\n// Bytes:    0\nfile_checksum = 0x00000000;\n}");
-        writeText(dir / "h2.txt", "x { file_checksum = 0x; }");
-        writeText(dir / "s1.bin", std::string(40, '\x5a'));
-        writeText(dir / "s2.bin", "");
-        std::filesystem::create_directory(dir / "sub");
-        writeText(dir / "sub" / "s3.bin", "abc");
+        std::filesystem::create_directory(dir / "cfg");
+        writeText(dir / "cfg/h.txt", "header {\n// Bytes:    0\nfile_checksum = 0x00000000;\n}");
+        writeText(dir / "cfg/h2.txt", "x { file_checksum = 0x; }");
+        writeText(dir / "cfg/s1.bin", std::string(40, '\x5a'));
+        writeText(dir / "cfg/s2.bin", "");
+        std::filesystem::create_directory(dir / "cfg" / "sub");
+        writeText(dir / "cfg/sub/s3.bin", "abc");
+        writeText(dir / "outside.bin", kOutsideText);
+        std::filesystem::create_symlink("s1.bin", dir / "cfg" / "inside-link");
+        std::filesystem::create_symlink("../outside.bin", dir / "cfg" / "outside-link");
         return true;
     }();
     (void)prepared;
@@ -33,21 +39,30 @@ const FuzzWorkDir &preparedFolder()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const FuzzWorkDir &dir = preparedFolder();
-    std::cout.setstate(std::ios::badbit);  // keep the warnings off the fuzzer's output
-
-    FTUtils::bufferToFile(dir / "config.json", data, static_cast<int32_t>(size));
+    const auto config = dir.write("cfg/config.json", data, size);
     VbfFile vbf;
     try {
-        vbf.Import(dir / "config.json");
+        vbf.Import(config);
     } catch (const std::exception &) {
+        if (vbf.loaded || !vbf.sections.empty())
+            __builtin_trap();  // a failed import leaves the object as it was
         return 0;
     }
     if (!vbf.loaded || vbf.calcCRC32() != vbf.headerCrc32)
         __builtin_trap();
+    // No file outside the configuration's folder is read.
+    if (vbf.asciiHeader == kOutsideText)
+        __builtin_trap();
+    for (const auto &section : vbf.sections) {
+        if (std::string(section->data.begin(), section->data.end()) == kOutsideText)
+            __builtin_trap();
+    }
     try {
-        vbf.SaveToFile(dir / "out.vbf");
+        std::vector<uint8_t> saved;
+        vbf.SaveToVector(saved);
         VbfFile again;
-        again.OpenFile(dir / "out.vbf");
+        again.SetWarningSink([](const std::string &) {});
+        again.OpenBuffer(saved, "out.vbf");
     } catch (const std::exception &) {
     }
     return 0;

@@ -1,36 +1,36 @@
 // Opens arbitrary bytes as a VBF file; a file that opens must checksum consistently and survive a save.
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
 #include <stdexcept>
 
-#include "FTUtils.h"
-#include "FuzzWorkDir.h"
 #include "VbfFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const FuzzWorkDir dir;
-    std::cout.setstate(std::ios::badbit);  // keep the warnings off the fuzzer's output
-
-    FTUtils::bufferToFile(dir / "in.vbf", data, static_cast<int32_t>(size));
+    const auto quiet = [](const std::string &) {};
     VbfFile vbf;
+    vbf.SetWarningSink(quiet);
     try {
-        vbf.OpenFile(dir / "in.vbf");
+        vbf.OpenBuffer(std::vector<uint8_t>(data, data + size), "in.vbf");
     } catch (const std::exception &) {
+        if (vbf.loaded || !vbf.sections.empty() || !vbf.asciiHeader.empty())
+            __builtin_trap();  // a failed open leaves the object as it was
         return 0;
     }
     if (vbf.calcCRC32() != vbf.headerCrc32)
         __builtin_trap();
 
     try {
-        vbf.SaveToFile(dir / "out.vbf");
+        std::vector<uint8_t> saved;
+        vbf.SaveToVector(saved);
         VbfFile again;
-        again.OpenFile(dir / "out.vbf");
+        again.SetWarningSink(quiet);
+        again.OpenBuffer(saved, "out.vbf");
         if (again.sections.size() != vbf.sections.size())
             __builtin_trap();
     } catch (const std::exception &) {
-        // The save replaces every occurrence of the old checksum text, which can break the header.
+        // A checksum or byte-count text with other characters than digits (a brace, an "x" behind it) can change
+        // where the header ends or hide the entry once it is rewritten.
     }
     return 0;
 }

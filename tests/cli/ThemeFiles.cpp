@@ -1,7 +1,5 @@
 #include "ThemeFiles.h"
 
-#include <iostream>
-#include <sstream>
 #include <stdexcept>
 
 #include "SampleTheme.h"
@@ -10,22 +8,10 @@
 
 namespace {
 
-// The reader's "Warn." lines go to std::cout; tests that build broken files on purpose keep them out of the log.
-class QuietCout {
-public:
-    QuietCout() : m_previous(std::cout.rdbuf(m_sink.rdbuf())) {}
-    ~QuietCout() { std::cout.rdbuf(m_previous); }
-    QuietCout(const QuietCout &) = delete;
-    QuietCout &operator=(const QuietCout &) = delete;
-
-private:
-    std::ostringstream m_sink;
-    std::streambuf *m_previous;
-};
-
+// Tests that build broken files on purpose keep the reader's "Warn." lines out of the log.
 void openQuietly(VbfFile &vbf, const std::filesystem::path &file)
 {
-    QuietCout quiet;
+    vbf.SetWarningSink([](const std::string &) {});
     vbf.OpenFile(file);
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "VbfFile.h"
+#include "VbfFormat.h"
 #include "VbfImportConfig.h"
 #include "VbfTestSupport.h"
 
@@ -16,19 +19,21 @@ using testsupport::TempDir;
 using testsupport::writeFile;
 using vbftest::buildVbf;
 using vbftest::Bytes;
-using vbftest::CoutCapture;
 using vbftest::Frame;
 using vbftest::kDefaultHeader;
 using vbftest::twoFrames;
+using vbftest::WarningLog;
 
 namespace {
 
 void openFile(VbfFile &vbf, const std::filesystem::path &path, const Bytes &file)
 {
     writeFile(path, file);
-    CoutCapture capture;
+    WarningLog capture(vbf);
     ASSERT_EQ(vbf.OpenFile(path), 0);
 }
+
+const std::string kOutside = " must be relative and stay inside the configuration's folder";
 
 }  // namespace
 
@@ -133,7 +138,7 @@ TEST(VbfImport, ReadsWhatTheConfigNames)
     EXPECT_EQ(vbf.sections[1]->address, 0u);
     EXPECT_EQ(vbf.sections[1]->length, 0u);
     EXPECT_EQ(vbf.sections[1]->crc16, 0xFFFF);
-    EXPECT_EQ(vbf.contentLength, 3u + 10 + 10);
+    EXPECT_EQ(vbf.contentLength, 3u + 2 * VbfFormat::kFrameOverhead);
     const Bytes binary = vbftest::framesOf({{0x8000, {1, 2, 3}, {}}, {0, {}, {}}});
     EXPECT_EQ(vbf.headerCrc32, vbftest::referenceCrc32(binary));
 
@@ -141,7 +146,7 @@ TEST(VbfImport, ReadsWhatTheConfigNames)
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
     EXPECT_EQ(readFile(dir / "out.vbf"), buildVbf("h { file_checksum = 0x@CRC@; // Bytes:    3 }", binary));
     VbfFile reopened;
-    CoutCapture capture;
+    WarningLog capture(reopened);
     EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
     EXPECT_EQ(capture.text(), "");
 }
@@ -203,9 +208,9 @@ TEST(VbfImport, Failures)
          invalid + "Section 1: \"file\" is missing or not a string"},
         {"{\"header\": \"h.txt\", \"sections\": [{\"file\": \"s.bin\", \"address\": 0}]}",
          invalid + "Section 1: \"address\" is missing or not a string"},
-        {"{\"header\": \"../h.txt\"}", invalid + "\"header\": file name '../h.txt' leads out of the config folder"},
+        {"{\"header\": \"../h.txt\"}", "Import VBF file error. \"header\": file name '../h.txt'" + kOutside},
         {"{\"header\": \"h.txt\", \"sections\": [{\"file\": \"a/../../s.bin\", \"address\": \"0\"}]}",
-         invalid + "Section 1: file name 'a/../../s.bin' leads out of the config folder"},
+         "Import VBF file error. Section 1: file name 'a/../../s.bin'" + kOutside},
         {"{\"header\": \"x.txt\"}", "Import VBF file error. Can't open header file '" + folder + "/x.txt'"},
         {"{\"header\": \"h.txt\", \"sections\": [{\"file\": \"s.bin\", \"address\": \"0\"}, {\"file\": \"no.bin\", "
          "\"address\": \"0\"}]}",
@@ -219,13 +224,14 @@ TEST(VbfImport, Failures)
         EXPECT_EQ(errorOf([&] { vbf.Import(dir / "c.json"); }), c.error) << c.config;
         EXPECT_FALSE(vbf.loaded) << c.config;
     }
+    // A link to a system file (one that reads short, say) leads out of the folder: refused before it is read.
     VbfFile vbf;
     if (const auto shortFile = vbftest::fileThatReadsShort()) {
         std::filesystem::create_symlink(*shortFile, dir / "short.bin");
         writeFile(dir / "c.json", bytesFromText(R"({"header": "h.txt", "sections": [
             {"file": "short.bin", "address": "0"}]})"));
         EXPECT_EQ(errorOf([&] { vbf.Import(dir / "c.json"); }),
-                  "Import VBF file error. Can't read VBF section file '" + folder + "/short.bin'");
+                  "Import VBF file error. Section 1: file name 'short.bin'" + kOutside);
     }
     EXPECT_EQ(errorOf([&] { vbf.Import(dir / "none.json"); }),
               "Import VBF file error. Can't open config file '" + (dir / "none.json").string() + "'");
@@ -244,27 +250,138 @@ TEST(VbfImport, DeeplyNestedConfigImports)
     EXPECT_TRUE(vbf.loaded);
 }
 
-// A config error leaves the object as it was; a section error has already replaced the sections.
-TEST(VbfImport, StateAfterFailure)
+// A failed import leaves the object exactly as it was, whichever step fails.
+TEST(VbfImport, FailureLeavesObjectAsItWas)
 {
     TempDir dir;
     VbfFile vbf;
-    openFile(vbf, dir / "fw.vbf", buildVbf(kDefaultHeader, twoFrames()));
-    const std::string header = vbf.asciiHeader;
+    const Bytes file = buildVbf(kDefaultHeader, twoFrames());
+    openFile(vbf, dir / "fw.vbf", file);
     writeFile(dir / "h.txt", bytesFromText("other { file_checksum = 0x1; }"));
     writeFile(dir / "s.bin", {1, 2});
 
-    writeFile(dir / "c.json", bytesFromText("{\"header\": \"missing.txt\"}"));
-    EXPECT_NE(errorOf([&] { vbf.Import(dir / "c.json"); }), "");
-    EXPECT_EQ(vbf.sections.size(), 2u);
+    const char *const configs[] = {
+        "{\"header\": \"missing.txt\"}",
+        R"({"header": "h.txt", "sections": [{"file": "s.bin", "address": "0x10"}, {"file": "gone.bin", "address": "0x20"}]})",
+        R"({"header": "h.txt", "sections": [{"file": "s.bin", "address": "0x10"}, {"file": "../s.bin", "address": "0x20"}]})",
+    };
+    for (const char *config : configs) {
+        writeFile(dir / "c.json", bytesFromText(config));
+        EXPECT_NE(errorOf([&] { vbf.Import(dir / "c.json"); }), "") << config;
+        EXPECT_TRUE(vbf.loaded) << config;
+        EXPECT_EQ(vbf.fileName, "fw.vbf") << config;
+        ASSERT_EQ(vbf.sections.size(), 2u) << config;
+        EXPECT_EQ(vbf.sections[0]->address, 0x8000u) << config;
+        EXPECT_EQ(vbf.contentLength, vbftest::framesOf(twoFrames()).size()) << config;
+        Bytes saved;
+        ASSERT_EQ(vbf.SaveToVector(saved), 0) << config;
+        EXPECT_EQ(saved, file) << config;
+    }
+    // A successful import keeps the size on record of the file opened before.
+    writeFile(dir / "c.json", bytesFromText(R"({"header": "h.txt"})"));
+    ASSERT_EQ(vbf.Import(dir / "c.json"), 0);
+    EXPECT_EQ(vbf.fileSize, static_cast<int32_t>(file.size()));
+    EXPECT_EQ(vbf.fileName, "imported.vbf");
+}
 
-    writeFile(dir / "c.json", bytesFromText(R"({"header": "h.txt", "sections": [
-        {"file": "s.bin", "address": "0x10"}, {"file": "gone.bin", "address": "0x20"}]})"));
-    EXPECT_NE(errorOf([&] { vbf.Import(dir / "c.json"); }), "");
-    ASSERT_EQ(vbf.sections.size(), 1u);
-    EXPECT_EQ(vbf.sections[0]->address, 0x10u);
-    EXPECT_EQ(vbf.contentLength, 12u);
-    EXPECT_EQ(vbf.fileName, "fw.vbf");
-    EXPECT_EQ(vbf.asciiHeader, header);
-    EXPECT_TRUE(vbf.loaded);
+// Names resolve inside the configuration's folder: subfolders, ".." that stays inside and links to files
+// inside are fine; absolute names and names that leave the folder by ".." or through a link are refused.
+TEST(VbfImport, NamesStayInsideTheConfigFolder)
+{
+    TempDir dir;
+    const auto folder = dir / "cfg";
+    std::filesystem::create_directories(folder / "sub");
+    writeFile(folder / "h.txt", bytesFromText("h { file_checksum = 0x1; }"));
+    writeFile(folder / "s.bin", {1});
+    writeFile(dir / "outside.bin", {2});
+    std::filesystem::create_symlink("s.bin", folder / "inside.bin");
+    std::filesystem::create_symlink("../outside.bin", folder / "outside-link.bin");
+    std::filesystem::create_symlink(dir.path(), folder / "up");
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"sub/../s.bin", ""},
+        {"./s.bin", ""},
+        {"inside.bin", ""},
+        {"../cfg/s.bin", ""},
+        {"../outside.bin", "Import VBF file error. Section 1: file name '../outside.bin'" + kOutside},
+        {"outside-link.bin", "Import VBF file error. Section 1: file name 'outside-link.bin'" + kOutside},
+        {"up/outside.bin", "Import VBF file error. Section 1: file name 'up/outside.bin'" + kOutside},
+        {"up/cfg/s.bin", ""},
+        {(folder / "s.bin").string(),
+         "Import VBF file error. Section 1: file name '" + (folder / "s.bin").string() + "'" + kOutside},
+    };
+    for (const auto &[name, error] : cases) {
+        writeFile(folder / "c.json",
+                  bytesFromText(R"({"header": "h.txt", "sections": [{"file": ")" + name + R"(", "address": "0"}]})"));
+        VbfFile vbf;
+        EXPECT_EQ(errorOf([&] { vbf.Import(folder / "c.json"); }), error) << name;
+        if (error.empty()) {
+            ASSERT_EQ(vbf.sections.size(), 1u) << name;
+            EXPECT_EQ(vbf.sections[0]->data, Bytes{1}) << name;
+        }
+    }
+}
+
+// The lines of `text` (split after each "\n").
+std::vector<std::string> linesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    for (size_t begin = 0; begin < text.size();) {
+        const size_t end = std::min(text.find('\n', begin), text.size() - 1) + 1;
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end;
+    }
+    return lines;
+}
+
+// A header written by hand holds a placeholder in its checksum entry. The save puts the checksum into that entry
+// and the byte count into its entry; zeros and values beginning "0x0" elsewhere stay as they were, while a
+// non-zero checksum repeated as a whole value elsewhere is updated with the entry.
+TEST(VbfImport, SavedHeaderChangesOnlyTheChecksumAndByteCountEntries)
+{
+    const Bytes binary = vbftest::framesOf(twoFrames());
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(vbftest::referenceCrc32(binary)));
+    const std::string countLine =
+        "    // Bytes:    " + std::to_string(binary.size() - VbfFormat::kByteCountBias) + "\r\n";
+    const std::string checksumLine = "    file_checksum = 0x" + std::string(crc) + ";\r\n";
+    struct Case {
+        std::string checksum;
+        std::string comment;
+        std::string commentAfter;
+    };
+    const Case cases[] = {
+        {"0x0", "    // checksum 0x0 at first\r\n", "    // checksum 0x0 at first\r\n"},
+        {"0x00000000", "    // checksum 0x00000000 at first\r\n", "    // checksum 0x00000000 at first\r\n"},
+        {"0x1A2B3C4D", "    // was 0x1A2B3C4D, not 0x1A2B3C4D0\r\n",
+         "    // was 0x" + std::string(crc) + ", not 0x1A2B3C4D0\r\n"},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        const std::string header = "vbf_version = 2.2;\r\n"
+                                   "header {\r\n"
+                                   "    // Bytes:    0\r\n"
+                                   "    ecu_address = 0x0726;\r\n"
+                                   "    erase = { { 0x00000000, 0x00040000 }, { 0x00080000, 0x0000F000 } };\r\n"
+                                   "    data_format_identifier = 0x00;\r\n" +
+                                   c.comment + "    file_checksum = " + c.checksum + ";\r\n}";
+        writeFile(dir / "h.txt", bytesFromText(header));
+        writeFile(dir / "s1.bin", twoFrames()[0].data);
+        writeFile(dir / "s2.bin", twoFrames()[1].data);
+        writeFile(dir / "c.json", bytesFromText(R"({"header": "h.txt", "sections": [
+            {"file": "s1.bin", "address": "0x8000"}, {"file": "s2.bin", "address": "0x20000000"}]})"));
+        VbfFile vbf;
+        ASSERT_EQ(vbf.Import(dir / "c.json"), 0) << c.checksum;
+        ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0) << c.checksum;
+
+        VbfFile reopened;
+        WarningLog log(reopened);
+        EXPECT_EQ(errorOf([&] { reopened.OpenFile(dir / "out.vbf"); }), "") << c.checksum;
+        EXPECT_EQ(log.text(), "") << c.checksum;
+        std::vector<std::string> expected = linesOf(header);
+        expected[2] = countLine;
+        expected[6] = c.commentAfter;
+        expected[7] = checksumLine;
+        EXPECT_EQ(linesOf(reopened.asciiHeader), expected) << c.checksum;
+    }
 }

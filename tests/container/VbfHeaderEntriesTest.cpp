@@ -132,3 +132,23 @@ TEST(VbfHeaderEntries, ReplaceEveryContinuesBehindInsertedText)
     replaceEvery(text, "ab", "abab");
     EXPECT_EQ(text, "abab abab aabab");
 }
+
+TEST(VbfHeaderEntries, ReplaceWholeValuesLeavesLongerNumbersAndWords)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"a 1A2B, b", "a NEW, b"},
+        {"0x1A2B 0X1A2B", "0xNEW 0XNEW"},
+        {"1A2B;1A2B", "NEW;NEW"},
+        {"1A2B", "NEW"},
+        {"11A2B 1A2B0 1A2B_ x1A2B 10x1A2B", "11A2B 1A2B0 1A2B_ x1A2B 10x1A2B"},  // parts of longer values
+        {"0x1A2B3 1A2B1A2B", "0x1A2B3 1A2B1A2B"},
+    };
+    for (const auto &[before, after] : cases) {
+        std::string text = before;
+        replaceWholeValues(text, "1A2B", "NEW");
+        EXPECT_EQ(text, after) << before;
+    }
+    std::string text = "ab ab";
+    replaceWholeValues(text, "ab", "ab ab");
+    EXPECT_EQ(text, "ab ab ab ab");
+}

@@ -1,22 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "VbfFile.h"
+#include "VbfFormat.h"
 #include "VbfTestSupport.h"
 
 using testsupport::bytesFromText;
+using testsupport::errorOf;
 using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
 using vbftest::buildVbf;
 using vbftest::Bytes;
-using vbftest::CoutCapture;
 using vbftest::Frame;
 using vbftest::kDefaultHeader;
 using vbftest::twoFrames;
+using vbftest::WarningLog;
 
 namespace {
 
@@ -26,22 +30,17 @@ const char kNoByteCount[] = "Warn. VBF ascii header not contain content length\n
 const char kByteCountMismatch[] = "Warn. VBF ascii header content length and real content length mismatch\n";
 
 struct Opened {
-    std::string output;
-    std::string error;  // what() of the exception, empty when OpenFile returned 0
+    std::string output;  // the warnings, each line followed by "\n"
+    std::string error;   // what() of the exception, empty when OpenBuffer returned 0
 };
 
-// Writes `bytes` as fw.vbf and opens it with `vbf`.
-Opened openBytes(VbfFile &vbf, const Bytes &bytes, const TempDir &dir)
+// Opens `bytes` as the content of a file fw.vbf with `vbf`.
+Opened openBytes(VbfFile &vbf, const Bytes &bytes)
 {
-    writeFile(dir / "fw.vbf", bytes);
-    CoutCapture capture;
+    WarningLog log(vbf);
     Opened result;
-    try {
-        EXPECT_EQ(vbf.OpenFile(dir / "fw.vbf"), 0);
-    } catch (const std::exception &error) {
-        result.error = error.what();
-    }
-    result.output = capture.text();
+    result.error = errorOf([&] { EXPECT_EQ(vbf.OpenBuffer(bytes, "fw.vbf"), 0); });
+    result.output = log.text();
     return result;
 }
 
@@ -52,10 +51,11 @@ TEST(VbfReader, OpensValidFileIntoModel)
     TempDir dir;
     const auto frames = twoFrames();
     const Bytes file = buildVbf(kDefaultHeader, frames);
+    writeFile(dir / "fw.vbf", file);
     VbfFile vbf;
-    const Opened opened = openBytes(vbf, file, dir);
-    ASSERT_EQ(opened.error, "");
-    EXPECT_EQ(opened.output, "");
+    WarningLog log(vbf);
+    ASSERT_EQ(vbf.OpenFile(dir / "fw.vbf"), 0);
+    EXPECT_EQ(log.text(), "");
 
     const Bytes binary = vbftest::framesOf(frames);
     const size_t headerSize = file.size() - binary.size();
@@ -107,24 +107,22 @@ TEST(VbfReader, RejectsBrokenFiles)
         {"fewer than 10 bytes left", buildVbf(shortHeader, shortTail), exceedsAt(shortHeaderSize + frames.size())},
     };
     for (const Case &c : cases) {
-        TempDir dir;
         VbfFile vbf;
-        const Opened opened = openBytes(vbf, c.file, dir);
+        const Opened opened = openBytes(vbf, c.file);
         EXPECT_EQ(opened.error, c.error) << c.name;
         EXPECT_FALSE(vbf.loaded) << c.name;
         EXPECT_TRUE(vbf.sections.empty()) << c.name;
+        EXPECT_EQ(vbf.fileName, "") << c.name;
+        EXPECT_EQ(vbf.asciiHeader, "") << c.name;
     }
 }
 
 TEST(VbfReader, ConversionErrorsKeepTheirStandardTypes)
 {
-    TempDir dir;
     const Bytes frames = vbftest::framesOf(twoFrames());
-    writeFile(dir / "bad.vbf", buildVbf("h { file_checksum = 0xZZ; }", frames));
-    writeFile(dir / "big.vbf", buildVbf("h { file_checksum = 0x100000000; }", frames));
     VbfFile vbf;
-    EXPECT_THROW(vbf.OpenFile(dir / "bad.vbf"), std::invalid_argument);
-    EXPECT_THROW(vbf.OpenFile(dir / "big.vbf"), std::out_of_range);
+    EXPECT_THROW(vbf.OpenBuffer(buildVbf("h { file_checksum = 0xZZ; }", frames), "bad.vbf"), std::invalid_argument);
+    EXPECT_THROW(vbf.OpenBuffer(buildVbf("h { file_checksum = 0x100000000; }", frames), "big.vbf"), std::out_of_range);
 }
 
 TEST(VbfReader, OpenErrorsNameThePathAndCause)
@@ -183,7 +181,7 @@ TEST(VbfReader, WarnsAndGoesOn)
     badSecond[1].crc16 = 0;
     const std::string header416 = paddedHeader("h { file_checksum = 0x@CRC@; // Bytes:    @BYTES@\n}", 416, binary);
     const std::string plain = "h { file_checksum = 0x@CRC@; }";
-    const std::string offByOne = std::to_string(binary.size() - 20 + 1);
+    const std::string offByOne = std::to_string(binary.size() - VbfFormat::kByteCountBias + 1);
     const Bytes emptyFrameBad = vbftest::framesOf({{1, {}, 0}});
 
     struct Case {
@@ -208,9 +206,8 @@ TEST(VbfReader, WarnsAndGoesOn)
          std::string(kNoByteCount) + "Warn. VBF section at 0x21 CRC16 mismatch\n"},
     };
     for (const Case &c : cases) {
-        TempDir dir;
         VbfFile vbf;
-        const Opened opened = openBytes(vbf, c.file, dir);
+        const Opened opened = openBytes(vbf, c.file);
         EXPECT_EQ(opened.error, "") << c.name;
         EXPECT_EQ(opened.output, c.output) << c.name;
         EXPECT_TRUE(vbf.loaded) << c.name;
@@ -219,10 +216,9 @@ TEST(VbfReader, WarnsAndGoesOn)
 
 TEST(VbfReader, FileWithoutClosingBraceIsAllHeader)
 {
-    TempDir dir;
     VbfFile vbf;
     const Bytes file = bytesFromText("{ file_checksum = 0x0;\n// Bytes:    1\n{ }");
-    const Opened opened = openBytes(vbf, file, dir);
+    const Opened opened = openBytes(vbf, file);
     ASSERT_EQ(opened.error, "");
     EXPECT_EQ(opened.output, kByteCountMismatch);
     EXPECT_EQ(vbf.asciiHeader, std::string(file.begin(), file.end()));
@@ -232,11 +228,10 @@ TEST(VbfReader, FileWithoutClosingBraceIsAllHeader)
 
 TEST(VbfReader, KeepsStoredCrc16OfBadSection)
 {
-    TempDir dir;
     auto frames = twoFrames();
     frames[1].crc16 = 0xBEEF;
     VbfFile vbf;
-    const Opened opened = openBytes(vbf, buildVbf(kDefaultHeader, frames), dir);
+    const Opened opened = openBytes(vbf, buildVbf(kDefaultHeader, frames));
     ASSERT_EQ(opened.error, "");
     ASSERT_EQ(vbf.sections.size(), 2u);
     EXPECT_EQ(vbf.sections[1]->crc16, 0xBEEF);
@@ -256,10 +251,9 @@ TEST(VbfReader, FindsHeaderEndByBraceCounting)
         {"nested blocks", "h { a { b { } } file_checksum = 0x@CRC@; }"},
     };
     for (const Case &c : cases) {
-        TempDir dir;
         VbfFile vbf;
         const Bytes file = buildVbf(c.header, frames);
-        const Opened opened = openBytes(vbf, file, dir);
+        const Opened opened = openBytes(vbf, file);
         EXPECT_EQ(opened.error, "") << c.name;
         EXPECT_EQ(vbf.asciiHeader.size(), file.size() - frames.size()) << c.name;
         ASSERT_EQ(vbf.sections.size(), 1u) << c.name;
@@ -279,9 +273,8 @@ TEST(VbfReader, ChecksumEntryForms)
         "h { file_checksum = 0x@CRC@; // was 1; }",  // capture runs to the last ";"
     };
     for (const char *header : headers) {
-        TempDir dir;
         VbfFile vbf;
-        const Opened opened = openBytes(vbf, buildVbf(header, frames), dir);
+        const Opened opened = openBytes(vbf, buildVbf(header, frames));
         EXPECT_EQ(opened.error, "") << header;
     }
     // A 32-bit conversion takes "-n" as 2^32 - n, and only a magnitude beyond 32 bits as out of range.
@@ -293,9 +286,8 @@ TEST(VbfReader, ChecksumEntryForms)
         {"h { file_checksum = 0x-100000000; }", "stoul"},
     };
     for (const auto &[header, error] : cases) {
-        TempDir dir;
         VbfFile vbf;
-        EXPECT_EQ(openBytes(vbf, buildVbf(header, frames), dir).error, error) << header;
+        EXPECT_EQ(openBytes(vbf, buildVbf(header, frames)).error, error) << header;
     }
 }
 
@@ -304,9 +296,8 @@ TEST(VbfReader, OpensMoreThan256Frames)
     std::vector<Frame> frames;
     for (uint32_t i = 0; i < 300; ++i)
         frames.push_back({i * 16, Bytes(i % 5, static_cast<uint8_t>(i)), {}});
-    TempDir dir;
     VbfFile vbf;
-    ASSERT_EQ(openBytes(vbf, buildVbf(kDefaultHeader, frames), dir).error, "");
+    ASSERT_EQ(openBytes(vbf, buildVbf(kDefaultHeader, frames)).error, "");
     ASSERT_EQ(vbf.sections.size(), 300u);
     VbfFile::SectionInfo info;
     ASSERT_EQ(vbf.GetSectionInfo(255, info), 0);
@@ -314,27 +305,95 @@ TEST(VbfReader, OpensMoreThan256Frames)
     EXPECT_EQ(vbf.sections[299]->address, 299u * 16);
 }
 
-// A failed open after a successful one: the header members belong to the new file, the sections and
-// `loaded` to the old one.
-TEST(VbfReader, LateFailureKeepsPreviousSections)
+// A failed open after a successful one leaves every member of the first file, so a later save writes exactly
+// that file again; the warnings of the failed file have been reported all the same.
+TEST(VbfReader, FailedOpenLeavesObjectAsItWas)
 {
     TempDir dir;
-    VbfFile vbf;
-    ASSERT_EQ(openBytes(vbf, buildVbf(kDefaultHeader, twoFrames()), dir).error, "");
+    const Bytes first = buildVbf(kDefaultHeader, twoFrames());
     const Bytes badFrames = vbftest::framesOf({{9, {1}, {}}});
     Bytes truncated = buildVbf("other { file_checksum = 0x@CRC@; }", badFrames);
     truncated.pop_back();  // the CRC-16 is cut; the checksum no longer matches either
-    const Bytes overrun = buildVbf("other { file_checksum = 0x@CRC@; }", Bytes(badFrames.begin(), badFrames.end() - 1));
-
-    for (const Bytes &file : {truncated, overrun}) {
-        writeFile(dir / "other.vbf", file);
-        CoutCapture capture;
-        EXPECT_THROW(vbf.OpenFile(dir / "other.vbf"), std::runtime_error);
-        EXPECT_TRUE(vbf.loaded);
-        EXPECT_EQ(vbf.fileName, "other.vbf");
-        EXPECT_EQ(vbf.asciiHeader.rfind("other {", 0), 0u);
-        ASSERT_EQ(vbf.sections.size(), 2u);
-        EXPECT_EQ(vbf.sections[0]->address, 0x8000u);
+    struct Case {
+        const char *name;
+        Bytes file;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"no checksum entry", bytesFromText("other { }"), ""},
+        {"checksum not hexadecimal", buildVbf("other { file_checksum = 0xZZ; }", badFrames), ""},
+        {"CRC-32 mismatch", truncated, "Warn. VBF ascii header not contain content length\n"},
+        {"frame past the end",
+         buildVbf("other { file_checksum = 0x@CRC@; }", Bytes(badFrames.begin(), badFrames.end() - 1)),
+         "Warn. VBF ascii header not contain content length\n"},
+    };
+    for (const Case &c : cases) {
+        VbfFile vbf;
+        ASSERT_EQ(openBytes(vbf, first).error, "") << c.name;
+        const Opened failed = openBytes(vbf, c.file);
+        EXPECT_NE(failed.error, "") << c.name;
+        EXPECT_EQ(failed.output, c.output) << c.name;
+        EXPECT_TRUE(vbf.loaded) << c.name;
+        EXPECT_EQ(vbf.fileName, "fw.vbf") << c.name;
+        EXPECT_EQ(vbf.fileSize, static_cast<int32_t>(first.size())) << c.name;
+        EXPECT_EQ(vbf.asciiHeader.rfind("vbf_version", 0), 0u) << c.name;
+        EXPECT_EQ(vbf.contentLength, vbftest::framesOf(twoFrames()).size()) << c.name;
+        EXPECT_EQ(vbf.headerCrc32, vbftest::referenceCrc32(vbftest::framesOf(twoFrames()))) << c.name;
+        ASSERT_EQ(vbf.sections.size(), 2u) << c.name;
+        EXPECT_EQ(vbf.sections[0]->address, 0x8000u) << c.name;
+        Bytes saved;
+        ASSERT_EQ(vbf.SaveToVector(saved), 0) << c.name;
+        EXPECT_EQ(saved, first) << c.name;
     }
-    EXPECT_EQ(vbf.contentLength, 10u);  // set from the new file before the frames are read
+    // The same for the file reader's own failures.
+    VbfFile vbf;
+    ASSERT_EQ(openBytes(vbf, first).error, "");
+    EXPECT_NE(errorOf([&] { vbf.OpenFile(dir / "missing.vbf"); }), "");
+    EXPECT_EQ(vbf.fileName, "fw.vbf");
+    EXPECT_EQ(vbf.sections.size(), 2u);
+}
+
+// The file reader gives what the in-memory reader gives for the file's bytes and name.
+TEST(VbfReader, FileAndBufferOpenAlike)
+{
+    TempDir dir;
+    auto frames = twoFrames();
+    frames[0].crc16 = 1;
+    const Bytes file = buildVbf("h { file_checksum = 0x@CRC@; }", frames);
+    writeFile(dir / "fw.vbf", file);
+    VbfFile fromFile;
+    VbfFile fromBuffer;
+    WarningLog fileLog(fromFile);
+    WarningLog bufferLog(fromBuffer);
+    ASSERT_EQ(fromFile.OpenFile(dir / "fw.vbf"), 0);
+    ASSERT_EQ(fromBuffer.OpenBuffer(file, "fw.vbf"), 0);
+    EXPECT_EQ(fileLog.text(), bufferLog.text());
+    EXPECT_EQ(fromFile.fileName, fromBuffer.fileName);
+    EXPECT_EQ(fromFile.fileSize, fromBuffer.fileSize);
+    EXPECT_EQ(fromFile.asciiHeader, fromBuffer.asciiHeader);
+    ASSERT_EQ(fromFile.sections.size(), fromBuffer.sections.size());
+    EXPECT_EQ(fromFile.sections[0]->crc16, 1);
+    EXPECT_EQ(fromFile.sections[1]->data, fromBuffer.sections[1]->data);
+}
+
+// Without a sink of its own the reader prints each warning as a line on standard output; a sink replaces that,
+// and an empty one restores it.
+TEST(VbfReader, WarningsGoToStandardOutputUnlessASinkTakesThem)
+{
+    const Bytes file = buildVbf("h { file_checksum = 0x@CRC@; }", twoFrames());
+    std::ostringstream printed;
+    std::vector<std::string> taken;
+    VbfFile vbf;
+    std::streambuf *const previous = std::cout.rdbuf(printed.rdbuf());
+    const std::string error = errorOf([&] {
+        vbf.OpenBuffer(file, "a.vbf");
+        vbf.SetWarningSink([&taken](const std::string &line) { taken.push_back(line); });
+        vbf.OpenBuffer(file, "b.vbf");
+        vbf.SetWarningSink(nullptr);
+        vbf.OpenBuffer(file, "c.vbf");
+    });
+    std::cout.rdbuf(previous);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(printed.str(), std::string(kNoByteCount) + kNoByteCount);
+    EXPECT_EQ(taken, std::vector<std::string>{"Warn. VBF ascii header not contain content length"});
 }

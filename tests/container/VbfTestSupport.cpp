@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include "VbfFormat.h"
+
 namespace vbftest {
 
 const char kDefaultHeader[] = "vbf_version = 2.2;\r\n"
@@ -34,15 +36,15 @@ uint32_t referenceCrc32(const Bytes &data)
 Bytes framesOf(const std::vector<Frame> &frames)
 {
     Bytes out;
-    const auto put = [&out](uint32_t value, int bytes) {
-        for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
-            out.push_back(static_cast<uint8_t>(value >> shift));
+    const auto put = [&out](uint32_t value, size_t bytes) {
+        for (size_t i = bytes; i-- > 0;)
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
     };
     for (const Frame &frame : frames) {
-        put(frame.address, 4);
-        put(static_cast<uint32_t>(frame.data.size()), 4);
+        put(frame.address, VbfFormat::kAddressSize);
+        put(static_cast<uint32_t>(frame.data.size()), VbfFormat::kLengthSize);
         out.insert(out.end(), frame.data.begin(), frame.data.end());
-        put(frame.crc16.value_or(referenceCrc16(frame.data)), 2);
+        put(frame.crc16.value_or(referenceCrc16(frame.data)), VbfFormat::kCrc16Size);
     }
     return out;
 }
@@ -63,7 +65,7 @@ Bytes buildVbf(const std::string &header, const Bytes &binary)
     char crc[16];
     std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(referenceCrc32(binary)));
     replaceAll(text, "@CRC@", crc);
-    replaceAll(text, "@BYTES@", std::to_string(static_cast<long long>(binary.size()) - 20));
+    replaceAll(text, "@BYTES@", std::to_string(static_cast<long long>(binary.size()) - VbfFormat::kByteCountBias));
     Bytes out = testsupport::bytesFromText(text);
     out.insert(out.end(), binary.begin(), binary.end());
     return out;

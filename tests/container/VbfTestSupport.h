@@ -1,14 +1,15 @@
 #pragma once
 // Helpers for the container tests: VBF files assembled byte by byte with independently computed checksums
-// (so a writer bug cannot hide a reader bug), and capturing std::cout.
+// (so a writer bug cannot hide a reader bug), and collecting the reader's warnings.
 
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
+#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "VbfFile.h"
 
 namespace vbftest {
 
@@ -47,18 +48,21 @@ Bytes pattern(size_t size, uint8_t seed);
 // A file whose size on record is larger than what reading it gives (a sysfs attribute), or nothing.
 std::optional<std::filesystem::path> fileThatReadsShort();
 
-// Collects what is written to std::cout while it lives.
-class CoutCapture {
+// Collects the reader's warnings of `vbf` while it lives, each line followed by "\n" as the default sink prints it.
+class WarningLog {
 public:
-    CoutCapture() : m_previous(std::cout.rdbuf(m_text.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(m_previous); }
-    CoutCapture(const CoutCapture &) = delete;
-    CoutCapture &operator=(const CoutCapture &) = delete;
-    std::string text() const { return m_text.str(); }
+    explicit WarningLog(VbfFile &vbf) : m_vbf(vbf)
+    {
+        vbf.SetWarningSink([this](const std::string &line) { m_text += line + "\n"; });
+    }
+    ~WarningLog() { m_vbf.SetWarningSink(nullptr); }
+    WarningLog(const WarningLog &) = delete;
+    WarningLog &operator=(const WarningLog &) = delete;
+    const std::string &text() const { return m_text; }
 
 private:
-    std::ostringstream m_text;
-    std::streambuf *m_previous;
+    VbfFile &m_vbf;
+    std::string m_text;
 };
 
 }  // namespace vbftest

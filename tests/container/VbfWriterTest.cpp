@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "VbfFile.h"
+#include "VbfFormat.h"
 #include "VbfTestSupport.h"
 
 using testsupport::bytesFromText;
@@ -21,10 +22,10 @@ using testsupport::TempDir;
 using testsupport::writeFile;
 using vbftest::buildVbf;
 using vbftest::Bytes;
-using vbftest::CoutCapture;
 using vbftest::Frame;
 using vbftest::kDefaultHeader;
 using vbftest::twoFrames;
+using vbftest::WarningLog;
 
 namespace {
 
@@ -32,7 +33,7 @@ namespace {
 void openClean(VbfFile &vbf, const TempDir &dir, const Bytes &file)
 {
     writeFile(dir / "in.vbf", file);
-    CoutCapture capture;
+    WarningLog capture(vbf);
     ASSERT_EQ(vbf.OpenFile(dir / "in.vbf"), 0);
     ASSERT_EQ(capture.text(), "");
 }
@@ -101,7 +102,7 @@ TEST(VbfSections, ReplaceUpdatesLengthsAndChecksums)
     EXPECT_EQ(readFile(dir / "out.vbf"), buildVbf(kDefaultHeader, binary));
     EXPECT_EQ(vbf.headerCrc32, vbftest::referenceCrc32(binary));
     VbfFile reopened;
-    CoutCapture capture;
+    WarningLog capture(reopened);
     EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
     EXPECT_EQ(capture.text(), "");
 }
@@ -114,7 +115,7 @@ TEST(VbfSave, UnchangedFileRoundTripsByteForByte)
     const Bytes file = buildVbf(kDefaultHeader, frames);
     VbfFile vbf;
     writeFile(dir / "in.vbf", file);
-    CoutCapture capture;
+    WarningLog capture(vbf);
     ASSERT_EQ(vbf.OpenFile(dir / "in.vbf"), 0);
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
     EXPECT_EQ(readFile(dir / "out.vbf"), file);
@@ -131,7 +132,7 @@ TEST(VbfSave, RewritesHeaderEntries)
     std::string lower = crc;
     for (char &c : lower)
         c = static_cast<char>(std::tolower(c));
-    const std::string count = std::to_string(binary.size() - 20);
+    const std::string count = std::to_string(binary.size() - VbfFormat::kByteCountBias);
     const std::string crcText = crc;
 
     struct Case {
@@ -147,6 +148,11 @@ TEST(VbfSave, RewritesHeaderEntries)
          "h { file_checksum = 0x" + crcText + "; }"},
         {"old text elsewhere replaced too", "h { // was " + lower + "\nfile_checksum = 0x" + lower + "; }",
          "h { // was " + crcText + "\nfile_checksum = 0x" + crcText + "; }"},
+        {"elsewhere only as a whole value",
+         "h { // was 0x" + lower + ", not 0x" + lower + "00, x" + lower + " or " + lower + "_1\nfile_checksum = 0x" +
+             lower + "; }",
+         "h { // was 0x" + crcText + ", not 0x" + lower + "00, x" + lower + " or " + lower + "_1\nfile_checksum = 0x" +
+             crcText + "; }"},
         {"byte count rewritten", "h { file_checksum = 0x" + crcText + "; // Bytes:    1 }",
          "h { file_checksum = 0x" + crcText + "; // Bytes:    " + count + " }"},
         {"byte count with two blanks kept", "h { file_checksum = 0x" + crcText + "; // Bytes:  " + count + " }",
@@ -158,7 +164,7 @@ TEST(VbfSave, RewritesHeaderEntries)
         Bytes file = bytesFromText(c.before);
         file.insert(file.end(), binary.begin(), binary.end());
         writeFile(dir / "in.vbf", file);
-        CoutCapture capture;
+        WarningLog capture(vbf);
         ASSERT_EQ(errorOf([&] { vbf.OpenFile(dir / "in.vbf"); }), "") << c.name;
         ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0) << c.name;
         EXPECT_EQ(vbf.asciiHeader, c.after) << c.name;
@@ -166,6 +172,7 @@ TEST(VbfSave, RewritesHeaderEntries)
 
         // The in-memory form updates the entries the same way (from the original header, too).
         VbfFile again;
+        WarningLog againLog(again);
         ASSERT_EQ(errorOf([&] { again.OpenFile(dir / "in.vbf"); }), "") << c.name;
         Bytes inMemory;
         ASSERT_EQ(again.SaveToVector(inMemory), 0) << c.name;
@@ -183,7 +190,7 @@ TEST(VbfSave, WrappedByteCountOpensAgain)
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
     EXPECT_NE(vbf.asciiHeader.find("// Bytes:    4294967289\r\n"), std::string::npos);
     VbfFile reopened;
-    CoutCapture capture;
+    WarningLog capture(reopened);
     EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
     EXPECT_EQ(capture.text(), "Warn. VBF ascii header content length and real content length mismatch\n");
 }

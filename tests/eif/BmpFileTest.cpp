@@ -8,9 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+
+#include "FileSizeLimit.h"
 
 using namespace EIF;
 using Bytes = std::vector<uint8_t>;
@@ -368,4 +373,56 @@ TEST(BmpFile, WriteFailuresNameTheFileAndLeaveNothingBehind)
         }
     }
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"taken"});
+}
+
+// Picture files replace an existing file as a whole: a write that fails half-way (file size limit) leaves the old
+// file complete and no temporary file beside it; a file that is replaced keeps its mode, a link stays a link, and
+// a file of the user's with the target's name plus a suffix is never touched.
+TEST(BmpFile, WritingOverAnExistingFileIsAtomic)
+{
+    TempDir folder;
+    auto picture = EifConverter::makeEif(EIF_TYPE_SUPERCOLOR);
+    Bytes noise;  // does not compress: the PNG file too is far beyond the limit below
+    uint32_t state = 1;
+    for (int i = 0; i < 64 * 64 * 4; ++i) {
+        state = state * 1103515245u + 12345u;
+        noise.push_back(static_cast<uint8_t>(state >> 16));
+    }
+    picture->setRgbaData(64, 64, noise);
+    const Bytes old = {'o', 'l', 'd'};
+    for (const char *name : {"out.bmp", "out.png", "out.bmp.part", "out.png.part"})
+        writeFile(folder / name, old);
+
+    const bool failedCleanly = testsupport::underFileSizeLimit(100, [&] {
+        const auto refused = [](const std::function<void()> &save, const std::filesystem::path &path) {
+            try {
+                save();
+            } catch (const std::runtime_error &error) {
+                return std::string(error.what()) == "Can't write file " + path.string();
+            }
+            return false;
+        };
+        return refused([&] { picture->saveBmp(folder / "out.bmp"); }, folder / "out.bmp") &&
+               refused([&] { picture->savePng(folder / "out.png"); }, folder / "out.png");
+    });
+    EXPECT_TRUE(failedCleanly);
+    for (const char *name : {"out.bmp", "out.png", "out.bmp.part", "out.png.part"})
+        EXPECT_EQ(readFile(folder / name), old) << name;
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"out.bmp", "out.bmp.part", "out.png", "out.png.part"}));
+
+    ASSERT_EQ(chmod((folder / "out.bmp").c_str(), 0640), 0);
+    std::filesystem::create_symlink("out.png", folder / "link.png");
+    picture->saveBmp(folder / "out.bmp");
+    picture->savePng(folder / "link.png");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.png"));
+    EXPECT_NE(readFile(folder / "out.png"), old);
+    auto fromPng = EifConverter::makeEif(EIF_TYPE_SUPERCOLOR);
+    fromPng->loadPng(folder / "out.png");
+    EXPECT_EQ(fromPng->getRgbaData(), picture->getRgbaData());
+    struct stat info {};
+    ASSERT_EQ(stat((folder / "out.bmp").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(readFile(folder / "out.bmp.part"), old);
+    EXPECT_EQ(folder.entries(),
+              (std::vector<std::string>{"link.png", "out.bmp", "out.bmp.part", "out.png", "out.png.part"}));
 }

@@ -161,6 +161,29 @@ TEST(ImageSectionImport, FillsItemsEntryByEntry)
     EXPECT_TRUE(sameItem(section.ttfSections[0], {ImageSection::ZIP, 5, 0, 4, bytesFromText("C")}));
 }
 
+const std::string kOutside = " must be relative and stay inside the configuration's folder";
+
+// Names may lead into subfolders, back out of them and through links, as long as they end inside the folder.
+TEST(ImageSectionImport, NamesResolveInsideTheFolder)
+{
+    TempDir dir;
+    fs::create_directories(dir / "cfg" / "zip");
+    writeText(dir / "cfg" / "h.csv",
+              "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n1,2,3,4,5,6,7,8,9,10,11\n");
+    writeText(dir / "cfg" / "a", "A");
+    fs::create_symlink("../a", dir / "cfg" / "zip" / "link");
+    writeText(dir / "cfg" / "cfg.json", R"({"header": "zip/../h.csv", "unknown-int": 3,
+        "image-sections": [{"file": "zip/link"}], "ttf-sections": [{"file": "../cfg/a"}]})");
+    ImageSection section;
+    ASSERT_EQ(section.Import(dir / "cfg" / "cfg.json"), 0);
+    ASSERT_EQ(section.header.size(), 1u);
+    EXPECT_EQ(section.header[0].palette, 11);
+    ASSERT_EQ(section.imageSections.size(), 1u);
+    EXPECT_EQ(section.imageSections[0].data, bytesFromText("A"));
+    ASSERT_EQ(section.ttfSections.size(), 1u);
+    EXPECT_EQ(section.ttfSections[0].data, bytesFromText("A"));
+}
+
 struct BadConfig {
     const char *fault;
     std::string json;
@@ -201,13 +224,17 @@ TEST(ImageSectionImport, RejectsBadConfigurationsBeforeChangingAnything)
          typeError + "\"type\" of entry 0 of \"image-sections\" is not a string"},
         {"header outside the folder",
          R"({"header": "../h.csv", "unknown-int": 1, "image-sections": [], "ttf-sections": []})",
-         typeError + "\"header\" leads out of the configuration's folder"},
+         typeError + "\"header\": file name '../h.csv'" + kOutside},
         {"absolute file", "{" + valid + R"(, "image-sections": [{"file": "/etc/passwd"}]})",
-         typeError + "\"file\" of entry 0 of \"image-sections\" leads out of the configuration's folder"},
+         typeError + "\"file\" of entry 0 of \"image-sections\": file name '/etc/passwd'" + kOutside},
         {"file climbing out", "{" + valid + R"(, "image-sections": [{"file": "zip/../../x.zip"}]})",
-         typeError + "\"file\" of entry 0 of \"image-sections\" leads out of the configuration's folder"},
+         typeError + "\"file\" of entry 0 of \"image-sections\": file name 'zip/../../x.zip'" + kOutside},
+        {"font through a link out",
+         R"({"header": "h.csv", "unknown-int": 1, "image-sections": [], "ttf-sections": [{"file": "out.ttf"}]})",
+         typeError + "\"file\" of entry 0 of \"ttf-sections\": file name 'out.ttf'" + kOutside},
     };
     TempDir dir;
+    std::filesystem::create_symlink("/etc/passwd", dir / "out.ttf");
     const ImageSection original = sampleSection();
     for (const BadConfig &c : cases) {
         writeText(dir / "cfg.json", c.json);

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "FileSizeLimit.h"
+
 namespace {
 
 const std::string kHeaderLine = "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n";
@@ -125,6 +127,21 @@ TEST(ImageSectionHeaderCsv, ReportsFilesThatCannotBeOpenedCreatedOrWritten)
         EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection::HeaderToCsv({}, "/dev/full"); }),
                   "Export CSV error. file /dev/full can't be written");
     }
+}
+
+// The CSV replaces an existing file as a whole: a write that fails half-way (file size limit) leaves the old
+// file and no temporary file beside it.
+TEST(ImageSectionHeaderCsv, FailedWriteLeavesTheOldFile)
+{
+    TempDir dir;
+    writeText(dir / "h.csv", "old");
+    const std::vector<ImageSection::HeaderRecord> records(100, {4294967295u, 2, 3, 4, 200, 6, 7, 8, 9, 10, 255, 0});
+    const std::string expected = "Export CSV error. file " + (dir / "h.csv").string() + " can't be written";
+    EXPECT_TRUE(testsupport::underFileSizeLimit(100, [&] {
+        return errorOf<std::runtime_error>([&] { ImageSection::HeaderToCsv(records, dir / "h.csv"); }) == expected;
+    }));
+    EXPECT_EQ(readText(dir / "h.csv"), "old");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"h.csv"});
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #pragma once
-// Makes file writes fail half-way: while an object lives, this process may not grow a file beyond a given size,
-// and the signal that would otherwise end it is ignored, so writes past the limit fail with EFBIG instead.
-
-#include <sys/resource.h>
+// Writes that fail half-way, for tests of what a failed write leaves behind: while a FileSizeLimit lives, this
+// process may not grow a file beyond a given size, and the signal that would otherwise end it is ignored, so writes
+// past the limit fail with EFBIG instead.
 
 #include <csignal>
+#include <functional>
 #include <stdexcept>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -36,5 +40,27 @@ private:
     rlimit m_saved{};
     void (*m_previousHandler)(int) = nullptr;
 };
+
+// Runs `body` in a forked child under a FileSizeLimit of `limit` bytes, so that nothing the parent holds is touched
+// by the limit. Returns what `body` returned; false when the child failed to set the limit or did not end normally.
+// `body` reports through its result only: test assertions made in the child would be lost.
+inline bool underFileSizeLimit(rlim_t limit, const std::function<bool()> &body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        try {
+            FileSizeLimit bounded(limit);
+            _exit(body() ? 0 : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 }  // namespace testsupport
