@@ -7,6 +7,7 @@
 #include "SampleArtwork.h"
 #include "SampleRandom.h"
 #include "VbfFile.h"
+#include "VbfFormat.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -302,15 +303,13 @@ void checkOptions(const SampleOptions &options)
     }
 }
 
-// Address, length and CRC-16 around the data of every VBF section.
-constexpr uint32_t kFrameOverhead = 10;
-
 void addSection(VbfFile &vbf, uint32_t address, const std::vector<uint8_t> &data)
 {
     auto section = std::make_unique<VbfBinarySection>();
     section->address = address;
     vbf.sections.push_back(std::move(section));
-    vbf.contentLength += kFrameOverhead;  // the empty section's frame; ReplaceSectionRaw adds the data
+    vbf.contentLength +=
+        static_cast<uint32_t>(VbfFormat::kFrameOverhead);  // the empty section's frame; ReplaceSectionRaw adds the data
     vbf.ReplaceSectionRaw(static_cast<uint8_t>(vbf.sections.size() - 1), data);
 }
 
