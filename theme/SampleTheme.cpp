@@ -308,8 +308,8 @@ void addSection(VbfFile &vbf, uint32_t address, const std::vector<uint8_t> &data
     auto section = std::make_unique<VbfBinarySection>();
     section->address = address;
     vbf.sections.push_back(std::move(section));
-    vbf.contentLength +=
-        static_cast<uint32_t>(VbfFormat::kFrameOverhead);  // the empty section's frame; ReplaceSectionRaw adds the data
+    // The empty section's frame; ReplaceSectionRaw adds the data.
+    vbf.contentLength += static_cast<uint32_t>(VbfFormat::kFrameOverhead);
     vbf.ReplaceSectionRaw(static_cast<uint8_t>(vbf.sections.size() - 1), data);
 }
 
