@@ -1,5 +1,6 @@
 #include "DiffReport.h"
 
+#include <optional>
 #include <vector>
 
 #include "Format.h"
@@ -25,8 +26,7 @@ std::string lengthChange(const SectionDiff &section)
     if (section.status == SectionStatus::Removed)
         return "removed (length " + std::to_string(*section.lengthA) + ')';
     if (*section.lengthA != *section.lengthB)
-        return "changed (length " + std::to_string(*section.lengthA) + " -> " + std::to_string(*section.lengthB) +
-               ')';
+        return "changed (length " + std::to_string(*section.lengthA) + " -> " + std::to_string(*section.lengthB) + ')';
     if (*section.crcA != *section.crcB)
         return "changed (CRC-16 " + hex16(*section.crcA) + " -> " + hex16(*section.crcB) + ')';
     return "changed (data)";
@@ -63,8 +63,8 @@ void printPictureChange(std::ostream &out, const PictureChange &change)
 {
     const std::string named = "picture " + std::to_string(change.index) + ' ' + printable(change.nameA) + ": ";
     if (change.nameChanged)
-        out << "picture " << change.index << ": name " << printable(change.nameA) << " -> "
-            << printable(change.nameB) << '\n';
+        out << "picture " << change.index << ": name " << printable(change.nameA) << " -> " << printable(change.nameB)
+            << '\n';
     if (change.typeChanged)
         out << named << "type " << unsigned(change.typeA) << " -> " << unsigned(change.typeB) << '\n';
     if (change.sizeChanged)
@@ -120,15 +120,6 @@ void writeIndices(JsonWriter &writer, const char *key, const std::vector<int> &i
     writer.StartArray();
     for (int index : indices)
         writer.Int(index);
-    writer.EndArray();
-}
-
-void writeEntries(JsonWriter &writer, const char *key, const std::vector<Theme::PictureEntry> &entries)
-{
-    writer.Key(key);
-    writer.StartArray();
-    for (const auto &entry : entries)
-        writer.Int(entry.index);
     writer.EndArray();
 }
 
@@ -200,16 +191,36 @@ void writeSections(JsonWriter &writer, const std::vector<SectionDiff> &sections)
     writer.EndArray();
 }
 
-void writeObjects(JsonWriter &writer, const Theme::ObjectsDiff &objects)
+// Opens the part `key` of the objects or the pictures: its two counts and its "changed" array.
+void beginCountedPart(JsonWriter &writer, const char *key, int countA, int countB)
 {
-    writer.Key("objects");
+    writer.Key(key);
     writer.StartObject();
     writer.Key("countA");
-    writer.Int(objects.countA);
+    writer.Int(countA);
     writer.Key("countB");
-    writer.Int(objects.countB);
+    writer.Int(countB);
     writer.Key("changed");
     writer.StartArray();
+}
+
+// Closes the "changed" array, writes the "added" and "removed" arrays and, for the pictures, "reencoded".
+void endCountedPart(JsonWriter &writer, const std::vector<int> &added, const std::vector<int> &removed,
+                    std::optional<int> reencoded = std::nullopt)
+{
+    writer.EndArray();
+    writeIndices(writer, "added", added);
+    writeIndices(writer, "removed", removed);
+    if (reencoded) {
+        writer.Key("reencoded");
+        writer.Int(*reencoded);
+    }
+    writer.EndObject();
+}
+
+void writeObjects(JsonWriter &writer, const Theme::ObjectsDiff &objects)
+{
+    beginCountedPart(writer, "objects", objects.countA, objects.countB);
     for (const auto &field : objects.changed) {
         writer.StartObject();
         writer.Key("row");
@@ -222,10 +233,7 @@ void writeObjects(JsonWriter &writer, const Theme::ObjectsDiff &objects)
         writer.Uint(field.b);
         writer.EndObject();
     }
-    writer.EndArray();
-    writeIndices(writer, "added", objects.added);
-    writeIndices(writer, "removed", objects.removed);
-    writer.EndObject();
+    endCountedPart(writer, objects.added, objects.removed);
 }
 
 void writeChanges(JsonWriter &writer, const PictureChange &change)
@@ -243,16 +251,17 @@ void writeChanges(JsonWriter &writer, const PictureChange &change)
     writer.EndArray();
 }
 
+std::vector<int> indicesOf(const std::vector<Theme::PictureEntry> &entries)
+{
+    std::vector<int> indices;
+    for (const auto &entry : entries)
+        indices.push_back(entry.index);
+    return indices;
+}
+
 void writePictures(JsonWriter &writer, const Theme::PicturesDiff &pictures)
 {
-    writer.Key("pictures");
-    writer.StartObject();
-    writer.Key("countA");
-    writer.Int(pictures.countA);
-    writer.Key("countB");
-    writer.Int(pictures.countB);
-    writer.Key("changed");
-    writer.StartArray();
+    beginCountedPart(writer, "pictures", pictures.countA, pictures.countB);
     for (const auto &change : pictures.changed) {
         writer.StartObject();
         writer.Key("index");
@@ -266,12 +275,7 @@ void writePictures(JsonWriter &writer, const Theme::PicturesDiff &pictures)
         writeOptionalUint(writer, change.pixelsDiffering);
         writer.EndObject();
     }
-    writer.EndArray();
-    writeEntries(writer, "added", pictures.added);
-    writeEntries(writer, "removed", pictures.removed);
-    writer.Key("reencoded");
-    writer.Int(pictures.reencoded);
-    writer.EndObject();
+    endCountedPart(writer, indicesOf(pictures.added), indicesOf(pictures.removed), pictures.reencoded);
 }
 
 void writeFonts(JsonWriter &writer, const Theme::FontsDiff &fonts)

@@ -38,8 +38,8 @@ std::string withoutDerivedParts(const std::string &header)
 {
     std::vector<bool> dropped(header.size(), false);
     const auto drop = [&dropped](size_t begin, size_t end) {
-        std::fill(dropped.begin() + static_cast<std::ptrdiff_t>(begin), dropped.begin() + static_cast<std::ptrdiff_t>(end),
-                  true);
+        std::fill(dropped.begin() + static_cast<std::ptrdiff_t>(begin),
+                  dropped.begin() + static_cast<std::ptrdiff_t>(end), true);
     };
     if (const auto checksum = findChecksumEntry(header))
         drop(checksum->captureBegin, checksum->captureEnd);
@@ -53,10 +53,7 @@ std::string withoutDerivedParts(const std::string &header)
     return kept;
 }
 
-HeaderLines linesOf(const std::string &header)
-{
-    return {splitLines(header), splitLines(withoutDerivedParts(header))};
-}
+HeaderLines linesOf(const std::string &header) { return {splitLines(header), splitLines(withoutDerivedParts(header))}; }
 
 std::optional<std::string> lineAt(const std::vector<std::string> &lines, size_t index)
 {

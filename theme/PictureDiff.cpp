@@ -140,30 +140,18 @@ private:
 
 std::optional<PictureChange> comparePictureRecords(const PictureRecord &a, const PictureRecord &b)
 {
-    PictureChange change;
-    change.index = a.index;
-    change.nameA = a.name;
-    change.nameB = b.name;
-    change.typeA = a.type;
-    change.typeB = b.type;
-    change.widthA = a.width;
-    change.heightA = a.height;
-    change.widthB = b.width;
-    change.heightB = b.height;
-    change.nameChanged = a.name != b.name;
-    change.typeChanged = a.type != b.type;
-    change.sizeChanged = a.width != b.width || a.height != b.height;
-    if (change.sizeChanged) {
-        change.pixelsChanged = true;
-    } else if (a.eif && b.eif) {
-        const uint64_t differing = countDifferingPixels(a.eif->getRgbaData(), b.eif->getRgbaData());
-        change.pixelsChanged = differing != 0;
-        if (change.pixelsChanged)
-            change.pixelsDiffering = differing;
+    const bool sizeChanged = a.width != b.width || a.height != b.height;
+    std::optional<uint64_t> differing;
+    if (!sizeChanged && a.eif && b.eif) {
+        const uint64_t count = countDifferingPixels(a.eif->getRgbaData(), b.eif->getRgbaData());
+        if (count != 0)
+            differing = count;
     }
-    if (!change.nameChanged && !change.typeChanged && !change.pixelsChanged)
+    const bool pixelsChanged = sizeChanged || differing;
+    if (a.name == b.name && a.type == b.type && !pixelsChanged)
         return std::nullopt;
-    return change;
+    return PictureChange{a.index, a.name,   b.name,           a.type,           b.type,      a.width,       a.height,
+                         b.width, b.height, a.name != b.name, a.type != b.type, sizeChanged, pixelsChanged, differing};
 }
 
 PicturesDiff comparePictures(const Items &a, const Items &b, const ProgressFn &progress)

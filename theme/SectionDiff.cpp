@@ -61,7 +61,8 @@ std::vector<SectionDiff> compareSections(const VbfFile &a, const VbfFile &b)
     SectionsByAddress addresses = sectionsA;
     addresses.insert(sectionsB.begin(), sectionsB.end());
     const std::vector<const VbfBinarySection *> none;
-    const auto at = [&none](const SectionsByAddress &sections, uint32_t address) -> const auto & {
+    const auto at = [&none](const SectionsByAddress &sections, uint32_t address) -> const auto &
+    {
         const auto found = sections.find(address);
         return found == sections.end() ? none : found->second;
     };

@@ -1,8 +1,8 @@
 // The theme comparison on small themes built in memory: one edit of a second theme per kind of difference.
 
+#include "ThemeDiff.h"
 #include "Crc16.h"
 #include "PictureArchive.h"
-#include "ThemeDiff.h"
 #include "ThemeTestSupport.h"
 #include "ThemeUnpack.h"
 
@@ -131,10 +131,9 @@ void expectOnly(const Theme::ThemeDiff &diff, const std::string &part)
 TEST(ThemeDiff, EqualThemesAreTheSameAndEveryPictureIndexIsReported)
 {
     std::vector<std::string> calls;
-    const auto diff = diffAfter([](ThemeParts &) {},
-                                [&](int current, int total) {
-                                    calls.push_back(std::to_string(current) + "/" + std::to_string(total));
-                                });
+    const auto diff = diffAfter(
+        [](ThemeParts &) {},
+        [&](int current, int total) { calls.push_back(std::to_string(current) + "/" + std::to_string(total)); });
     EXPECT_TRUE(diff.same());
     EXPECT_EQ(diff.pictures.countA, 3);
     EXPECT_EQ(diff.pictures.countB, 3);
@@ -157,12 +156,18 @@ TEST(ThemeDiff, HeaderLinesLeaveOutTheChecksumValueAndTheByteCountComment)
          "file_checksum = 0x",
          "file_checksum  = 0x",
          {{3, "    file_checksum = 0x00000000;", "    file_checksum  = 0x00000000;"}}},
-        {"text in front of the byte-count comment", "    // Bytes", "  // Bytes", {{4, "    // Bytes:    0", "  // Bytes:    0"}}},
+        {"text in front of the byte-count comment",
+         "    // Bytes",
+         "  // Bytes",
+         {{4, "    // Bytes:    0", "  // Bytes:    0"}}},
         {"a line more", "\n}", "\n    // more\n}", {{5, "}", "    // more"}, {6, std::nullopt, "}"}}},
-        {"a line less", "    // theme\n", "", {{2, "    // theme", "    file_checksum = 0x00000000;"},
-                                               {3, "    file_checksum = 0x00000000;", "    // Bytes:    0"},
-                                               {4, "    // Bytes:    0", "}"},
-                                               {5, "}", std::nullopt}}},
+        {"a line less",
+         "    // theme\n",
+         "",
+         {{2, "    // theme", "    file_checksum = 0x00000000;"},
+          {3, "    file_checksum = 0x00000000;", "    // Bytes:    0"},
+          {4, "    // Bytes:    0", "}"},
+          {5, "}", std::nullopt}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,18 +195,28 @@ TEST(ThemeDiff, SectionsMatchByAddressAndLeaveTheImageSectionOut)
         std::function<void(ThemeParts &)> edit;
         std::vector<Theme::SectionDiff> expected;
     } cases[] = {
-        {"data", [](ThemeParts &p) { p.sections[0].second[2] = 9; },
+        {"data",
+         [](ThemeParts &p) { p.sections[0].second[2] = 9; },
          {{0x1000, SectionStatus::Changed, 3, 3, crcA, crcB}}},
-        {"length", [](ThemeParts &p) { p.sections[1].second.push_back(6); },
+        {"length",
+         [](ThemeParts &p) { p.sections[1].second.push_back(6); },
          {{0x3000, SectionStatus::Changed, 2, 3, crcLast, crc16Ccitt({4, 5, 6})}}},
-        {"added", [](ThemeParts &p) { p.sections.push_back({0x4000, {}}); },
+        {"added",
+         [](ThemeParts &p) {
+             p.sections.push_back({0x4000, {}});
+         },
          {{0x4000, SectionStatus::Added, std::nullopt, 0, std::nullopt, 0xFFFF}}},
-        {"removed", [](ThemeParts &p) { p.sections.pop_back(); },
+        {"removed",
+         [](ThemeParts &p) { p.sections.pop_back(); },
          {{0x3000, SectionStatus::Removed, 2, std::nullopt, crcLast, std::nullopt}}},
-        {"moved", [](ThemeParts &p) { p.sections[1].first = 0x0800; },
+        {"moved",
+         [](ThemeParts &p) { p.sections[1].first = 0x0800; },
          {{0x0800, SectionStatus::Added, std::nullopt, 2, std::nullopt, crcLast},
           {0x3000, SectionStatus::Removed, 2, std::nullopt, crcLast, std::nullopt}}},
-        {"a second section at one address", [](ThemeParts &p) { p.sections.push_back({0x1000, {7}}); },
+        {"a second section at one address",
+         [](ThemeParts &p) {
+             p.sections.push_back({0x1000, {7}});
+         },
          {{0x1000, SectionStatus::Added, std::nullopt, 1, std::nullopt, crc16Ccitt({7})}}},
     };
     for (const auto &c : cases) {
@@ -294,9 +309,7 @@ TEST(ThemeDiff, PictureChangesByKind)
          [&](ThemeParts &p) { p.image.imageSections[2] = pictureItem("other.eif", 14, kSide, kSide - 1, colours); },
          true, false, false, false, std::nullopt, "other.eif"},
         {"name and pixels",
-         [&](ThemeParts &p) {
-             p.image.imageSections[2] = pictureItem("other.eif", 14, kSide, kSide - 1, threePixels);
-         },
+         [&](ThemeParts &p) { p.image.imageSections[2] = pictureItem("other.eif", 14, kSide, kSide - 1, threePixels); },
          true, false, false, true, 3, "other.eif"},
     };
     for (const auto &c : cases) {
@@ -320,8 +333,8 @@ TEST(ThemeDiff, PictureChangesByKind)
 TEST(ThemeDiff, ReencodedPictureIsCountedButNoChange)
 {
     const auto diff = diffAfter([](ThemeParts &p) {
-        p.image.imageSections[1] = pictureItem("needles/a.eif", 7, kSide, kSide - 1, rgbaPattern(kSide, kSide - 1, 2),
-                                               1600000000);
+        p.image.imageSections[1] =
+            pictureItem("needles/a.eif", 7, kSide, kSide - 1, rgbaPattern(kSide, kSide - 1, 2), 1600000000);
     });
     EXPECT_TRUE(diff.same());
     EXPECT_EQ(diff.pictures.reencoded, 1);
@@ -330,9 +343,8 @@ TEST(ThemeDiff, ReencodedPictureIsCountedButNoChange)
 
 TEST(ThemeDiff, PicturesPastTheShorterListAreAddedOrRemoved)
 {
-    auto diff = diffAfter([](ThemeParts &p) {
-        p.image.imageSections.push_back(pictureItem("new.eif", 4, 2, 2, rgbaPattern(2, 2, 9)));
-    });
+    auto diff = diffAfter(
+        [](ThemeParts &p) { p.image.imageSections.push_back(pictureItem("new.eif", 4, 2, 2, rgbaPattern(2, 2, 9))); });
     ASSERT_EQ(diff.pictures.added.size(), 1u);
     EXPECT_EQ(diff.pictures.added[0].index, 3);
     EXPECT_EQ(diff.pictures.added[0].name, "new.eif");
