@@ -1,7 +1,7 @@
 #pragma once
 // The command table: each command is its name, its help and a short function over the libraries and the
-// theme core. A command returns its exit status (0 success, 1 failure) or throws: UsageError for a command
-// line that does not fit (status 2), any other std::exception for a failure (status 1).
+// theme core. A command returns its exit status (0 success, 1 failure; diff follows diff(1) instead) or throws:
+// UsageError for a command line that does not fit (status 2), any other std::exception for a failure (status 1).
 
 #include <string>
 #include <vector>
@@ -41,5 +41,6 @@ int runVbfImport(const ParsedArgs &args, const Console &console);
 int runSectionExport(const ParsedArgs &args, const Console &console);
 int runSectionImport(const ParsedArgs &args, const Console &console);
 int runSample(const ParsedArgs &args, const Console &console);
+int runDiff(const ParsedArgs &args, const Console &console);
 
 }  // namespace clustertool

@@ -78,6 +78,17 @@ const char *const kSampleHelp =
     "  --pictures N   number of pictures\n"
     "  --seed S       seed of the generator\n";
 
+const char *const kDiffHelp =
+    "Compares the theme in B.vbf with the one in A.vbf and prints one line per difference, then a\n"
+    "summary: header lines (the checksum value and the byte-count comment left out), sections other\n"
+    "than the image section (by address: added, removed, changed in length, CRC-16 or data), objects\n"
+    "by row and field (numbered from 1 as in the Objects table), pictures by index (name, type, size\n"
+    "and decoded pixels; a picture stored differently with the same pixels only counts as\n"
+    "re-encoded), fonts by index and bytes, and the image section's unknownInt. Exits with 0 when the\n"
+    "themes are the same, 1 when they differ, 2 when a file cannot be opened or unpacked.\n"
+    "\n"
+    "  --json   print one JSON document instead of text (rows and indices from 0, header lines from 1)\n";
+
 }  // namespace
 
 const std::vector<Command> &commandTable()
@@ -156,6 +167,12 @@ const std::vector<Command> &commandTable()
          kSampleHelp,
          {1, 1, {}, {"--pictures", "--seed"}},
          runSample},
+        {"diff",
+         "A.vbf B.vbf [--json]",
+         "show what the second theme changes against the first",
+         kDiffHelp,
+         {2, 2, {"--json"}, {}},
+         runDiff},
     };
     return table;
 }

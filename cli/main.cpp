@@ -31,7 +31,7 @@ void printOverview(std::ostream &out)
         out << "  " << command.name << ' ' << command.synopsis << "\n      " << command.summary << '\n';
     out << "\n"
            "Data goes to standard output, messages to standard error. Exit status: 0 on success, 1 on\n"
-           "failure, 2 on a usage error.\n";
+           "failure, 2 on a usage error; diff exits as diff(1) does: 0 same, 1 different, 2 trouble.\n";
 }
 
 void printCommandHelp(std::ostream &out, const Command &command)

@@ -8,7 +8,6 @@ namespace Theme {
 
 namespace {
 
-constexpr uint8_t kImageSectionIndex = 1;
 const char *const kNoImageSection = "Can't get image section";
 
 }  // namespace

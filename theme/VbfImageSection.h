@@ -11,6 +11,9 @@ class VbfFile;
 
 namespace Theme {
 
+// Position of the image section among the sections of a VBF file, counted from 0.
+constexpr uint8_t kImageSectionIndex = 1;
+
 // The raw bytes of binary section 1 of `vbf`. Throws std::runtime_error "Can't get image section" when the file has
 // no section 1.
 std::vector<uint8_t> imageSectionBytes(const VbfFile &vbf);

@@ -94,3 +94,9 @@ Theme::PictureMap picturesOf(const std::filesystem::path &file)
     Theme::unpackImageSection(sectionData(file, 1), pictures, {});
     return pictures;
 }
+
+const Theme::PictureMap &sampleThemePictures()
+{
+    static const Theme::PictureMap pictures = picturesOf(sampleTheme());
+    return pictures;
+}

@@ -34,3 +34,6 @@ ImageSection imageSectionOf(const std::filesystem::path &file);
 
 // Every picture of `file`, decoded by the theme core.
 Theme::PictureMap picturesOf(const std::filesystem::path &file);
+
+// picturesOf(sampleTheme()), decoded once per test run.
+const Theme::PictureMap &sampleThemePictures();

@@ -1,0 +1,362 @@
+#include "DiffReport.h"
+
+#include <optional>
+#include <vector>
+
+#include "Format.h"
+
+namespace clustertool {
+
+namespace {
+
+using Theme::PictureChange;
+using Theme::SectionDiff;
+using Theme::SectionStatus;
+using Theme::ThemeDiff;
+
+std::string counted(size_t count, const std::string &noun, const std::string &verb)
+{
+    return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s") + ' ' + verb;
+}
+
+std::string lengthChange(const SectionDiff &section)
+{
+    if (section.status == SectionStatus::Added)
+        return "added (length " + std::to_string(*section.lengthB) + ')';
+    if (section.status == SectionStatus::Removed)
+        return "removed (length " + std::to_string(*section.lengthA) + ')';
+    if (*section.lengthA != *section.lengthB)
+        return "changed (length " + std::to_string(*section.lengthA) + " -> " + std::to_string(*section.lengthB) + ')';
+    if (*section.crcA != *section.crcB)
+        return "changed (CRC-16 " + hex16(*section.crcA) + " -> " + hex16(*section.crcB) + ')';
+    return "changed (data)";
+}
+
+void printHeader(std::ostream &out, const Theme::HeaderDiff &header)
+{
+    for (const auto &line : header.lines) {
+        const char *what = !line.a ? "added" : !line.b ? "removed" : "changed";
+        out << "header: line " << line.line << ' ' << what << '\n';
+    }
+}
+
+void printSections(std::ostream &out, const std::vector<SectionDiff> &sections)
+{
+    for (const auto &section : sections)
+        out << "section " << hex32(section.address) << ": " << lengthChange(section) << '\n';
+}
+
+void printObjects(std::ostream &out, const Theme::ObjectsDiff &objects)
+{
+    for (const auto &field : objects.changed)
+        out << "object " << field.row + 1 << ": " << field.field << ' ' << field.a << " -> " << field.b << '\n';
+    for (int row : objects.added)
+        out << "object " << row + 1 << ": added\n";
+    for (int row : objects.removed)
+        out << "object " << row + 1 << ": removed\n";
+}
+
+std::string size(unsigned width, unsigned height) { return std::to_string(width) + 'x' + std::to_string(height); }
+
+// The lines of one changed picture, named as in the first theme.
+void printPictureChange(std::ostream &out, const PictureChange &change)
+{
+    const std::string named = "picture " + std::to_string(change.index) + ' ' + printable(change.nameA) + ": ";
+    if (change.nameChanged)
+        out << "picture " << change.index << ": name " << printable(change.nameA) << " -> " << printable(change.nameB)
+            << '\n';
+    if (change.typeChanged)
+        out << named << "type " << unsigned(change.typeA) << " -> " << unsigned(change.typeB) << '\n';
+    if (change.sizeChanged)
+        out << named << "size " << size(change.widthA, change.heightA) << " -> " << size(change.widthB, change.heightB)
+            << '\n';
+    if (change.pixelsDiffering)
+        out << named << "pixels (" << *change.pixelsDiffering << " of "
+            << uint64_t(change.widthA) * uint64_t(change.heightA) << " differ)\n";
+    else if (change.pixelsChanged)
+        out << named << "pixels (sizes differ)\n";
+}
+
+void printPictures(std::ostream &out, const Theme::PicturesDiff &pictures)
+{
+    for (const auto &change : pictures.changed)
+        printPictureChange(out, change);
+    for (const auto &entry : pictures.added)
+        out << "picture " << entry.index << ' ' << printable(entry.name) << ": added\n";
+    for (const auto &entry : pictures.removed)
+        out << "picture " << entry.index << ' ' << printable(entry.name) << ": removed\n";
+}
+
+void printFonts(std::ostream &out, const Theme::FontsDiff &fonts)
+{
+    for (int index : fonts.changed)
+        out << "font " << index << ": changed\n";
+    for (int index : fonts.added)
+        out << "font " << index << ": added\n";
+    for (int index : fonts.removed)
+        out << "font " << index << ": removed\n";
+}
+
+// Adds "<n> <noun>(s) <verb>" to `parts` when `count` is not 0.
+void addCount(std::vector<std::string> &parts, size_t count, const std::string &noun, const std::string &verb)
+{
+    if (count != 0)
+        parts.push_back(counted(count, noun, verb));
+}
+
+size_t sectionsWith(const std::vector<SectionDiff> &sections, SectionStatus status)
+{
+    size_t count = 0;
+    for (const auto &section : sections)
+        count += section.status == status ? 1 : 0;
+    return count;
+}
+
+// JSON output.
+
+void writeIndices(JsonWriter &writer, const char *key, const std::vector<int> &indices)
+{
+    writer.Key(key);
+    writer.StartArray();
+    for (int index : indices)
+        writer.Int(index);
+    writer.EndArray();
+}
+
+template <typename T>
+void writeOptionalUint(JsonWriter &writer, const std::optional<T> &value)
+{
+    if (value)
+        writer.Uint64(*value);
+    else
+        writer.Null();
+}
+
+void writeOptionalString(JsonWriter &writer, const std::optional<std::string> &text)
+{
+    if (text)
+        writeString(writer, *text);
+    else
+        writer.Null();
+}
+
+void writeHeader(JsonWriter &writer, const Theme::HeaderDiff &header)
+{
+    writer.Key("header");
+    writer.StartObject();
+    writer.Key("same");
+    writer.Bool(header.same());
+    writer.Key("lines");
+    writer.StartArray();
+    for (const auto &line : header.lines) {
+        writer.StartObject();
+        writer.Key("line");
+        writer.Int(line.line);
+        writer.Key("a");
+        writeOptionalString(writer, line.a);
+        writer.Key("b");
+        writeOptionalString(writer, line.b);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+}
+
+const char *statusName(SectionStatus status)
+{
+    switch (status) {
+    case SectionStatus::Added: return "added";
+    case SectionStatus::Removed: return "removed";
+    case SectionStatus::Changed: break;
+    }
+    return "changed";
+}
+
+void writeSections(JsonWriter &writer, const std::vector<SectionDiff> &sections)
+{
+    writer.Key("sections");
+    writer.StartArray();
+    for (const auto &section : sections) {
+        writer.StartObject();
+        writer.Key("address");
+        writer.Uint(section.address);
+        writer.Key("status");
+        writer.String(statusName(section.status));
+        writer.Key("lengthA");
+        writeOptionalUint(writer, section.lengthA);
+        writer.Key("lengthB");
+        writeOptionalUint(writer, section.lengthB);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+// Opens the part `key` of the objects or the pictures: its two counts and its "changed" array.
+void beginCountedPart(JsonWriter &writer, const char *key, int countA, int countB)
+{
+    writer.Key(key);
+    writer.StartObject();
+    writer.Key("countA");
+    writer.Int(countA);
+    writer.Key("countB");
+    writer.Int(countB);
+    writer.Key("changed");
+    writer.StartArray();
+}
+
+// Closes the "changed" array, writes the "added" and "removed" arrays and, for the pictures, "reencoded".
+void endCountedPart(JsonWriter &writer, const std::vector<int> &added, const std::vector<int> &removed,
+                    std::optional<int> reencoded = std::nullopt)
+{
+    writer.EndArray();
+    writeIndices(writer, "added", added);
+    writeIndices(writer, "removed", removed);
+    if (reencoded) {
+        writer.Key("reencoded");
+        writer.Int(*reencoded);
+    }
+    writer.EndObject();
+}
+
+void writeObjects(JsonWriter &writer, const Theme::ObjectsDiff &objects)
+{
+    beginCountedPart(writer, "objects", objects.countA, objects.countB);
+    for (const auto &field : objects.changed) {
+        writer.StartObject();
+        writer.Key("row");
+        writer.Int(field.row);
+        writer.Key("field");
+        writer.String(field.field.c_str());
+        writer.Key("a");
+        writer.Uint(field.a);
+        writer.Key("b");
+        writer.Uint(field.b);
+        writer.EndObject();
+    }
+    endCountedPart(writer, objects.added, objects.removed);
+}
+
+void writeChanges(JsonWriter &writer, const PictureChange &change)
+{
+    writer.Key("changes");
+    writer.StartArray();
+    if (change.nameChanged)
+        writer.String("name");
+    if (change.typeChanged)
+        writer.String("type");
+    if (change.sizeChanged)
+        writer.String("size");
+    if (change.pixelsChanged)
+        writer.String("pixels");
+    writer.EndArray();
+}
+
+std::vector<int> indicesOf(const std::vector<Theme::PictureEntry> &entries)
+{
+    std::vector<int> indices;
+    for (const auto &entry : entries)
+        indices.push_back(entry.index);
+    return indices;
+}
+
+void writePictures(JsonWriter &writer, const Theme::PicturesDiff &pictures)
+{
+    beginCountedPart(writer, "pictures", pictures.countA, pictures.countB);
+    for (const auto &change : pictures.changed) {
+        writer.StartObject();
+        writer.Key("index");
+        writer.Int(change.index);
+        writer.Key("nameA");
+        writeString(writer, change.nameA);
+        writer.Key("nameB");
+        writeString(writer, change.nameB);
+        writeChanges(writer, change);
+        writer.Key("pixelsDiffering");
+        writeOptionalUint(writer, change.pixelsDiffering);
+        writer.EndObject();
+    }
+    endCountedPart(writer, indicesOf(pictures.added), indicesOf(pictures.removed), pictures.reencoded);
+}
+
+void writeFonts(JsonWriter &writer, const Theme::FontsDiff &fonts)
+{
+    writer.Key("fonts");
+    writer.StartObject();
+    writeIndices(writer, "changed", fonts.changed);
+    writeIndices(writer, "added", fonts.added);
+    writeIndices(writer, "removed", fonts.removed);
+    writer.EndObject();
+}
+
+void writeUnknownInt(JsonWriter &writer, const ThemeDiff &diff)
+{
+    writer.Key("unknownInt");
+    writer.StartObject();
+    writer.Key("same");
+    writer.Bool(diff.unknownIntSame());
+    writer.Key("a");
+    writer.Uint(diff.unknownIntA);
+    writer.Key("b");
+    writer.Uint(diff.unknownIntB);
+    writer.EndObject();
+}
+
+}  // namespace
+
+std::string summaryLine(const ThemeDiff &diff)
+{
+    const auto &pictures = diff.pictures;
+    const auto &objects = diff.objects;
+    std::vector<std::string> parts{counted(pictures.changed.size(), "picture", "changed")};
+    addCount(parts, pictures.added.size(), "picture", "added");
+    addCount(parts, pictures.removed.size(), "picture", "removed");
+    if (pictures.reencoded != 0)
+        parts.push_back(std::to_string(pictures.reencoded) + " re-encoded");
+    parts.push_back(counted(size_t(objects.changedRows()), "object", "changed"));
+    addCount(parts, objects.added.size(), "object", "added");
+    addCount(parts, objects.removed.size(), "object", "removed");
+    addCount(parts, sectionsWith(diff.sections, SectionStatus::Changed), "section", "changed");
+    addCount(parts, sectionsWith(diff.sections, SectionStatus::Added), "section", "added");
+    addCount(parts, sectionsWith(diff.sections, SectionStatus::Removed), "section", "removed");
+    addCount(parts, diff.fonts.changed.size(), "font", "changed");
+    addCount(parts, diff.fonts.added.size(), "font", "added");
+    addCount(parts, diff.fonts.removed.size(), "font", "removed");
+    if (!diff.unknownIntSame())
+        parts.push_back("unknownInt changed");
+    parts.push_back(diff.header.same() ? "header same" : "header changed");
+    std::string line;
+    for (const auto &part : parts)
+        line += (line.empty() ? "" : ", ") + part;
+    return line;
+}
+
+void printDiffText(std::ostream &out, const ThemeDiff &diff)
+{
+    printHeader(out, diff.header);
+    printSections(out, diff.sections);
+    printObjects(out, diff.objects);
+    printPictures(out, diff.pictures);
+    printFonts(out, diff.fonts);
+    if (!diff.unknownIntSame())
+        out << "image section: unknownInt " << diff.unknownIntA << " -> " << diff.unknownIntB << '\n';
+    out << summaryLine(diff) << '\n';
+}
+
+void printDiffJson(std::ostream &out, const ThemeDiff &diff)
+{
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("same");
+    writer.Bool(diff.same());
+    writeHeader(writer, diff.header);
+    writeSections(writer, diff.sections);
+    writeObjects(writer, diff.objects);
+    writePictures(writer, diff.pictures);
+    writeFonts(writer, diff.fonts);
+    writeUnknownInt(writer, diff);
+    writer.EndObject();
+    printJson(out, buffer);
+}
+
+}  // namespace clustertool

@@ -1,0 +1,63 @@
+#pragma once
+// Comparison of the pictures of two image sections by index: decoded in parallel, a pair at a time, never all
+// pictures of a theme at once.
+
+#include "ImageSection.h"
+#include "PictureRecord.h"
+#include "Progress.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Theme {
+
+// A picture that differs between the two sections. At least one of the four flags is set.
+struct PictureChange {
+    int index = 0;  // counted from 0, as `clustertool pictures` shows it
+    std::string nameA, nameB;
+    uint8_t typeA = 0, typeB = 0;
+    uint16_t widthA = 0, heightA = 0, widthB = 0, heightB = 0;
+    bool nameChanged = false;
+    bool typeChanged = false;
+    bool sizeChanged = false;    // width or height
+    bool pixelsChanged = false;  // the decoded RGBA pixels; set whenever sizeChanged is
+    // Pixels whose RGBA values differ, when the pixels changed and the sizes are equal; else nothing.
+    std::optional<uint64_t> pixelsDiffering;
+};
+
+// A picture that only one of the sections has.
+struct PictureEntry {
+    int index = 0;
+    std::string name;  // its archive member's name
+};
+
+struct PicturesDiff {
+    int countA = 0;
+    int countB = 0;
+    std::vector<PictureChange> changed;  // ascending index
+    std::vector<PictureEntry> added;     // indices only the second section has, ascending
+    std::vector<PictureEntry> removed;   // indices only the first section has, ascending
+    // Pictures whose archives differ in bytes while name, type, size and pixels are equal: not changes.
+    int reencoded = 0;
+
+    bool same() const { return changed.empty() && added.empty() && removed.empty(); }
+};
+
+// Compares two decoded pictures (records as decodePicture fills them, with their pictures) by name, type, size
+// and RGBA pixels. Returns nothing when all four are equal; the result's index is that of `a`.
+std::optional<PictureChange> comparePictureRecords(const PictureRecord &a, const PictureRecord &b);
+
+// Compares the image items `a` and `b` by index. Pictures whose archives are byte for byte the same are equal
+// without being decoded; every other picture of both lists is decoded (decodePicture), including those past the
+// shorter list, and a pair is compared with comparePictureRecords and dropped. Pictures are decoded in parallel on
+// all cores; at most one pair per thread is held decoded. `progress` gets (0, N) ... (N-1, N) in ascending order,
+// one call per index, N being the longer list's length; none when N is 0.
+// Throws ThemeDiffError naming the side, the index and the member name of the first picture (lowest index, A before
+// B) that fails to decode, with the message of decodePicture's error. Exceptions thrown by `progress` and those that
+// are not std::runtime_error (e.g. std::bad_alloc) propagate as they are.
+PicturesDiff comparePictures(const std::vector<ImageSection::Item> &a, const std::vector<ImageSection::Item> &b,
+                             const ProgressFn &progress = {});
+
+}  // namespace Theme
