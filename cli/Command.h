@@ -41,5 +41,6 @@ int runVbfImport(const ParsedArgs &args, const Console &console);
 int runSectionExport(const ParsedArgs &args, const Console &console);
 int runSectionImport(const ParsedArgs &args, const Console &console);
 int runSample(const ParsedArgs &args, const Console &console);
+int runRenderLayout(const ParsedArgs &args, const Console &console);
 
 }  // namespace clustertool

@@ -19,7 +19,7 @@ TEST_F(CommandLine, HelpListsEveryCommandAndExitsZero)
     EXPECT_TRUE(result.err.empty());
     for (const char *command :
          {"info", "verify", "pictures", "export-pictures", "replace", "import-pictures", "objects-export",
-          "objects-import", "vbf-export", "vbf-import", "section-export", "section-import", "sample"})
+          "objects-import", "render-layout", "vbf-export", "vbf-import", "section-export", "section-import", "sample"})
         EXPECT_NE(result.out.find(std::string("  ") + command + ' '), std::string::npos) << command;
 }
 
