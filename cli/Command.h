@@ -42,5 +42,6 @@ int runSectionExport(const ParsedArgs &args, const Console &console);
 int runSectionImport(const ParsedArgs &args, const Console &console);
 int runSample(const ParsedArgs &args, const Console &console);
 int runDiff(const ParsedArgs &args, const Console &console);
+int runRenderLayout(const ParsedArgs &args, const Console &console);
 
 }  // namespace clustertool

@@ -55,6 +55,21 @@ const char *const kObjectsImportHelp =
     "Replaces the objects table by the records of a CSV file and writes the theme to OUT.vbf (which may\n"
     "be FILE.vbf itself).\n";
 
+const char *const kRenderLayoutHelp =
+    "Draws the objects table as the screen it describes and writes it as an RGBA PNG file. The canvas is\n"
+    "W x H; by default the smallest that holds every object (the largest X+Width by the largest\n"
+    "Y+Height, at least 1 x 1). Every pixel starts opaque black. Objects are painted in ascending Z-index,\n"
+    "objects of equal Z-index in table order (a later row on top); each fills [X, X+Width) x [Y, Y+Height),\n"
+    "clipped to the canvas, with its colour (R, G, B) at full opacity: no outlines, no text, no blending.\n"
+    "An object of width or height 0 draws nothing. A canvas side above 16384 is refused and nothing is\n"
+    "written. OUT.png may not be THEME.vbf. No picture is decoded.\n"
+    "\n"
+    "  --width W    canvas width in pixels (default: the objects' extent)\n"
+    "  --height H   canvas height in pixels (default: the objects' extent)\n"
+    "  --json       also print the canvas size and, per object (rows counted from 0), whether it is\n"
+    "               visible: whether it draws at least one pixel on the canvas, even if later objects\n"
+    "               cover it\n";
+
 const char *const kVbfExportHelp =
     "Unpacks the VBF container into DIR (created when missing): the ASCII header, one data file per\n"
     "section and <file name>_config.json.\n";
@@ -137,6 +152,12 @@ const std::vector<Command> &commandTable()
          kObjectsImportHelp,
          {3, 3, {}, {}},
          runObjectsImport},
+        {"render-layout",
+         "THEME.vbf OUT.png [--width W] [--height H] [--json]",
+         "draw the objects table as the screen it describes",
+         kRenderLayoutHelp,
+         {2, 2, {"--json"}, {"--width", "--height"}},
+         runRenderLayout},
         {"vbf-export",
          "FILE.vbf DIR",
          "unpack the VBF container into a folder",
