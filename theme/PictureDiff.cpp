@@ -59,6 +59,10 @@ Outcome compareAt(const Items &a, const Items &b, size_t i)
         const PictureRecord recordB = decodeSide(DiffSide::B, b[i].data, index);
         outcome.change = comparePictureRecords(recordA, recordB);
         outcome.reencoded = !outcome.change;
+    } else {
+        // The same archive in both needs no comparison, but it must still unpack: a picture broken alike in both
+        // files is a theme that does not open, not a sameness.
+        decodeSide(DiffSide::A, a[i].data, index);
     }
     return outcome;
 }

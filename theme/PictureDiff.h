@@ -49,9 +49,10 @@ struct PicturesDiff {
 // and RGBA pixels. Returns nothing when all four are equal; the result's index is that of `a`.
 std::optional<PictureChange> comparePictureRecords(const PictureRecord &a, const PictureRecord &b);
 
-// Compares the image items `a` and `b` by index. Pictures whose archives are byte for byte the same are equal
-// without being decoded; every other picture of both lists is decoded (decodePicture), including those past the
-// shorter list, and a pair is compared with comparePictureRecords and dropped. Pictures are decoded in parallel on
+// Compares the image items `a` and `b` by index. Pictures whose archives are byte for byte the same are equal; the
+// archive is decoded once, from `a`, only to check that it unpacks. Every other picture of both lists is decoded
+// (decodePicture), including those past the shorter list, and a pair is compared with comparePictureRecords and
+// dropped. Pictures are decoded in parallel on
 // all cores; at most one pair per thread is held decoded. `progress` gets (0, N) ... (N-1, N) in ascending order,
 // one call per index, N being the longer list's length; none when N is 0.
 // Throws ThemeDiffError naming the side, the index and the member name of the first picture (lowest index, A before

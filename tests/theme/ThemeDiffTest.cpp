@@ -420,14 +420,20 @@ TEST(ThemeDiff, PictureThatFailsToDecodeNamesItsSideAndItself)
     }
 }
 
-TEST(ThemeDiff, IdenticalArchivesAreNotDecoded)
+// Sameness needs no decode of an archive both files share, but a theme whose picture does not unpack is an error,
+// also when the other file is broken alike.
+TEST(ThemeDiff, IdenticalBrokenArchivesAreAnError)
 {
     ThemeParts parts;
     parts.image.imageSections[1].data = zipOf(bytesFromText("not an EIF stream"), "broken.eif");
     VbfFile a, b;
     build(a, parts);
     build(b, parts);
-    EXPECT_TRUE(Theme::compareThemes(a, b).same());
+    const auto error = compareError(a, b);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->side, DiffSide::A);
+    EXPECT_EQ(error->picture, 1);
+    EXPECT_EQ(error->pictureName, "broken.eif");
 }
 
 TEST(ThemeDiff, ImageSectionThatCannotBeReadNamesItsSide)
