@@ -349,9 +349,11 @@ void MainWindow::startOpen(const QString &path)
         [this, path, previousStatus](const OpenOutcome &outcome) {
             if (!outcome.theme) {
                 ui->label_Status->setText(previousStatus);
-                const QString warnings =
-                    outcome.warnings.isEmpty() ? QString() : "The reader warned:\n" + outcome.warnings.join('\n');
-                showWarning(this, outcome.error, warnings);
+                // What the reader warned about may explain the failure.
+                if (outcome.warnings.isEmpty())
+                    showWarning(this, outcome.error);
+                else
+                    showWarningList(this, outcome.error, QStringList{"The reader warned:"} + outcome.warnings);
                 return;
             }
             m_document.adopt(std::move(*outcome.theme), path);

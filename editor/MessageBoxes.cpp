@@ -10,28 +10,24 @@ namespace {
 
 constexpr int kMaxListedLines = 20;
 
-void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QString &details)
+void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
     QMessageBox box(icon, kProgramName, text, QMessageBox::Ok, parent);
-    box.setInformativeText(details);
     box.exec();
 }
 
 }  // namespace
 
-void showWarning(QWidget *parent, const QString &text, const QString &details)
-{
-    showBox(parent, QMessageBox::Warning, text, details);
-}
+void showWarning(QWidget *parent, const QString &text) { showBox(parent, QMessageBox::Warning, text); }
 
-void showInformation(QWidget *parent, const QString &text) { showBox(parent, QMessageBox::Information, text, {}); }
+void showInformation(QWidget *parent, const QString &text) { showBox(parent, QMessageBox::Information, text); }
 
 void showWarningList(QWidget *parent, const QString &text, const QStringList &lines)
 {
     QStringList shown = lines.mid(0, kMaxListedLines);
     if (lines.size() > kMaxListedLines)
         shown << QString("... and %1 more").arg(lines.size() - kMaxListedLines);
-    showWarning(parent, text, shown.join('\n'));
+    showWarning(parent, text + "\n\n" + shown.join('\n'));
 }
 
 UnsavedChangesAnswer askAboutUnsavedChanges(QWidget *parent)

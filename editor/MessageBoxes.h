@@ -11,14 +11,15 @@ namespace clusteredit {
 // The program's name, as the window title and every message box show it.
 extern const char *const kProgramName;
 
-// A warning with one Ok button: `text`, and below it `details` when not empty.
-void showWarning(QWidget *parent, const QString &text, const QString &details = QString());
+// A warning with one Ok button.
+void showWarning(QWidget *parent, const QString &text);
 
 // An information with one Ok button.
 void showInformation(QWidget *parent, const QString &text);
 
-// A warning with one Ok button: `text`, and below it `lines`, one per line; beyond the first 20 the rest are
-// counted ("... and 7 more"), so that the box fits on the screen.
+// A warning with one Ok button: `text`, an empty line, then `lines`, one per line (in the box's text, so that a line
+// wraps only when it is wider than the box can grow); beyond the first 20 the rest are counted ("... and 7 more"),
+// so that the box fits on the screen.
 void showWarningList(QWidget *parent, const QString &text, const QStringList &lines);
 
 // The question before an action that would drop unsaved changes: "The theme has unsaved changes." / "Do you want to

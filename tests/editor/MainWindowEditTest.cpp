@@ -161,10 +161,11 @@ private slots:
         editor.button("pushButton_exportAll")->click();
         QVERIFY(editor.waitIdle());
         // Every picture was tried; the box lists the one that failed, the status counts the others.
-        QCOMPARE(editor.dialogs.messages, QStringList{QString("Could not export 1 of %1 pictures:").arg(kPictures)});
-        QVERIFY2(editor.dialogs.details.value(0).startsWith("Picture 1 (clash.bmp/inner.eif): ") &&
-                     !editor.dialogs.details.value(0).contains('\n'),
-                 qPrintable(editor.dialogs.details.value(0)));
+        QCOMPARE(editor.dialogs.messages.size(), 1);
+        const QStringList box = editor.dialogs.messages[0].split('\n');
+        QCOMPARE(box.size(), 3);
+        QCOMPARE(box[0], QString("Could not export 1 of %1 pictures:").arg(kPictures));
+        QVERIFY2(box[2].startsWith("Picture 1 (clash.bmp/inner.eif): "), qPrintable(box[2]));
         QCOMPARE(editor.dialogs.titles, QStringList{"Velquor IPC Editor"});
         QCOMPARE(editor.status(),
                  QString("Exported %1 pictures to %2").arg(kPictures - 1).arg(QDir::toNativeSeparators(folder)));
