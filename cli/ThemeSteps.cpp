@@ -6,7 +6,6 @@
 #include "ThemePack.h"
 #include "ThemeUnpack.h"
 #include "VbfImageSection.h"
-#include "VbfReading.h"
 
 namespace clustertool {
 
@@ -21,25 +20,14 @@ Theme::LogSink consoleLog(const Console &console)
 
 }  // namespace
 
-void unpackTheme(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<ImageSection::HeaderRecord> &header,
-                 const Console &console)
+OpenTheme openTheme(const std::filesystem::path &path, const Console &console)
 {
     ProgressBar bar(console, "Unpacking");
     try {
-        Theme::unpackVBF(
-            vbf, pictures, [&header](const std::vector<ImageSection::HeaderRecord> &records) { header = records; },
-            bar.callback());
+        return Theme::openTheme(path, bar.callback(), [&console](const std::string &line) { console.message(line); });
     } catch (const Theme::PictureError &e) {
         throw std::runtime_error("Picture " + std::to_string(e.index) + ": " + e.what());
     }
-}
-
-OpenTheme openTheme(const std::filesystem::path &path, const Console &console)
-{
-    OpenTheme theme;
-    openVbf(theme.vbf, path, console);
-    unpackTheme(theme.vbf, theme.pictures, theme.header, console);
-    return theme;
 }
 
 void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,

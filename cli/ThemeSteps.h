@@ -9,24 +9,18 @@
 #include "Console.h"
 #include "ImageSection.h"
 #include "PictureRecord.h"
+#include "ThemeOpen.h"
 #include "VbfFile.h"
 
 namespace clustertool {
 
-// A theme as the editor holds it after Open: the container, its decoded pictures and its objects table.
-struct OpenTheme {
-    VbfFile vbf;
-    Theme::PictureMap pictures;
-    std::vector<ImageSection::HeaderRecord> header;
-};
+// A theme as the editor holds it after Open.
+using OpenTheme = Theme::OpenedTheme;
 
-// Opens `path` (the reader's warnings as console messages) and unpacks it with unpackTheme. Throws their errors.
+// Opens and unpacks `path` through the theme core's openTheme, with the reader's warnings as console messages as
+// they come and a progress bar for the unpack. Throws the core's errors; a picture's error is prefixed with
+// "Picture <index>: ".
 OpenTheme openTheme(const std::filesystem::path &path, const Console &console);
-
-// The theme core's unpackVBF: every picture of section 1 decoded into `pictures`, the header records into
-// `header`. Throws the core's errors; a picture's error is prefixed with "Picture <index>: ".
-void unpackTheme(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<ImageSection::HeaderRecord> &header,
-                 const Console &console);
 
 // The theme core's packVBF: `header` and the replaced records of `pictures` into section 1, the file written to
 // `target` (which may be the file that was opened). Throws the core's and the container's errors.

@@ -9,10 +9,7 @@
 #include <vector>
 
 #include "Command.h"
-
-#ifndef CLUSTERTOOL_VERSION
-#define CLUSTERTOOL_VERSION "unknown"
-#endif
+#include "ProjectVersion.h"
 
 namespace {
 
@@ -97,7 +94,7 @@ int main(int argc, char **argv)
         return checkedStatus(0, console);
     }
     if (first == "--version") {
-        std::cout << "clustertool " << CLUSTERTOOL_VERSION << '\n';
+        std::cout << "clustertool " << kProjectVersion << '\n';
         return checkedStatus(0, console);
     }
     const Command *command = findCommand(first);

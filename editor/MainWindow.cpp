@@ -2,63 +2,94 @@
 
 #include "ui_mainwindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImage>
 #include <QKeySequence>
-#include <QLabel>
 #include <QListWidgetItem>
 #include <QMessageBox>
-#include <QScrollArea>
 #include <QStatusBar>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include <cstring>
-#include <exception>
-#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
+#include "DisplayText.h"
+#include "EifImageBase.h"
 #include "ExportPath.h"
+#include "FileBytes.h"
+#include "MessageBoxes.h"
+#include "PictureExport.h"
+#include "PicturePreview.h"
+#include "ProjectVersion.h"
+#include "StbImageReader.h"
 #include "ThemePack.h"
 #include "ThemeReplace.h"
 #include "ThemeUnpack.h"
+#include "WarningsButton.h"
+
+using namespace clusteredit;
+
+namespace clusteredit {
+
+// Results of the background tasks, handed to their finished functions on the GUI thread.
+struct OpenOutcome {
+    std::shared_ptr<Theme::OpenedTheme> theme;  // null when the open failed
+    QString error;
+    QStringList warnings;  // the reader's, also of a failed open
+};
+
+struct ExportOutcome {
+    Theme::ExportSummary summary;
+    QString error;  // what stopped the export as a whole
+};
+
+struct ReplaceOutcome {
+    int key = 0;
+    QString error;
+};
+
+struct SaveOutcome {
+    QString error;
+    // The pictures as the saved file holds them (palette groups remapped); null when they could not be read back.
+    std::shared_ptr<Theme::PictureMap> reloaded;
+};
+
+}  // namespace clusteredit
 
 namespace {
 
 const char *const kStatusNoFile = "No file selected";
 const char *const kStatusDone = "Done";
 const char *const kBmpExtension = ".bmp";
+const char *const kSizeMismatch = "Replaced picture size mismatch";
 
-QString fromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
-
-QString fromPath(const std::filesystem::path &path) { return QString::fromStdU16String(path.u16string()); }
-
-// Runs `step` and turns whatever it throws into its message (empty when it succeeded): tasks return
-// it as their result and handlers show it, so no error (conversion errors and bad_alloc included)
-// ends the program or escapes a worker thread.
-template <typename Step>
-QString messageOf(Step &&step)
+// "Picture 75 (gauges/gauge_05.eif) in theme.vbf: <cause>".
+std::runtime_error openedPictureError(const Theme::PictureError &error, const QString &path)
 {
-    try {
-        step();
-        return QString();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return "Unknown error";
-    }
+    const QString text =
+        QString("%1 in %2: %3")
+            .arg(pictureLabel(error.index, error.name), QFileInfo(path).fileName(), QString::fromUtf8(error.what()));
+    return std::runtime_error(text.toUtf8().toStdString());
 }
 
-std::filesystem::path toPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
-
-bool sameRecords(const std::vector<ImageSection::HeaderRecord> &a, const std::vector<ImageSection::HeaderRecord> &b)
+// The core's size mismatch with the two sizes on a second line, the file's as the codec reads it from its header.
+// The plain message stays when the file can no longer be measured.
+std::runtime_error sizeMismatchError(const Theme::PictureRecord &record, const std::filesystem::path &file)
 {
-    static_assert(sizeof(ImageSection::HeaderRecord) == 24, "records compare as plain bytes");
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(ImageSection::HeaderRecord)) == 0);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const QString failure =
+        messageOf([&] { EIF::StbImageReader::readSize(EIF::FileBytes::read(file), file, "image", width, height); });
+    if (!failure.isEmpty())
+        return std::runtime_error(kSizeMismatch);
+    return std::runtime_error(QString("%1\nPicture: %2 x %3, file: %4 x %5")
+                                  .arg(kSizeMismatch)
+                                  .arg(record.width)
+                                  .arg(record.height)
+                                  .arg(width)
+                                  .arg(height)
+                                  .toStdString());
 }
 
 }  // namespace
@@ -66,46 +97,54 @@ bool sameRecords(const std::vector<ImageSection::HeaderRecord> &a, const std::ve
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWindow)
 {
     ui->setupUi(this);
-    ui->tableView->setModel(&m_objectsModel);
+    ui->tableView->setModel(&m_document.objects());
+    setUpStatusBar();
+    setUpShortcuts();
 
-    // Status text at the left end of the status bar; width, height and type at the right.
+    m_preview = new PicturePreview(this);
+    ui->horizontalLayout->addWidget(m_preview);
+
+    connectHandlers(menuBar()->addAction(tr("About")));
+    updateTitle();
+}
+
+MainWindow::~MainWindow()
+{
+    // A task works on the document; none may outlive it (Exit can end the event loop mid-task).
+    m_tasks.waitForFinished();
+    ui.reset();
+}
+
+void MainWindow::setUpStatusBar()
+{
+    // Status text at the left end; the reader's warnings, then width, height and type at the right.
+    m_warningsButton = new WarningsButton(this);
+    statusBar()->addPermanentWidget(m_warningsButton, 0);
     statusBar()->addPermanentWidget(ui->label_Width, 0);
     statusBar()->addPermanentWidget(ui->label_Height, 0);
     statusBar()->addPermanentWidget(ui->label_Type, 0);
     statusBar()->addWidget(ui->label_Status, 0);
+}
 
-    // Spelled out: outside a desktop environment the platform's standard keys leave Save As and Exit
-    // without a shortcut and give Close Ctrl+F4.
+void MainWindow::setUpShortcuts()
+{
+    // Spelled out: outside a desktop environment the platform's standard keys leave Save As and Exit without a
+    // shortcut and give Close Ctrl+F4.
     ui->actionOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     ui->actionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     ui->actionSave_As->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     ui->actionClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     ui->actionExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    connectHandlers(menuBar()->addAction(tr("About")));
-
-    m_scrollArea = new QScrollArea(this);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    policy.setHorizontalStretch(6);
-    m_scrollArea->setSizePolicy(policy);
-    m_scrollArea->setAlignment(Qt::AlignCenter);
-    ui->horizontalLayout->addWidget(m_scrollArea);
-
-    updateTitle();
 }
 
 void MainWindow::connectHandlers(QAction *aboutAction)
 {
     connect(aboutAction, &QAction::triggered, this, [this] {
-        QMessageBox::about(this, tr("Velquor IPC theme editor"),
-                           QString("\nVersion: %1%4\nDate: %2\n\n%3")
-                               .arg("1.4", "2021-12-03 15:17:14 +0300", "support@velquor-tools.example", QString()));
+        QMessageBox::about(
+            this, tr("Velquor IPC theme editor"),
+            QString("\nVersion: %1%4\nDate: %2\n\n%3")
+                .arg(kProjectVersion, "2021-12-03 15:17:14 +0300", "support@velquor-tools.example", QString()));
     });
-    connect(&m_packWatcher, &QFutureWatcher<QString>::finished, this, &MainWindow::packFinished);
-    connect(&m_replaceWatcher, &QFutureWatcher<QPair<int, QString>>::finished, this, &MainWindow::replaceFinished);
-    connect(&m_unpackWatcher, &QFutureWatcher<QString>::finished, this, &MainWindow::unpackFinished);
-    connect(&m_exportWatcher, &QFutureWatcher<QPair<Theme::ExportSummary, QString>>::finished, this,
-            &MainWindow::exportFinished);
     connect(this, &MainWindow::progressChanged, this, &MainWindow::onProgressChanged);
     connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::slotOpen);
     connect(ui->actionClose, &QAction::triggered, this, &MainWindow::slotClose);
@@ -122,16 +161,7 @@ void MainWindow::connectHandlers(QAction *aboutAction)
     connect(ui->lineEdit_search, &QLineEdit::textEdited, ui->lineEdit_search, [this](const QString &) { search(); });
     // A committed cell edit may change the records; the model itself sends no notification.
     connect(ui->tableView->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] { updateModified(); });
-}
-
-MainWindow::~MainWindow()
-{
-    // A task works on the members; none may outlive them (Exit can end the event loop mid-task).
-    m_packFuture.waitForFinished();
-    m_unpackFuture.waitForFinished();
-    m_replaceFuture.waitForFinished();
-    m_exportFuture.waitForFinished();
-    ui.reset();
+    connect(m_warningsButton, &QToolButton::clicked, this, &MainWindow::showReaderWarnings);
 }
 
 QString MainWindow::eitTypeToString(unsigned char type)
@@ -142,48 +172,6 @@ QString MainWindow::eitTypeToString(unsigned char type)
     case 14: return "(32bit)";
     default: return QString();
     }
-}
-
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    if (m_busy) {
-        if (m_pendingExit == PendingExit::None)
-            m_pendingExit = PendingExit::Close;
-        event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(event);
-}
-
-void MainWindow::exitApplication()
-{
-    if (m_busy) {
-        m_pendingExit = PendingExit::Quit;
-        return;
-    }
-    QApplication::quit();
-}
-
-// Called by every finished handler that ends a chain of tasks: re-enables the controls, previews a
-// row selected while the task ran and carries out a close or exit asked for meanwhile. A failed save
-// keeps the window open so the unsaved edits are not lost.
-void MainWindow::finishTaskChain(bool keepWindowOpen)
-{
-    m_busy = false;
-    enableGui(true);
-    updateModified();
-    if (m_selectionPending) {
-        m_selectionPending = false;
-        on_lw_itemSelectionChanged();
-    }
-    const PendingExit pending = m_pendingExit;
-    m_pendingExit = PendingExit::None;
-    if (keepWindowOpen || pending == PendingExit::None)
-        return;
-    if (pending == PendingExit::Quit)
-        QApplication::quit();
-    else
-        close();
 }
 
 void MainWindow::enableGui(bool enable)
@@ -198,12 +186,6 @@ void MainWindow::enableGui(bool enable)
     ui->tab_lines->setEnabled(enable);
 }
 
-void MainWindow::showWarning(const QString &message)
-{
-    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, this);
-    box.exec();
-}
-
 void MainWindow::onProgressChanged(QPoint progress)
 {
     ui->label_Status->setText(QString("Processing %1 of %2").arg(progress.x() + 1).arg(progress.y()));
@@ -211,157 +193,216 @@ void MainWindow::onProgressChanged(QPoint progress)
 
 void MainWindow::updateTitle()
 {
-    const QString title = tr("Velquor IPC Editor");
-    if (!m_vbf.loaded) {
-        setWindowTitle(title);
+    if (!m_document.isOpen()) {
+        setWindowTitle(kProgramName);
         setWindowModified(false);
         return;
     }
-    setWindowTitle(title + " - " + QFileInfo(m_fileName).fileName() + "[*]");
+    setWindowTitle(QString("%1 - %2[*]").arg(kProgramName, m_document.fileName()));
     updateModified();
-}
-
-bool MainWindow::hasUnsavedChanges() const
-{
-    for (const auto &entry : m_pictures)
-        if (entry.second.replaced)
-            return true;
-    return !sameRecords(m_objectsModel.exportLines(), m_savedLines);
 }
 
 void MainWindow::updateModified()
 {
-    // The picture map belongs to a running task; its flags are looked at again when it ends.
-    if (m_busy)
+    // The pictures belong to a running task; their flags are looked at again when it ends.
+    if (m_tasks.isBusy())
         return;
-    setWindowModified(m_vbf.loaded && hasUnsavedChanges());
+    setWindowModified(m_document.hasUnsavedChanges());
+}
+
+// ---- Unsaved changes, Close and Exit ------------------------------------------------------------------------------
+
+MainWindow::Resolution MainWindow::resolveUnsavedChanges(std::function<void()> afterSave)
+{
+    commitCellEditor();
+    if (!m_document.hasUnsavedChanges())
+        return Resolution::Proceed;
+    switch (askAboutUnsavedChanges(this)) {
+    case UnsavedChangesAnswer::Save:
+        return saveDocument(std::move(afterSave)) ? Resolution::Saving : Resolution::Cancelled;
+    case UnsavedChangesAnswer::Discard: return Resolution::Proceed;
+    case UnsavedChangesAnswer::Cancel: break;
+    }
+    return Resolution::Cancelled;
+}
+
+void MainWindow::proceedAfterUnsavedChanges(const std::function<void()> &action)
+{
+    if (resolveUnsavedChanges(action) == Resolution::Proceed)
+        action();
 }
 
 void MainWindow::slotClose()
 {
-    if (!m_vbf.loaded || m_busy)
+    if (!m_document.isOpen() || m_tasks.isBusy())
         return;
-    m_objectsModel.importLines({});
-    m_savedLines.clear();
-    m_pictures.clear();
-    m_pixmaps.clear();
+    proceedAfterUnsavedChanges([this] { closeDocument(); });
+}
+
+void MainWindow::closeDocument()
+{
+    m_document.close();
+    m_preview->forgetAll();
     ui->lw->clear();
-    m_previewLabel = new QLabel;
-    m_scrollArea->setWidget(m_previewLabel);
-    ui->label_Width->setText(QString());
-    ui->label_Height->setText(QString());
-    ui->label_Type->setText(QString());
+    clearPictureInfo();
+    m_warningsButton->setWarnings({});
     ui->label_Status->setText(kStatusNoFile);
     enableGui(false);
-    m_vbf = VbfFile();
-    m_fileName.clear();
-    m_readerWarnings.clear();
     updateTitle();
 }
 
-// ---- Open and unpack ------------------------------------------------------------------------------
+void MainWindow::exitApplication()
+{
+    if (m_tasks.isBusy()) {
+        m_pendingExit = PendingExit::Quit;
+        return;
+    }
+    proceedAfterUnsavedChanges([] { QCoreApplication::quit(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_tasks.isBusy()) {
+        if (m_pendingExit == PendingExit::None)
+            m_pendingExit = PendingExit::Close;
+        event->ignore();
+        return;
+    }
+    if (resolveUnsavedChanges([this] { close(); }) != Resolution::Proceed) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// ---- Background tasks ---------------------------------------------------------------------------------------------
+
+template <typename Result>
+void MainWindow::runTask(std::function<Result()> work, std::function<void(const Result &)> finished)
+{
+    enableGui(false);
+    m_tasks.start<Result>(std::move(work), [this, finished = std::move(finished)](const Result &result) {
+        finished(result);
+        finishTask();
+    });
+}
+
+// Re-enables the controls, previews a row selected while the task ran and carries out a close or exit asked for
+// meanwhile (which asks about unsaved changes now).
+void MainWindow::finishTask()
+{
+    if (m_tasks.isBusy())
+        return;  // the finished function went on with another task
+    enableGui(m_document.isOpen());
+    updateModified();
+    if (m_selectionPending) {
+        m_selectionPending = false;
+        on_lw_itemSelectionChanged();
+    }
+    switch (std::exchange(m_pendingExit, PendingExit::None)) {
+    case PendingExit::Quit: exitApplication(); break;
+    case PendingExit::Close: close(); break;
+    case PendingExit::None: break;
+    }
+}
+
+void MainWindow::reportProgress(int current, int total) { emit progressChanged(QPoint(current, total)); }
+
+// ---- Open ---------------------------------------------------------------------------------------------------------
 
 void MainWindow::slotOpen()
 {
-    if (m_busy)
+    if (m_tasks.isBusy())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open VBF"), QString(), tr("VBF File (*.vbf)"));
-    if (path.isEmpty())
-        return;
-    openFile(path);
+    proceedAfterUnsavedChanges([this] {
+        const QString path = QFileDialog::getOpenFileName(this, tr("Open VBF"), QString(), tr("VBF File (*.vbf)"));
+        if (!path.isEmpty())
+            startOpen(path);
+    });
 }
 
 void MainWindow::openFile(const QString &path)
 {
-    if (m_busy)
+    if (m_tasks.isBusy())
         return;
-    // Read into a separate object: a file that fails to open leaves the open one (and what a later
-    // Save would write) untouched.
-    VbfFile opened;
-    QStringList warnings;
-    opened.SetWarningSink([&warnings](const std::string &line) {
-        warnings << QString::fromStdString(line);
-        qWarning("%s", line.c_str());
-    });
-    const QString error = messageOf([&] { opened.OpenFile(toPath(path)); });
-    opened.SetWarningSink(nullptr);  // it refers to `warnings`
-    if (!error.isEmpty()) {
-        showWarning(error);
-        return;
-    }
-    m_vbf = std::move(opened);
-    m_readerWarnings = warnings;
-    m_fileName = path;
-    startUnpack();
-    updateTitle();
+    proceedAfterUnsavedChanges([this, path] { startOpen(path); });
 }
 
-void MainWindow::startUnpack()
+void MainWindow::startOpen(const QString &path)
 {
-    m_busy = true;
-    enableGui(false);
-    m_pixmaps.clear();
-    m_unpackFuture = QtConcurrent::run(this, &MainWindow::runUnpackTask);
-    m_unpackWatcher.setFuture(m_unpackFuture);
+    const QString previousStatus = ui->label_Status->text();
+    ui->label_Status->setText(QString("Opening %1...").arg(QFileInfo(path).fileName()));
+    runTask<OpenOutcome>(
+        [this, path] {
+            OpenOutcome outcome;
+            outcome.error = messageOf([&] {
+                try {
+                    outcome.theme = std::make_shared<Theme::OpenedTheme>(Theme::openTheme(
+                        toPath(path), [this](int current, int total) { reportProgress(current, total); },
+                        [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
+                } catch (const Theme::PictureError &error) {
+                    throw openedPictureError(error, path);
+                }
+            });
+            return outcome;
+        },
+        [this, path, previousStatus](const OpenOutcome &outcome) {
+            if (!outcome.theme) {
+                ui->label_Status->setText(previousStatus);
+                // What the reader warned about may explain the failure.
+                if (outcome.warnings.isEmpty())
+                    showWarning(this, outcome.error);
+                else
+                    showWarningList(this, outcome.error, QStringList{"The reader warned:"} + outcome.warnings);
+                return;
+            }
+            m_document.adopt(std::move(*outcome.theme), path);
+            m_selectionPending = false;  // the list is new
+            showDocument();
+            ui->label_Status->setText(kStatusDone);
+            if (!m_warningsButton->warnings().isEmpty())
+                showReaderWarnings();
+        });
 }
 
-QString MainWindow::runUnpackTask()
+void MainWindow::showDocument()
 {
-    m_unpackedLines.clear();
-    m_unpackedLinesValid = false;
-    return messageOf([this] {
-        Theme::unpackVBF(
-            m_vbf, m_pictures,
-            [this](const std::vector<ImageSection::HeaderRecord> &records) {
-                // Taken over by the model in unpackFinished, on the GUI thread.
-                m_unpackedLines = records;
-                m_unpackedLinesValid = true;
-            },
-            [this](int current, int total) { emit progressChanged(QPoint(current, total)); });
-    });
-}
-
-void MainWindow::unpackFinished()
-{
-    const QString error = m_unpackFuture.result();
-    if (m_unpackedLinesValid) {
-        m_objectsModel.importLines(m_unpackedLines);
-        m_savedLines = std::move(m_unpackedLines);
-    }
-    m_unpackedLines.clear();
-    m_unpackedLinesValid = false;
-    if (!error.isEmpty()) {
-        showWarning(error);
-        ui->label_Status->setText("Unpack error");
-    } else {
-        reloadGui();
-    }
-    finishTaskChain(false);
-}
-
-void MainWindow::reloadGui()
-{
+    m_preview->forgetAll();
     ui->lw->clear();
-    ui->label_Status->setText(kStatusDone);
-    for (const auto &entry : m_pictures) {
+    for (const auto &entry : m_document.pictures()) {
         auto *item = new QListWidgetItem;
         item->setData(Qt::UserRole, uint(entry.second.index));
         item->setText(fromUtf8(entry.second.name));
+        if (entry.second.replaced)
+            item->setBackground(QBrush(Qt::gray));
         ui->lw->addItem(item);
     }
+    clearPictureInfo();
+    QStringList warnings;
+    for (const std::string &line : m_document.warnings())
+        warnings << fromUtf8(line);
+    m_warningsButton->setWarnings(warnings);
+    updateTitle();
 }
 
-// ---- List, search and preview ----------------------------------------------------------------------
+void MainWindow::showReaderWarnings()
+{
+    const QStringList &warnings = m_warningsButton->warnings();
+    showWarningList(
+        this, QString("Opened %1 with %2:").arg(m_document.fileName(), counted(warnings.size(), "warning", "warnings")),
+        warnings);
+}
+
+// ---- List, search and preview -------------------------------------------------------------------------------------
 
 void MainWindow::search()
 {
-    if (m_busy)
+    if (m_tasks.isBusy())
         return;
     const QByteArray needle = ui->lineEdit_search->text().toUtf8();
-    for (const auto &entry : m_pictures) {
+    for (const auto &entry : m_document.pictures()) {
         if (entry.second.name.find(needle.constData(), 0, size_t(needle.size())) == std::string::npos)
             continue;
-        // After a failed unpack the list may hold fewer rows than the map has records.
         QListWidgetItem *item = ui->lw->item(entry.first);
         if (item == nullptr)
             return;
@@ -373,69 +414,63 @@ void MainWindow::search()
 
 void MainWindow::on_lw_itemSelectionChanged()
 {
-    if (m_busy) {
+    if (m_tasks.isBusy()) {
         m_selectionPending = true;
         return;
     }
+    const auto found = m_document.pictures().find(selectedKey());
+    if (found == m_document.pictures().end()) {
+        clearPictureInfo();
+        return;
+    }
+    m_preview->showPicture(found->second);
+    showPictureInfo(found->second);
+}
+
+int MainWindow::selectedKey() const
+{
     const QList<QListWidgetItem *> selected = ui->lw->selectedItems();
-    if (selected.isEmpty())
-        return;
-    const int key = selected.first()->data(Qt::UserRole).toInt();
-    const auto found = m_pictures.find(key);
-    if (found == m_pictures.end())
-        return;
-    showPicture(key);
-    ui->label_Width->setText("Width: " + QString::number(found->second.width));
-    ui->label_Height->setText("Height: " + QString::number(found->second.height));
-    ui->label_Type->setText(eitTypeToString(found->second.type));
+    return selected.isEmpty() ? -1 : selected.first()->data(Qt::UserRole).toInt();
 }
 
-void MainWindow::showPicture(int key)
+void MainWindow::showPictureInfo(const Theme::PictureRecord &record)
 {
-    m_previewLabel = new QLabel;
-    m_previewLabel->setPixmap(pixmapOf(key));
-    m_scrollArea->setWidget(m_previewLabel);
+    ui->label_Width->setText("Width: " + QString::number(record.width));
+    ui->label_Height->setText("Height: " + QString::number(record.height));
+    ui->label_Type->setText(eitTypeToString(record.type));
 }
 
-QPixmap MainWindow::pixmapOf(int key)
+void MainWindow::clearPictureInfo()
 {
-    const auto cached = m_pixmaps.find(key);
-    if (cached != m_pixmaps.end())
-        return cached->second;
-    const auto found = m_pictures.find(key);
-    if (found == m_pictures.end() || !found->second.eif)
-        return QPixmap();
-    const EIF::EifImageBase &picture = *found->second.eif;
-    const int width = int(picture.getWidth());
-    const int height = int(picture.getHeight());
-    const std::vector<uint8_t> &rgba = picture.getRgbaData();
-    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
-        return QPixmap();
-    const QImage image(rgba.data(), width, height, width * 4, QImage::Format_RGBA8888);
-    QPixmap pixmap = QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32));
-    m_pixmaps[key] = pixmap;
-    return pixmap;
+    m_preview->clear();
+    ui->label_Width->clear();
+    ui->label_Height->clear();
+    ui->label_Type->clear();
 }
 
-// ---- Objects CSV ---------------------------------------------------------------------------------
+// ---- Objects CSV --------------------------------------------------------------------------------------------------
 
 void MainWindow::exportCsvClicked()
 {
-    if (m_busy)
+    if (m_tasks.isBusy())
         return;
-    const QString proposed = fromPath(toPath(m_fileName).stem()) + "_objects.csv";
+    const QString proposed = fromPath(toPath(m_document.path()).stem()) + "_objects.csv";
     const QString path =
         QFileDialog::getSaveFileName(this, tr("Export objects"), proposed, tr("CSV (*.csv);;All Files (*)"));
     if (path.isEmpty())
         return;
-    const QString error = messageOf([&] { ImageSection::HeaderToCsv(m_objectsModel.exportLines(), toPath(path)); });
-    if (!error.isEmpty())
-        showWarning(error);
+    const QString error =
+        messageOf([&] { ImageSection::HeaderToCsv(m_document.objects().exportLines(), toPath(path)); });
+    if (!error.isEmpty()) {
+        showWarning(this, error);
+        return;
+    }
+    ui->label_Status->setText("Exported objects to " + shownPath(path));
 }
 
 void MainWindow::importCsvClicked()
 {
-    if (m_busy)
+    if (m_tasks.isBusy())
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Open objects CSV"), QString(), tr("CSV (*.csv)"));
     if (path.isEmpty())
@@ -443,69 +478,70 @@ void MainWindow::importCsvClicked()
     std::vector<ImageSection::HeaderRecord> records;
     const QString error = messageOf([&] { records = ImageSection::HeaderFromCsv(toPath(path)); });
     if (!error.isEmpty()) {
-        showWarning(error);
+        showWarning(this, error);
         return;
     }
-    m_objectsModel.importLines(records);
+    m_document.objects().importLines(records);
     updateModified();
 }
 
-// ---- Picture export ------------------------------------------------------------------------------
+// ---- Picture export -----------------------------------------------------------------------------------------------
 
 void MainWindow::exportAllClicked()
 {
-    if (m_busy || m_pictures.empty())
+    if (m_tasks.isBusy() || m_document.pictures().empty())
         return;
     const QString folder =
-        QFileDialog::getExistingDirectory(nullptr, tr("Export all images"), QString(), QFileDialog::ShowDirsOnly);
+        QFileDialog::getExistingDirectory(this, tr("Export all images"), QString(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
-    m_busy = true;
-    enableGui(false);
-    m_exportFuture = QtConcurrent::run(this, &MainWindow::runExportTask, folder);
-    m_exportWatcher.setFuture(m_exportFuture);
+    runTask<ExportOutcome>(
+        [this, folder] {
+            ExportOutcome outcome;
+            outcome.error = messageOf([&] {
+                outcome.summary =
+                    Theme::exportAllPictures(m_document.pictures(), toPath(folder), kBmpExtension,
+                                             [this](int current, int total) { reportProgress(current, total); });
+            });
+            return outcome;
+        },
+        [this, folder](const ExportOutcome &outcome) { exportFinished(folder, outcome); });
 }
 
-QPair<Theme::ExportSummary, QString> MainWindow::runExportTask(QString folder)
+void MainWindow::exportFinished(const QString &folder, const ExportOutcome &outcome)
 {
-    Theme::ExportSummary summary;
-    const QString error = messageOf([&] {
-        summary = Theme::exportAllPictures(m_pictures, toPath(folder), kBmpExtension, [this](int current, int total) {
-            emit progressChanged(QPoint(current, total));
-        });
-    });
-    return qMakePair(summary, error);
-}
-
-void MainWindow::exportFinished()
-{
-    const QPair<Theme::ExportSummary, QString> result = m_exportFuture.result();
-    for (const Theme::PictureFailure &failure : result.first.failures)
-        qWarning("Picture %d: %s", failure.index, failure.message.c_str());
-    if (!result.second.isEmpty())
-        qWarning("%s", qUtf8Printable(result.second));
-    if (!result.first.failures.empty() || !result.second.isEmpty())
-        showWarning("Export error");
-    ui->label_Status->setText(kStatusDone);
-    finishTaskChain(false);
+    if (!outcome.error.isEmpty()) {
+        ui->label_Status->setText("Export error");
+        showWarning(this, outcome.error);
+        return;
+    }
+    const Theme::ExportSummary &summary = outcome.summary;
+    ui->label_Status->setText(
+        QString("Exported %1 to %2").arg(counted(summary.written, "picture", "pictures"), shownPath(folder)));
+    if (summary.failures.empty())
+        return;
+    QStringList lines;
+    for (const Theme::PictureFailure &failure : summary.failures)
+        lines << pictureLabel(failure.index, failure.name) + ": " + fromUtf8(failure.message);
+    const int total = summary.written + summary.skipped + int(summary.failures.size());
+    showWarningList(this, QString("Could not export %1 of %2 pictures:").arg(summary.failures.size()).arg(total),
+                    lines);
 }
 
 void MainWindow::exportImageClicked()
 {
-    if (m_busy)
+    if (m_tasks.isBusy())
         return;
-    const QList<QListWidgetItem *> selected = ui->lw->selectedItems();
-    if (selected.isEmpty()) {
-        QMessageBox box(QMessageBox::Information, QString(), "Select any picture", QMessageBox::Ok, this);
-        box.exec();
+    if (selectedKey() < 0) {
+        showInformation(this, "Select any picture");
         return;
     }
-    const auto found = m_pictures.find(selected.first()->data(Qt::UserRole).toInt());
-    if (found == m_pictures.end())
+    const auto found = m_document.pictures().find(selectedKey());
+    if (found == m_document.pictures().end())
         return;
-    const sPictureIPC &record = found->second;
+    const Theme::PictureRecord &record = found->second;
     if (!record.eif) {
-        showWarning("Picture is not decoded");
+        showWarning(this, "Picture is not decoded");
         return;
     }
     // Only the file part of the member name is proposed; the user picks the folder.
@@ -515,125 +551,149 @@ void MainWindow::exportImageClicked()
     if (path.isEmpty())
         return;
     const QString error = messageOf([&] { record.eif->saveBmp(toPath(path)); });
-    if (!error.isEmpty())
-        showWarning(error);
+    if (!error.isEmpty()) {
+        showWarning(this, error);
+        return;
+    }
+    ui->label_Status->setText("Exported picture to " + shownPath(path));
 }
 
-// ---- Picture replacement -------------------------------------------------------------------------
+// ---- Picture replacement ------------------------------------------------------------------------------------------
 
 void MainWindow::replaceImageClicked()
 {
-    if (m_busy)
+    if (m_tasks.isBusy())
         return;
-    int key = 0;
-    const QString refusal = messageOf([&] {
-        if (!m_vbf.loaded)
-            throw std::runtime_error("VBF not open");
-        const QList<QListWidgetItem *> selected = ui->lw->selectedItems();
-        if (selected.isEmpty())
-            throw std::runtime_error("Select any picture");
-        key = selected.first()->data(Qt::UserRole).toInt();
-        if (m_pictures.find(key) == m_pictures.end())
-            throw std::runtime_error("Wrong selected picture");
-    });
+    const int key = selectedKey();
+    QString refusal;
+    if (!m_document.isOpen())
+        refusal = "VBF not open";
+    else if (key < 0)
+        refusal = "Select any picture";
+    else if (m_document.pictures().count(key) == 0)
+        refusal = "Wrong selected picture";
     if (!refusal.isEmpty()) {
-        showWarning(refusal);
+        showWarning(this, refusal);
         return;
     }
     const QString path = QFileDialog::getOpenFileName(this, tr("Replace picture"), QString(), tr("Image (*.bmp)"));
     if (path.isEmpty())
         return;
-    m_busy = true;
-    enableGui(false);
     ui->label_Status->setText("Replacing picture...");
-    m_replaceFuture = QtConcurrent::run(this, &MainWindow::runReplaceTask, key, path);
-    m_replaceWatcher.setFuture(m_replaceFuture);
+    runTask<ReplaceOutcome>(
+        [this, key, path] {
+            ReplaceOutcome outcome;
+            outcome.key = key;
+            outcome.error = messageOf([&] {
+                Theme::PictureRecord &record = m_document.pictures().at(key);
+                try {
+                    Theme::ReplacePicture(record, toPath(path));
+                } catch (const std::runtime_error &error) {
+                    if (error.what() != std::string(kSizeMismatch))
+                        throw;
+                    throw sizeMismatchError(record, toPath(path));
+                }
+            });
+            return outcome;
+        },
+        [this](const ReplaceOutcome &outcome) { replaceFinished(outcome); });
 }
 
-QPair<int, QString> MainWindow::runReplaceTask(int key, QString bmpPath)
+void MainWindow::replaceFinished(const ReplaceOutcome &outcome)
 {
-    return qMakePair(key, messageOf([&] {
-                         const auto found = m_pictures.find(key);
-                         if (found == m_pictures.end())
-                             throw std::runtime_error("Wrong selected picture");
-                         Theme::ReplacePicture(found->second, toPath(bmpPath));
-                     }));
-}
-
-void MainWindow::replaceFinished()
-{
-    const QPair<int, QString> result = m_replaceFuture.result();
-    if (!result.second.isEmpty()) {
-        showWarning(result.second);
+    if (!outcome.error.isEmpty()) {
+        showWarning(this, outcome.error);
         ui->label_Status->setText("Replace error");
-        finishTaskChain(false);
         return;
     }
-    const int key = result.first;
-    m_pixmaps.erase(key);
-    if (QListWidgetItem *item = ui->lw->item(key))
+    m_preview->forget(outcome.key);
+    if (QListWidgetItem *item = ui->lw->item(outcome.key))
         item->setBackground(QBrush(Qt::gray));
-    showPicture(key);
+    m_preview->showPicture(m_document.pictures().at(outcome.key));
     ui->label_Status->setText(kStatusDone);
-    finishTaskChain(false);
 }
 
-// ---- Pack and save -------------------------------------------------------------------------------
+// ---- Save ---------------------------------------------------------------------------------------------------------
 
 void MainWindow::slotSave()
 {
-    if (!m_vbf.loaded || m_busy)
+    if (!m_document.isOpen() || m_tasks.isBusy())
         return;
-    startPack(m_fileName);
+    saveDocument({});
 }
 
 void MainWindow::slotSaveAs()
 {
-    if (!m_vbf.loaded || m_busy)
+    if (!m_document.isOpen() || m_tasks.isBusy())
         return;
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Save VBF"), QString(), tr("VBF file (*.vbf);;All Files (*)"));
-    if (path.isEmpty())
-        return;
-    startPack(path);
+    saveDocumentAs({});
 }
 
-void MainWindow::startPack(const QString &path)
+void MainWindow::commitCellEditor()
 {
-    // A cell still being typed into (Ctrl+S pressed before Enter) belongs to what is saved.
     if (QWidget *cellEditor = ui->tableView->indexWidget(ui->tableView->currentIndex()))
         emit ui->tableView->itemDelegate()->commitData(cellEditor);
-    m_busy = true;
-    enableGui(false);
-    ui->label_Status->setText("Saving...");
+}
+
+bool MainWindow::saveDocument(std::function<void()> afterSave)
+{
+    if (m_document.path().isEmpty())
+        return saveDocumentAs(std::move(afterSave));
+    startSave(m_document.path(), std::move(afterSave));
+    return true;
+}
+
+bool MainWindow::saveDocumentAs(std::function<void()> afterSave)
+{
+    // Proposed: the document's own file, so its folder and name are where the user starts from.
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Save VBF"), m_document.path(), tr("VBF file (*.vbf);;All Files (*)"));
+    if (path.isEmpty())
+        return false;
+    startSave(path, std::move(afterSave));
+    return true;
+}
+
+void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
+{
+    commitCellEditor();
     // The task writes the records as they stand now; the table is disabled until it ends.
-    m_packLines = m_objectsModel.exportLines();
-    m_packFuture = QtConcurrent::run(this, &MainWindow::runPackTask, path);
-    m_packWatcher.setFuture(m_packFuture);
-}
-
-QString MainWindow::runPackTask(QString path)
-{
-    Theme::LogSink log;
-    log.warning = [](const std::string &line) { qWarning("%s", line.c_str()); };
-    log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
-    return messageOf([&] {
-        Theme::packVBF(
-            m_vbf, m_pictures, m_packLines, toPath(path),
-            [this](int current, int total) { emit progressChanged(QPoint(current, total)); }, log);
-    });
-}
-
-void MainWindow::packFinished()
-{
-    const QString error = m_packFuture.result();
-    if (!error.isEmpty()) {
-        showWarning(error);
-        ui->label_Status->setText("Pack error");
-        // The edits are still unsaved: a close asked for meanwhile would lose them.
-        finishTaskChain(true);
-        return;
-    }
-    // Show what was saved; the window stays busy until that unpack has ended.
-    startUnpack();
+    const std::vector<ImageSection::HeaderRecord> records = m_document.objects().exportLines();
+    ui->label_Status->setText("Saving...");
+    runTask<SaveOutcome>(
+        [this, path, records] {
+            const Theme::ProgressFn progress = [this](int current, int total) { reportProgress(current, total); };
+            Theme::LogSink log;
+            log.warning = [](const std::string &line) { qWarning("%s", line.c_str()); };
+            log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
+            SaveOutcome outcome;
+            outcome.error = messageOf(
+                [&] { Theme::packVBF(m_document.vbf(), m_document.pictures(), records, toPath(path), progress, log); });
+            if (!outcome.error.isEmpty())
+                return outcome;
+            // Read back, so that the window shows what the file now holds.
+            auto reloaded = std::make_shared<Theme::PictureMap>();
+            const QString reloadError = messageOf([&] { Theme::unpackVBF(m_document.vbf(), *reloaded, {}, progress); });
+            if (reloadError.isEmpty())
+                outcome.reloaded = reloaded;
+            else
+                qWarning("Saved file not read back: %s", qUtf8Printable(reloadError));
+            return outcome;
+        },
+        [this, path, records, afterSave = std::move(afterSave)](const SaveOutcome &outcome) {
+            if (!outcome.error.isEmpty()) {
+                // Everything stays as it was, unsaved; whatever waited for the save does not happen.
+                showWarning(this, outcome.error);
+                ui->label_Status->setText("Pack error");
+                return;
+            }
+            const int key = selectedKey();
+            m_document.markSaved(path, records, outcome.reloaded.get());
+            showDocument();
+            if (key >= 0)
+                ui->lw->setCurrentRow(key);
+            ui->label_Status->setText("Saved " + shownPath(path));
+            if (afterSave)
+                afterSave();
+        });
 }

@@ -1,40 +1,35 @@
 #pragma once
-// The editor's only window and the controller of every workflow. The work itself (unpack, replace,
-// export, pack) is done by the theme core on a worker thread; the window starts the tasks, shows
-// their progress and results, and keeps the GUI state.
+// The editor's only window: a shell over the theme core. It holds the document (ThemeDocument), starts the
+// workflows as background tasks (TaskRunner), shows their progress and results, and keeps the GUI state. No action
+// drops unsaved changes without asking, and a theme becomes the document only when all of it opened.
 
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QMainWindow>
-#include <QPair>
-#include <QPixmap>
 #include <QPoint>
 #include <QString>
-#include <QStringList>
 
-#include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
-#include <vector>
 
-#include "HeaderObjectsModel.h"
-#include "ImageSection.h"
-#include "PictureExport.h"
 #include "PictureRecord.h"
-#include "VbfFile.h"
+#include "TaskRunner.h"
+#include "ThemeDocument.h"
 
 class QAction;
-class QLabel;
-class QScrollArea;
 class Ui_MainWindow;
+
+namespace clusteredit {
+class PicturePreview;
+class WarningsButton;
+struct ExportOutcome;
+struct ReplaceOutcome;
+}  // namespace clusteredit
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // One decoded picture of the open image section. The record is shared with the theme core, which
-    // fills and changes it on worker threads; its display pixmap is therefore kept apart, in a cache
-    // that only the GUI thread touches (see pixmapOf).
+    // One decoded picture of the open image section (the theme core's record; the display pixmap is kept apart, by
+    // the preview, since the record is filled and changed on worker threads).
     using sPictureIPC = Theme::PictureRecord;
 
     explicit MainWindow(QWidget *parent = nullptr);
@@ -43,8 +38,9 @@ public:
     // "(8bit)", "(16bit)", "(32bit)" for the EIF types 4, 7, 14; empty for any other.
     static QString eitTypeToString(unsigned char type);
 
-    // Opens `path` as the Open action does once its dialog has been answered: a file that fails to
-    // open is reported and leaves the window as it was. Does nothing while a task runs.
+    // Opens `path`: the way every open without the Open dialog takes (command line, and later ones). Asks about
+    // unsaved changes first, then reads and unpacks the file in the background; the window takes the new theme
+    // over only when all of it succeeded, else it keeps everything and says why. Does nothing while a task runs.
     void openFile(const QString &path);
 
 signals:
@@ -59,80 +55,72 @@ public slots:
     void onProgressChanged(QPoint progress);
 
 protected:
-    // Closing while a task runs is put off until the task has ended (it works on the members).
+    // Asks about unsaved changes; closing while a task runs is put off until the task has ended.
     void closeEvent(QCloseEvent *event) override;
 
 private:
     enum class PendingExit { None, Close, Quit };
+    // What came of the unsaved-changes question: go on now, stop, or go on once the save started now succeeded.
+    enum class Resolution { Proceed, Cancelled, Saving };
 
-    // Connects the About action, the task watchers, the progress signal, the actions, the buttons
-    // and the search field to their handlers.
+    void setUpStatusBar();
+    void setUpShortcuts();
     void connectHandlers(QAction *aboutAction);
     void enableGui(bool enable);
-    void showWarning(const QString &message);
-    void showPicture(int key);
-    // The record's display pixmap, made on first use on the GUI thread; null when it has no picture.
-    QPixmap pixmapOf(int key);
-    void reloadGui();
     void updateTitle();
     void updateModified();
-    bool hasUnsavedChanges() const;
-    void finishTaskChain(bool keepWindowOpen);
+
+    // Asks when the document has unsaved changes. Save starts the save; `afterSave` runs once it has succeeded.
+    Resolution resolveUnsavedChanges(std::function<void()> afterSave);
+    // Runs `action` now, or after the save the user asked for; not at all when the user cancelled.
+    void proceedAfterUnsavedChanges(const std::function<void()> &action);
     void exitApplication();
 
+    // Runs `work` in the background with the controls disabled; `finished` gets its result on the GUI thread,
+    // then finishTask catches up with what was put off meanwhile.
+    template <typename Result>
+    void runTask(std::function<Result()> work, std::function<void(const Result &)> finished);
+    void finishTask();
+    void reportProgress(int current, int total);
+
+    // Reads and unpacks `path` in the background into a new theme, which becomes the document only on success.
+    void startOpen(const QString &path);
+    void closeDocument();
+    // Shows the document as it now is: the list rebuilt (gray rows for replaced pictures), the title, the warnings.
+    void showDocument();
+    void showReaderWarnings();
+
     void search();
+    void showPictureInfo(const Theme::PictureRecord &record);
+    void clearPictureInfo();
+    // Key of the selected list row, -1 when none is selected.
+    int selectedKey() const;
+
     void exportAllClicked();
+    void exportFinished(const QString &folder, const clusteredit::ExportOutcome &outcome);
     void exportImageClicked();
     void replaceImageClicked();
+    void replaceFinished(const clusteredit::ReplaceOutcome &outcome);
     void exportCsvClicked();
     void importCsvClicked();
 
-    void startUnpack();
-    void startPack(const QString &path);
+    // A cell still being typed into belongs to the table's records.
+    void commitCellEditor();
+    // Save to the document's file (Save As when it has none); `afterSave` runs once it has succeeded. False when
+    // nothing was started.
+    bool saveDocument(std::function<void()> afterSave);
+    bool saveDocumentAs(std::function<void()> afterSave);
+    // Packs the document into `path` in the background, then reads the pictures back; on success `path` becomes the
+    // document's file and `afterSave` runs. A failed save changes nothing and drops `afterSave`.
+    void startSave(const QString &path, std::function<void()> afterSave);
 
-    // Tasks, run on a worker thread of the global pool while the controls are disabled.
-    QString runUnpackTask();
-    // The theme core's export of all pictures; the message of an error that stopped it as a whole, if any.
-    QPair<Theme::ExportSummary, QString> runExportTask(QString folder);
-    QPair<int, QString> runReplaceTask(int key, QString bmpPath);
-    QString runPackTask(QString path);
-
-    // Finished handlers, run on the GUI thread.
-    void unpackFinished();
-    void exportFinished();
-    void replaceFinished();
-    void packFinished();
-
-    HeaderObjectsModel m_objectsModel;
-    Theme::PictureMap m_pictures;
     std::unique_ptr<Ui_MainWindow> ui;
-    QLabel *m_previewLabel = nullptr;
-    QScrollArea *m_scrollArea = nullptr;
-    VbfFile m_vbf;
-    QString m_fileName;
-    // The reader's "Warn. ..." lines for the open file.
-    QStringList m_readerWarnings;
-    QFuture<QString> m_unpackFuture;
-    QFuture<QPair<Theme::ExportSummary, QString>> m_exportFuture;
-    QFutureWatcher<QString> m_unpackWatcher;
-    QFutureWatcher<QPair<Theme::ExportSummary, QString>> m_exportWatcher;
-    QFuture<QPair<int, QString>> m_replaceFuture;
-    QFutureWatcher<QPair<int, QString>> m_replaceWatcher;
-    QFuture<QString> m_packFuture;
-    QFutureWatcher<QString> m_packWatcher;
+    clusteredit::ThemeDocument m_document;
+    clusteredit::PicturePreview *m_preview = nullptr;
+    clusteredit::WarningsButton *m_warningsButton = nullptr;
+    clusteredit::TaskRunner m_tasks;
 
-    // True from the start of a task until its chain (pack, then unpack) has ended.
-    bool m_busy = false;
     PendingExit m_pendingExit = PendingExit::None;
     // The list selection changed while a task ran; the preview catches up when the task has ended.
     bool m_selectionPending = false;
-    // The header records an unpack task read, handed to the model by unpackFinished.
-    std::vector<ImageSection::HeaderRecord> m_unpackedLines;
-    bool m_unpackedLinesValid = false;
-    // Display pixmaps by picture key, made on first display; emptied whenever the pictures change.
-    std::map<int, QPixmap> m_pixmaps;
-    // The records a running pack writes, copied on the GUI thread when it started.
-    std::vector<ImageSection::HeaderRecord> m_packLines;
-    // The records as last loaded or saved, to tell whether the table holds unsaved edits.
-    std::vector<ImageSection::HeaderRecord> m_savedLines;
 };

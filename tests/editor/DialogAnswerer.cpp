@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 DialogAnswerer::DialogAnswerer()
@@ -57,11 +58,37 @@ void DialogAnswerer::expectMessage()
             reject(widget);
             return;
         }
-        messages << box->text();
-        titles << box->windowTitle();
-        icons << int(box->icon());
+        recordMessage(*box);
         ok->click();
     });
+}
+
+void DialogAnswerer::expectQuestion(QMessageBox::StandardButton answer)
+{
+    expect([this, answer](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        QAbstractButton *button = box ? box->button(answer) : nullptr;
+        if (button == nullptr) {
+            reject(widget);
+            return;
+        }
+        recordMessage(*box);
+        QStringList names;
+        for (QAbstractButton *each : box->buttons())
+            names << each->text().remove('&');
+        names.sort();
+        const QString defaultName = box->defaultButton() ? box->defaultButton()->text().remove('&') : QString("none");
+        questions << names.join('|') + " default " + defaultName;
+        button->click();
+    });
+}
+
+void DialogAnswerer::recordMessage(const QMessageBox &box)
+{
+    messages << box.text();
+    details << box.informativeText();
+    titles << box.windowTitle();
+    icons << int(box.icon());
 }
 
 void DialogAnswerer::recordFileDialog(const QFileDialog &dialog)

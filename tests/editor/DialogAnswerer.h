@@ -3,6 +3,7 @@
 // each expected dialog gets the next queued answer; a dialog nobody expected is recorded and closed,
 // so a test can never hang on it.
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,6 @@
 #include <functional>
 
 class QFileDialog;
-class QMessageBox;
 class QWidget;
 
 class DialogAnswerer : public QObject {
@@ -29,8 +29,12 @@ public:
     void expectFile(const QString &path, QString *proposed = nullptr);
     // Next dialog is a file dialog that the user cancels.
     void expectFileCancel();
-    // Next dialog is a message box with a single Ok button: record its text, title and icon, press Ok.
+    // Next dialog is a message box with a single Ok button: record its text, informative text, title and icon,
+    // press Ok.
     void expectMessage();
+    // Next dialog is a message box with the given standard buttons: record it like expectMessage (and its buttons
+    // in `questions`), press `answer`.
+    void expectQuestion(QMessageBox::StandardButton answer);
 
     bool allAnswered() const { return m_answers.empty(); }
 
@@ -38,8 +42,11 @@ public:
     QStringList fileDialogs;
     // What the message boxes showed, in order.
     QStringList messages;
+    QStringList details;  // their informative texts
     QStringList titles;
     QList<int> icons;
+    // Of every question answered: its buttons, sorted, and its default button ("Cancel|Discard|Save default Save").
+    QStringList questions;
     // Texts of dialogs that came without an expected answer (message boxes) or their class names.
     QStringList unexpected;
 
@@ -48,6 +55,7 @@ private:
     // Records a dialog that did not get the expected answer and closes it.
     void reject(QWidget *modal);
     void recordFileDialog(const QFileDialog &dialog);
+    void recordMessage(const QMessageBox &box);
 
     QTimer m_timer;
     std::deque<std::function<void(QWidget *)>> m_answers;

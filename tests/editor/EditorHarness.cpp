@@ -1,6 +1,8 @@
 #include "EditorHarness.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
@@ -39,6 +41,8 @@ QPushButton *EditorHarness::button(const char *name) const { return window->find
 QWidget *EditorHarness::objectsTab() const { return window->findChild<QWidget *>("tab_lines"); }
 
 QTableView *EditorHarness::table() const { return window->findChild<QTableView *>("tableView"); }
+
+QToolButton *EditorHarness::warningsButton() const { return window->findChild<QToolButton *>("toolButton_warnings"); }
 
 QPixmap EditorHarness::preview() const
 {
@@ -90,4 +94,21 @@ bool EditorHarness::editCell(int row, int column, const QString &text)
     QTest::keyClick(view->indexWidget(index), Qt::Key_Return);
     // The delegate commits the text from a queued call.
     return waitFor([&] { return view->indexWidget(index) == nullptr; }, 2000);
+}
+
+QString EditorHarness::cell(int row, int column) const
+{
+    return table()->model()->data(table()->model()->index(row, column)).toString();
+}
+
+bool EditorHarness::takeQuitRequest()
+{
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&probe] { probe.exit(1); });
+    if (probe.exec() != -1)
+        return false;
+    // QCoreApplication::exec() forgets a quit request when it starts and again when it ends.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    return true;
 }

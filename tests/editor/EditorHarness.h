@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QTableView>
+#include <QToolButton>
 #include <QWidget>
 
 #include <memory>
@@ -30,6 +31,8 @@ struct EditorHarness {
     QPushButton *button(const char *name) const;
     QWidget *objectsTab() const;
     QTableView *table() const;
+    // The status bar's "Opened with N warnings" button.
+    QToolButton *warningsButton() const;
     // The picture the preview shows (null pixmap when none).
     QPixmap preview() const;
 
@@ -44,6 +47,12 @@ struct EditorHarness {
     bool editCell(int row, int column, const QString &text);
     // Opens the cell's editor and types `text` without pressing Enter; false when no editor opened.
     bool typeIntoCell(int row, int column, const QString &text);
+    // The value a cell of the objects table shows.
+    QString cell(int row, int column) const;
+
+    // Whether QCoreApplication::quit() was called since the last look, which is forgotten then: after a quit every
+    // event loop that starts (a modal dialog's too) returns at once, so the test process could not go on.
+    static bool takeQuitRequest();
 
     std::unique_ptr<MainWindow> window;
     DialogAnswerer dialogs;

@@ -1,6 +1,7 @@
 // Picture export, replacement, pack and save, driven through the real buttons, actions and dialogs;
 // the files written are read back through the libraries.
 
+#include <QDir>
 #include <QDirIterator>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -120,7 +121,8 @@ private slots:
         QVERIFY(fixture::showsPixels(editor.preview().toImage(), shown.eif->getRgbaData(), shown.width, shown.height));
         QCOMPARE(editor.label("label_Width")->text(), QString("Width: %1").arg(shown.width));
         QCOMPARE(editor.progressTexts, progress(kPictures));
-        QCOMPARE(editor.status(), QString("Done"));
+        QCOMPARE(editor.status(),
+                 QString("Exported %1 pictures to %2").arg(kPictures).arg(QDir::toNativeSeparators(folder)));
         QCOMPARE(editor.dialogs.fileDialogs.last().section(" | ", 0, 0), QString("Export all images"));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
 
@@ -158,7 +160,15 @@ private slots:
         editor.dialogs.expectMessage();
         editor.button("pushButton_exportAll")->click();
         QVERIFY(editor.waitIdle());
-        QCOMPARE(editor.dialogs.messages, QStringList{"Export error"});
+        // Every picture was tried; the box lists the one that failed, the status counts the others.
+        QCOMPARE(editor.dialogs.messages.size(), 1);
+        const QStringList box = editor.dialogs.messages[0].split('\n');
+        QCOMPARE(box.size(), 3);
+        QCOMPARE(box[0], QString("Could not export 1 of %1 pictures:").arg(kPictures));
+        QVERIFY2(box[2].startsWith("Picture 1 (clash.bmp/inner.eif): "), qPrintable(box[2]));
+        QCOMPARE(editor.dialogs.titles, QStringList{"Velquor IPC Editor"});
+        QCOMPARE(editor.status(),
+                 QString("Exported %1 pictures to %2").arg(kPictures - 1).arg(QDir::toNativeSeparators(folder)));
         QCOMPARE(editor.progressTexts, progress(kPictures));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
 
@@ -184,6 +194,7 @@ private slots:
         editor.button("pushButton_exportImage")->click();
         QCOMPARE(editor.dialogs.messages, QStringList{"Select any picture"});
         QCOMPARE(editor.dialogs.icons, QList<int>{int(QMessageBox::Information)});
+        QCOMPARE(editor.dialogs.titles, QStringList{"Velquor IPC Editor"});
 
         const int key = firstOfType(7);
         const Theme::PictureRecord &record = m_content.pictures.at(key);
@@ -195,7 +206,7 @@ private slots:
         QCOMPARE(proposed, pathString(Theme::exportRelativePath(record.name, key, ".bmp").filename()));
         QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Export images | BMP image (*.bmp);;All Files (*)"));
         QVERIFY(rgbaOfBmp(file, 7) == record.eif->getRgbaData());
-        QCOMPARE(editor.status(), QString("Done"));
+        QCOMPARE(editor.status(), "Exported picture to " + QDir::toNativeSeparators(file));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
         QCOMPARE(editor.dialogs.messages.size(), 1);
     }
@@ -245,7 +256,13 @@ private slots:
         editor.dialogs.expectMessage();
         editor.button("pushButton_replaceImage")->click();
         QVERIFY(editor.waitIdle());
-        QCOMPARE(editor.dialogs.messages, QStringList{"Replaced picture size mismatch"});
+        // The core's message, then the two sizes.
+        QCOMPARE(editor.dialogs.messages,
+                 QStringList{QString("Replaced picture size mismatch\nPicture: %1 x %2, file: %3 x %2")
+                                 .arg(record.width)
+                                 .arg(record.height)
+                                 .arg(record.width + 1)});
+        QCOMPARE(editor.dialogs.titles, QStringList{"Velquor IPC Editor"});
         QCOMPARE(editor.status(), QString("Replace error"));
         QCOMPARE(editor.list()->item(key)->background().style(), Qt::NoBrush);
         QCOMPARE(editor.preview().toImage(), shown);
@@ -287,7 +304,7 @@ private slots:
         QVERIFY(editor.waitIdle());
         const int groupSize = int(m_group.size());
         QCOMPARE(editor.progressTexts, progress(groupSize) + progress(kPictures));
-        QCOMPARE(editor.status(), QString("Done"));
+        QCOMPARE(editor.status(), "Saved " + QDir::toNativeSeparators(theme));
         QVERIFY(!editor.window->isWindowModified());
         for (int row = 0; row < editor.list()->count(); ++row)
             QCOMPARE(editor.list()->item(row)->background().style(), Qt::NoBrush);
@@ -311,9 +328,10 @@ private slots:
             QVERIFY(valid);
     }
 
-    void saveAsThenSaveAfterTableEdits()
+    void saveAsSwitchesTheDocument()
     {
         const QString theme = copyOfSample("edits.vbf");
+        const std::vector<uint8_t> themeBytes = testsupport::readFile(fixture::toPath(theme));
         const QString other = path("edits_copy.vbf");
         QFile::remove(other);
         EditorHarness editor;
@@ -326,28 +344,31 @@ private slots:
         QCOMPARE(model->exportLines()[2].type, m_content.header[2].type);
         QVERIFY(editor.window->isWindowModified());
 
-        editor.dialogs.expectFile(other);
+        // The dialog proposes the document's own file.
+        QString proposed;
+        editor.dialogs.expectFile(other, &proposed);
         editor.action("actionSave_As")->trigger();
         QVERIFY(editor.waitIdle());
+        QCOMPARE(proposed, QString("edits.vbf"));
         QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Save VBF | VBF file (*.vbf);;All Files (*)"));
-        QCOMPARE(editor.status(), QString("Done"));
+        QCOMPARE(editor.status(), "Saved " + QDir::toNativeSeparators(other));
+        QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - edits_copy.vbf[*]"));
         QVERIFY(!editor.window->isWindowModified());
         std::vector<ImageSection::HeaderRecord> expected = m_content.header;
         expected[1].type = 200;
         expected[1].width = 12345;
         QVERIFY(fixture::sameRecords(fixture::load(other).header, expected));
-        QVERIFY(fixture::sameRecords(fixture::load(theme).header, m_content.header));
 
-        // Save writes the file that was opened, not the Save As target; a cell still being typed
+        // Save now writes the new file; the file that was opened is never written again. A cell still being typed
         // into when Save is pressed is saved with it.
-        const std::vector<uint8_t> otherBytes = testsupport::readFile(fixture::toPath(other));
         QVERIFY(editor.typeIntoCell(0, 7, "1"));
         editor.action("actionSave")->trigger();
         QVERIFY(editor.waitIdle());
         expected[0].r = 1;
-        QVERIFY(fixture::sameRecords(fixture::load(theme).header, expected));
-        QVERIFY(testsupport::readFile(fixture::toPath(other)) == otherBytes);
-        QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - edits.vbf[*]"));
+        QVERIFY(fixture::sameRecords(fixture::load(other).header, expected));
+        QVERIFY(testsupport::readFile(fixture::toPath(theme)) == themeBytes);
+        QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - edits_copy.vbf[*]"));
+        QVERIFY(!editor.window->isWindowModified());
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 
@@ -374,6 +395,7 @@ private slots:
         QCOMPARE(editor.status(), QString("Pack error"));
         QCOMPARE(editor.list()->item(key)->background(), QBrush(Qt::gray));
         QVERIFY(editor.window->isWindowModified());
+        QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - failed.vbf[*]"));
         QVERIFY(!QFile::exists(nowhere));
 
         const QString good = path("failed_then_good.vbf");
@@ -381,7 +403,7 @@ private slots:
         editor.dialogs.expectFile(good);
         editor.action("actionSave_As")->trigger();
         QVERIFY(editor.waitIdle());
-        QCOMPARE(editor.status(), QString("Done"));
+        QCOMPARE(editor.status(), "Saved " + QDir::toNativeSeparators(good));
         QVERIFY(fixture::load(good).pictures.at(key).eif->getRgbaData() == expectedPixels);
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }

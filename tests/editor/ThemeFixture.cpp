@@ -1,6 +1,7 @@
 #include "ThemeFixture.h"
 
 #include <cstring>
+#include <functional>
 
 #include "Crc16.h"
 #include "EifConverter.h"
@@ -44,31 +45,59 @@ ThemeContent load(const QString &path)
     return content;
 }
 
-void renameMembers(const QString &path, const std::map<int, std::string> &names)
+namespace {
+
+void rewriteVbf(const QString &path, const std::function<void(VbfFile &)> &edit)
 {
     VbfFile vbf;
+    vbf.SetWarningSink([](const std::string &) {});
     vbf.OpenFile(toPath(path));
-    std::vector<uint8_t> blob;
-    vbf.GetSectionRaw(1, blob);
-    ImageSection section;
-    section.Parse(blob);
-    for (const auto &entry : names) {
-        std::vector<uint8_t> archive;
-        section.GetItemData(ImageSection::ZIP, uint32_t(entry.first), archive);
-        const std::vector<uint8_t> eif = Theme::unzipEIF(archive);
-        Theme::CompressAndReplaceEIF(section, entry.first, eif, entry.second);
-    }
-    section.SaveToVector(blob);
-    vbf.ReplaceSectionRaw(1, blob);
+    edit(vbf);
     vbf.SaveToFile(toPath(path));
+}
+
+// Rewrites the theme at `path` with each picture of `members` stored anew: its EIF stream passed through `change`,
+// under the given member name.
+void rewriteMembers(const QString &path, const std::map<int, std::string> &members,
+                    const std::function<void(std::vector<uint8_t> &)> &change)
+{
+    rewriteVbf(path, [&](VbfFile &vbf) {
+        std::vector<uint8_t> blob;
+        vbf.GetSectionRaw(1, blob);
+        ImageSection section;
+        section.Parse(blob);
+        for (const auto &entry : members) {
+            std::vector<uint8_t> archive;
+            section.GetItemData(ImageSection::ZIP, uint32_t(entry.first), archive);
+            std::vector<uint8_t> eif = Theme::unzipEIF(archive);
+            change(eif);
+            Theme::CompressAndReplaceEIF(section, entry.first, eif, entry.second);
+        }
+        section.SaveToVector(blob);
+        vbf.ReplaceSectionRaw(1, blob);
+    });
+}
+
+}  // namespace
+
+void renameMembers(const QString &path, const std::map<int, std::string> &names)
+{
+    rewriteMembers(path, names, [](std::vector<uint8_t> &) {});
+}
+
+void breakPicture(const QString &path, int index, const std::string &name)
+{
+    rewriteMembers(path, {{index, name}}, [](std::vector<uint8_t> &eif) { eif.resize(20); });
 }
 
 void keepOnlyFirstSection(const QString &path)
 {
-    VbfFile vbf;
-    vbf.OpenFile(toPath(path));
-    vbf.sections.resize(1);
-    vbf.SaveToFile(toPath(path));
+    rewriteVbf(path, [](VbfFile &vbf) { vbf.sections.resize(1); });
+}
+
+void spoilSectionChecksum(const QString &path, size_t index)
+{
+    rewriteVbf(path, [index](VbfFile &vbf) { vbf.sections.at(index)->crc16 ^= 0x1234; });
 }
 
 std::vector<uint8_t> shuffledPixels(const Theme::PictureRecord &record)

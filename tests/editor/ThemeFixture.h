@@ -34,8 +34,15 @@ ThemeContent load(const QString &path);
 // Rewrites the theme at `path` with the archive members of the given pictures renamed.
 void renameMembers(const QString &path, const std::map<int, std::string> &names);
 
+// Rewrites the theme at `path` with picture `index` cut short after its EIF header and stored under the member name
+// `name`: the archive and the name still read, the picture no longer decodes.
+void breakPicture(const QString &path, int index, const std::string &name);
+
 // Rewrites the theme at `path` keeping only its first binary section.
 void keepOnlyFirstSection(const QString &path);
+
+// Rewrites the theme at `path` with a wrong CRC-16 stored for section `index`: the file still opens, with a warning.
+void spoilSectionChecksum(const QString &path, size_t index);
 
 // The picture's pixels moved around (rows rotated by half, then mirrored): other content, same colours.
 std::vector<uint8_t> shuffledPixels(const Theme::PictureRecord &record);

@@ -1,0 +1,26 @@
+#include "DisplayText.h"
+
+#include <QDir>
+
+namespace clusteredit {
+
+QString fromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
+
+QString fromPath(const std::filesystem::path &path) { return QString::fromStdU16String(path.u16string()); }
+
+std::filesystem::path toPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
+
+QString shownPath(const QString &path) { return QDir::toNativeSeparators(path); }
+
+QString counted(int count, const QString &singular, const QString &plural)
+{
+    return QString("%1 %2").arg(count).arg(count == 1 ? singular : plural);
+}
+
+QString pictureLabel(int index, const std::string &name)
+{
+    const QString label = QString("Picture %1").arg(index);
+    return name.empty() ? label : QString("%1 (%2)").arg(label, fromUtf8(name));
+}
+
+}  // namespace clusteredit

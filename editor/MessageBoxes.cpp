@@ -1,0 +1,46 @@
+#include "MessageBoxes.h"
+
+#include <QMessageBox>
+
+namespace clusteredit {
+
+const char *const kProgramName = "Velquor IPC Editor";
+
+namespace {
+
+constexpr int kMaxListedLines = 20;
+
+void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, kProgramName, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}  // namespace
+
+void showWarning(QWidget *parent, const QString &text) { showBox(parent, QMessageBox::Warning, text); }
+
+void showInformation(QWidget *parent, const QString &text) { showBox(parent, QMessageBox::Information, text); }
+
+void showWarningList(QWidget *parent, const QString &text, const QStringList &lines)
+{
+    QStringList shown = lines.mid(0, kMaxListedLines);
+    if (lines.size() > kMaxListedLines)
+        shown << QString("... and %1 more").arg(lines.size() - kMaxListedLines);
+    showWarning(parent, text + "\n\n" + shown.join('\n'));
+}
+
+UnsavedChangesAnswer askAboutUnsavedChanges(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Warning, kProgramName, "The theme has unsaved changes.",
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setInformativeText("Do you want to save them?");
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save: return UnsavedChangesAnswer::Save;
+    case QMessageBox::Discard: return UnsavedChangesAnswer::Discard;
+    default: return UnsavedChangesAnswer::Cancel;
+    }
+}
+
+}  // namespace clusteredit

@@ -1,0 +1,30 @@
+#pragma once
+// The window's message boxes, built one way: the program's name as title, the main window as parent, shown modal.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace clusteredit {
+
+// The program's name, as the window title and every message box show it.
+extern const char *const kProgramName;
+
+// A warning with one Ok button.
+void showWarning(QWidget *parent, const QString &text);
+
+// An information with one Ok button.
+void showInformation(QWidget *parent, const QString &text);
+
+// A warning with one Ok button: `text`, an empty line, then `lines`, one per line (in the box's text, so that a line
+// wraps only when it is wider than the box can grow); beyond the first 20 the rest are counted ("... and 7 more"),
+// so that the box fits on the screen.
+void showWarningList(QWidget *parent, const QString &text, const QStringList &lines);
+
+// The question before an action that would drop unsaved changes: "The theme has unsaved changes." / "Do you want to
+// save them?" with Save (the default), Discard and Cancel. Closing the box counts as Cancel.
+enum class UnsavedChangesAnswer { Save, Discard, Cancel };
+UnsavedChangesAnswer askAboutUnsavedChanges(QWidget *parent);
+
+}  // namespace clusteredit

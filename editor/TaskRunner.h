@@ -1,0 +1,71 @@
+#pragma once
+// Background tasks of the window: one at a time on the global thread pool, each handing its result to a function
+// that runs on the GUI thread when the task has ended.
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace clusteredit {
+
+class TaskRunner : public QObject {
+public:
+    TaskRunner() = default;
+    // Waits for a running task: it works on its owner's members.
+    ~TaskRunner() override;
+
+    // True from start() until the task's finished function is called.
+    bool isBusy() const { return m_busy; }
+
+    // Runs `work` on a worker thread; when it returns, `finished` gets its result on the GUI thread (isBusy() is
+    // false by then, so `finished` may start the next task). `work` must not throw: it turns its errors into its
+    // result (see messageOf). Call only while not busy.
+    template <typename Result>
+    void start(std::function<Result()> work, std::function<void(const Result &)> finished);
+
+    // Blocks until the running task, if any, has returned (its finished function is not called).
+    void waitForFinished();
+
+private:
+    QFuture<void> m_running;
+    bool m_busy = false;
+};
+
+// Runs `step` and turns whatever it throws into its message (empty when it succeeded), so that no error (conversion
+// errors and std::bad_alloc included) ends the program or escapes a worker thread.
+template <typename Step>
+QString messageOf(Step &&step)
+{
+    try {
+        std::forward<Step>(step)();
+        return QString();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+template <typename Result>
+void TaskRunner::start(std::function<Result()> work, std::function<void(const Result &)> finished)
+{
+    m_busy = true;
+    auto *watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, finished = std::move(finished)] {
+        const Result result = watcher->result();
+        watcher->deleteLater();
+        m_busy = false;
+        finished(result);
+    });
+    const QFuture<Result> future = QtConcurrent::run(std::move(work));
+    m_running = future;
+    watcher->setFuture(future);
+}
+
+}  // namespace clusteredit
