@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Format.h"
 #include "ProgressBar.h"
 #include "ThemePack.h"
 #include "ThemeUnpack.h"
@@ -30,7 +31,7 @@ void unpackTheme(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<ImageSec
             vbf, pictures, [&header](const std::vector<ImageSection::HeaderRecord> &records) { header = records; },
             bar.callback());
     } catch (const Theme::PictureError &e) {
-        throw std::runtime_error("Picture " + std::to_string(e.index) + ": " + e.what());
+        throw std::runtime_error(pictureMessage(e.index, e.name, e.what()));
     }
 }
 

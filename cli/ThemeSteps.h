@@ -24,7 +24,7 @@ struct OpenTheme {
 OpenTheme openTheme(const std::filesystem::path &path, const Console &console);
 
 // The theme core's unpackVBF: every picture of section 1 decoded into `pictures`, the header records into
-// `header`. Throws the core's errors; a picture's error is prefixed with "Picture <index>: ".
+// `header`. Throws the core's errors; a picture's error as pictureMessage ("Picture <index> (<name>): ...").
 void unpackTheme(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<ImageSection::HeaderRecord> &header,
                  const Console &console);
 

@@ -209,6 +209,7 @@ TEST(HostileTheme, FolderImportMeasuresEveryFileFirst)
     const Theme::FolderImport import = Theme::readPictureFolder(pictures, dir.path());
     ASSERT_EQ(import.failures.size(), 1u);
     EXPECT_EQ(import.failures[0].message, "Replaced picture size mismatch");
+    EXPECT_EQ(import.files, std::vector<std::filesystem::path>{dir / "huge.png"});
 }
 
 // Symbolic links below an export folder are never written through: not a link standing for the file, not one
