@@ -55,19 +55,6 @@ std::string decodeError(const std::vector<uint8_t> &archive, int index, std::str
     return "decoded";
 }
 
-Theme::PictureRecord decodedRecord(int index, const std::string &name, uint16_t width, uint16_t height)
-{
-    Theme::PictureRecord record;
-    record.index = index;
-    record.name = name;
-    record.type = EIF::EIF_TYPE_SUPERCOLOR;
-    record.width = width;
-    record.height = height;
-    record.eif = EIF::EifConverter::makeEif(record.type);
-    record.eif->setRgbaData(width, height, rgbaPattern(width, height, uint32_t(index)));
-    return record;
-}
-
 }  // namespace
 
 // Every archive is refused by its header, before more than 16 bytes of its member are inflated; the error names the
@@ -181,7 +168,7 @@ TEST(HostileTheme, ReplacementsAreMeasuredBeforeTheyAreDecoded)
 {
     const std::filesystem::path &png = hugePng();
     const std::string outcome = testsupport::underAddressSpaceGrowth(256u << 20, [&png] {
-        Theme::PictureRecord small = decodedRecord(0, "small.eif", 100, 100);
+        Theme::PictureRecord small = decodedRecord(0, "small.eif", 100, 100, 1);
         std::string result;
         try {
             Theme::ReplacePicture(small, png);
@@ -205,7 +192,7 @@ TEST(HostileTheme, FolderImportMeasuresEveryFileFirst)
     TempDir dir;
     std::filesystem::copy_file(hugePng(), dir / "huge.png");
     Theme::PictureMap pictures;
-    pictures.emplace(0, decodedRecord(0, "huge.eif", 100, 100));
+    pictures.emplace(0, decodedRecord(0, "huge.eif", 100, 100, 1));
     const Theme::FolderImport import = Theme::readPictureFolder(pictures, dir.path());
     ASSERT_EQ(import.failures.size(), 1u);
     EXPECT_EQ(import.failures[0].message, "Replaced picture size mismatch");
@@ -237,7 +224,7 @@ TEST(HostileTheme, ExportNeverWritesThroughASymbolicLink)
     Theme::PictureMap pictures;
     for (const auto &c : cases) {
         const int index = int(pictures.size());
-        pictures.emplace(index, decodedRecord(index, c.name, 2, 2));
+        pictures.emplace(index, decodedRecord(index, c.name, 2, 2, 1));
     }
     const Theme::ExportSummary summary = Theme::exportAllPictures(pictures, folder, ".bmp");
 
