@@ -40,7 +40,7 @@ using DecodedFn = std::function<void(const PictureRecord &)>;
 // 2. section 1 is parsed into a local ImageSection and its header records are handed to `onHeader` (before any
 //    picture is decoded, so the caller has them also when a later step fails; not called when getting or parsing
 //    the section fails);
-// 3. every image item is unzipped (unzipEIF) and decoded into a record of `pictures` with index, name, paletteCrc,
+// 3. every image item is decoded (decodePicture) into a record of `pictures` with index, name, paletteCrc,
 //    type, width, height and eif set and `replaced` false. Pictures are decoded in parallel on all cores;
 //    `progress` gets (0, N) ... (N-1, N) in ascending order, one call per picture, none when N is 0.
 // Throws imageSectionBytes' error when the file has no section 1, the ImageSection parser's errors (also
