@@ -1,6 +1,5 @@
 #include "OutputGuard.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -8,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "FolderFormat.h"
+#include "Format.h"
 
 namespace clustertool {
 
@@ -76,12 +76,8 @@ std::vector<fs::path> withConfig(const fs::path &config, std::vector<fs::path> f
     return files;
 }
 
-std::string lowerHex(uint32_t value)
-{
-    char text[9];
-    std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(value));
-    return text;
-}
+// Lower-case hexadecimal digits without "0x", as the export writes them into names.
+std::string lowerHex(uint32_t value) { return hexLower(value).substr(2); }
 
 }  // namespace
 
