@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Command.h"
+#include "Format.h"
 #include "PictureExport.h"
 #include "ProgressBar.h"
 #include "ThemeSteps.h"
@@ -20,7 +21,7 @@ int runExportPictures(const ParsedArgs &args, const Console &console)
         summary = Theme::exportAllPictures(theme.pictures, args.positional[1], extension, bar.callback());
     }
     for (const auto &failure : summary.failures)
-        console.message("Picture " + std::to_string(failure.index) + " (" + failure.name + "): " + failure.message);
+        console.message(pictureMessage(failure.index, failure.name, failure.message));
     console.out << "pictures exported: " << summary.written << '\n';
     if (summary.skipped != 0)
         console.out << "pictures skipped: " << summary.skipped << '\n';

@@ -28,6 +28,12 @@ std::string hexLower(uint32_t value)
     return text;
 }
 
+std::string pictureMessage(int index, const std::string &name, const std::string &message)
+{
+    const std::string label = "Picture " + std::to_string(index);
+    return (name.empty() ? label : label + " (" + name + ")") + ": " + message;
+}
+
 std::string printable(const std::string &text)
 {
     std::string result;

@@ -23,6 +23,10 @@ std::string hexLower(uint32_t value);
 // digits, so that a name from the file can neither break the line nor send escape sequences to a terminal.
 std::string printable(const std::string &text);
 
+// A message about one picture: "Picture <index> (<name>): <message>", or "Picture <index>: <message>" when the
+// name is empty (an archive that could not be read that far).
+std::string pictureMessage(int index, const std::string &name, const std::string &message);
+
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 // Writes the finished document in `buffer` to `out`, followed by one line end.

@@ -4,6 +4,7 @@
 // that cannot be used fails the whole command before anything is written.
 
 #include "Command.h"
+#include "OutputGuard.h"
 #include "PictureFolderImport.h"
 #include "ProgressBar.h"
 #include "ThemeSteps.h"
@@ -23,6 +24,7 @@ int runImportPictures(const ParsedArgs &args, const Console &console)
             console.message(failure.file.string() + ": " + failure.message);
         return 1;
     }
+    refuseOutputsOverInputs({args.positional[2]}, import.files);
     const int replaced = Theme::applyPictureReplacements(theme.pictures, import.replacements);
     packTheme(theme.vbf, theme.pictures, theme.header, args.positional[2], console);
     console.out << "pictures replaced: " << replaced << '\n';

@@ -1,4 +1,5 @@
-// info FILE.vbf [--json]: what the container and its image section hold, without decoding any picture.
+// info FILE.vbf [--json]: what the container and its image section hold, without decoding any picture (only the
+// pictures' headers are read, to check the descriptors against them).
 
 #include <map>
 #include <optional>
@@ -6,6 +7,7 @@
 
 #include "Command.h"
 #include "Crc16.h"
+#include "DescriptorCheck.h"
 #include "Format.h"
 #include "VbfImageSection.h"
 #include "VbfReading.h"
@@ -26,7 +28,8 @@ struct ImageSectionSummary {
     size_t pictures = 0;
     size_t fonts = 0;
     uint32_t unknownInt = 0;
-    std::map<unsigned, size_t> types;  // picture type code -> count; 4, 7 and 14 always present
+    std::map<unsigned, size_t> types;   // picture type code -> count; 4, 7 and 14 always present
+    std::vector<std::string> problems;  // descriptors that disagree with their pictures
 };
 
 struct FileSummary {
@@ -49,6 +52,8 @@ ImageSectionSummary summarise(const ImageSection &section)
     summary.types = {{4, 0}, {7, 0}, {14, 0}};
     for (const auto &item : section.imageSections)
         ++summary.types[item.type];
+    for (const Theme::DescriptorMismatch &mismatch : Theme::findDescriptorMismatches(section))
+        summary.problems.push_back(mismatch.message());
     return summary;
 }
 
@@ -130,6 +135,11 @@ void printJson(const FileSummary &summary, const Console &console)
             writer.Uint64(count);
         }
         writer.EndObject();
+        writer.Key("problems");
+        writer.StartArray();
+        for (const auto &problem : image.problems)
+            writeString(writer, problem);
+        writer.EndArray();
         writer.EndObject();
     } else {
         writer.Null();
@@ -165,6 +175,10 @@ void printText(const FileSummary &summary, const Console &console)
     for (const auto &[type, count] : image.types)
         out << ' ' << type << ": " << count << (type == image.types.rbegin()->first ? "" : ",");
     out << '\n';
+    if (!image.problems.empty())
+        out << "Problems:        " << image.problems.size() << '\n';
+    for (const auto &problem : image.problems)
+        out << "  " << printable(problem) << '\n';
 }
 
 }  // namespace

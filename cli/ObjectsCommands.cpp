@@ -2,6 +2,7 @@
 // section's header records) as the editor's CSV buttons exchange it.
 
 #include "Command.h"
+#include "OutputGuard.h"
 #include "ThemeSteps.h"
 #include "VbfImageSection.h"
 #include "VbfReading.h"
@@ -10,6 +11,7 @@ namespace clustertool {
 
 int runObjectsExport(const ParsedArgs &args, const Console &console)
 {
+    refuseOutputsOverInputs({args.positional[1]}, {args.positional[0]});
     VbfFile vbf;
     openVbf(vbf, args.positional[0], console);
     ImageSection::HeaderToCsv(Theme::readImageSection(vbf).header, args.positional[1]);
@@ -18,6 +20,7 @@ int runObjectsExport(const ParsedArgs &args, const Console &console)
 
 int runObjectsImport(const ParsedArgs &args, const Console &console)
 {
+    refuseOutputsOverInputs({args.positional[2]}, {args.positional[1]});
     VbfFile vbf;
     openVbf(vbf, args.positional[0], console);
     // Read the CSV before touching anything, so a bad file fails with the reader's message alone.

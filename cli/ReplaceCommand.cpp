@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Command.h"
+#include "OutputGuard.h"
 #include "PictureSelector.h"
 #include "ThemeReplace.h"
 #include "ThemeSteps.h"
@@ -15,6 +16,11 @@ int runReplace(const ParsedArgs &args, const Console &console)
     const auto &words = args.positional;
     if (words.size() % 2 != 0)
         throw UsageError("every PICTURE needs an IMAGE");
+
+    std::vector<std::filesystem::path> images;
+    for (size_t i = 3; i < words.size(); i += 2)
+        images.push_back(words[i]);
+    refuseOutputsOverInputs({words[1]}, images);
 
     OpenTheme theme = openTheme(words[0], console);
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Command.h"
+#include "OutputGuard.h"
 #include "SampleTheme.h"
 
 namespace clustertool {
@@ -15,6 +16,7 @@ int runSample(const ParsedArgs &args, const Console &)
     if (args.options.count("--seed"))
         options.seed = static_cast<uint32_t>(
             parseNumberOption("--seed", args.value("--seed", ""), 0, std::numeric_limits<uint32_t>::max()));
+    refuseOutputsOverInputs({args.positional[0]}, {});  // reads no file
     Theme::writeSampleTheme(args.positional[0], options);
     return 0;
 }

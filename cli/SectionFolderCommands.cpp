@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Command.h"
+#include "OutputGuard.h"
 #include "ThemeSteps.h"
 #include "VbfImageSection.h"
 #include "VbfReading.h"
@@ -18,6 +19,7 @@ int runSectionExport(const ParsedArgs &args, const Console &console)
     const ImageSection section = Theme::readImageSection(vbf);
     const std::filesystem::path folder = args.positional[1];
     const std::string baseName = args.positional.size() > 2 ? args.positional[2] : file.stem().string();
+    refuseOutputsOverInputs(sectionExportFiles(section, folder, baseName), {file});
     std::filesystem::create_directories(folder);
     section.Export(folder, baseName);
     return 0;
@@ -25,6 +27,7 @@ int runSectionExport(const ParsedArgs &args, const Console &console)
 
 int runSectionImport(const ParsedArgs &args, const Console &console)
 {
+    refuseOutputsOverInputs({args.positional[2]}, sectionConfigFiles(args.positional[1]));
     VbfFile vbf;
     openVbf(vbf, args.positional[0], console);
     ImageSection section;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Format.h"
 #include "ProgressBar.h"
 #include "ThemePack.h"
 #include "ThemeUnpack.h"
@@ -26,7 +27,7 @@ OpenTheme openTheme(const std::filesystem::path &path, const Console &console)
     try {
         return Theme::openTheme(path, bar.callback(), [&console](const std::string &line) { console.message(line); });
     } catch (const Theme::PictureError &e) {
-        throw std::runtime_error("Picture " + std::to_string(e.index) + ": " + e.what());
+        throw std::runtime_error(pictureMessage(e.index, e.name, e.what()));
     }
 }
 

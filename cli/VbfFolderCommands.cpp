@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Command.h"
+#include "OutputGuard.h"
 #include "VbfReading.h"
 
 namespace clustertool {
@@ -12,6 +13,7 @@ int runVbfExport(const ParsedArgs &args, const Console &console)
     VbfFile vbf;
     openVbf(vbf, args.positional[0], console);
     const std::filesystem::path folder = args.positional[1];
+    refuseOutputsOverInputs(vbfExportFiles(vbf, folder), {args.positional[0]});
     std::filesystem::create_directories(folder);
     vbf.Export(folder);
     return 0;
@@ -21,6 +23,7 @@ int runVbfExport(const ParsedArgs &args, const Console &console)
 // back the original file byte for byte; the save itself is the library's atomic one.
 int runVbfImport(const ParsedArgs &args, const Console &)
 {
+    refuseOutputsOverInputs({args.positional[1]}, vbfConfigFiles(args.positional[0]));
     VbfFile vbf;
     vbf.Import(args.positional[0]);
     vbf.SaveToFile(args.positional[1]);

@@ -1,10 +1,11 @@
-// verify FILE.vbf: exit 0 only when the file opens, every section's CRC-16 matches, section 1 parses and every
-// picture decodes; otherwise one line per problem and exit 1.
+// verify FILE.vbf: exit 0 only when the file opens, every section's CRC-16 matches, section 1 parses, every picture
+// decodes and every image item's descriptor agrees with its picture; otherwise one line per problem and exit 1.
 
 #include <stdexcept>
 
 #include "Command.h"
 #include "Crc16.h"
+#include "DescriptorCheck.h"
 #include "Format.h"
 #include "ThemeUnpack.h"
 #include "VbfImageSection.h"
@@ -30,16 +31,26 @@ void checkPicturesFrom(const std::vector<uint8_t> &blob, int first, std::vector<
 {
     ImageSection section;
     section.Parse(blob);
-    std::vector<uint8_t> archive;
     for (int i = first; i < section.GetItemsCount(ImageSection::ZIP); ++i) {
-        section.GetItemData(ImageSection::ZIP, static_cast<uint32_t>(i), archive);
         Theme::PictureRecord record;
         try {
-            Theme::decodePicture(archive, i, record);
-        } catch (const std::exception &e) {
-            problems.push_back("Picture " + std::to_string(i) + ": " + e.what());
+            Theme::decodePicture(section.imageSections[static_cast<size_t>(i)].data, i, record);
+        } catch (const Theme::PictureError &e) {
+            problems.push_back(pictureMessage(e.index, e.name, e.what()));
         }
     }
+}
+
+// Descriptors that disagree with their pictures; the section is parsed apart and dropped before the unpack, so the
+// check adds nothing to the unpack's peak memory.
+std::vector<std::string> descriptorProblems(const std::vector<uint8_t> &blob)
+{
+    ImageSection section;
+    section.Parse(blob);
+    std::vector<std::string> problems;
+    for (const Theme::DescriptorMismatch &mismatch : Theme::findDescriptorMismatches(section))
+        problems.push_back(mismatch.message());
+    return problems;
 }
 
 void checkImageSection(const VbfFile &vbf, std::vector<std::string> &problems)
@@ -51,12 +62,17 @@ void checkImageSection(const VbfFile &vbf, std::vector<std::string> &problems)
         problems.push_back(e.what());
         return;
     }
-    // The parallel unpack decides the common case quickly; only a broken picture needs the slow walk.
-    Theme::PictureMap pictures;
     try {
-        Theme::unpackImageSection(blob, pictures, {});
-    } catch (const Theme::PictureError &e) {
-        checkPicturesFrom(blob, e.index, problems);
+        const std::vector<std::string> descriptors = descriptorProblems(blob);
+        // The parallel unpack decides the common case quickly; only a broken picture needs the slow walk.
+        Theme::PictureMap pictures;
+        try {
+            Theme::unpackImageSection(blob, pictures, {});
+        } catch (const Theme::PictureError &e) {
+            pictures.clear();
+            checkPicturesFrom(blob, e.index, problems);
+        }
+        problems.insert(problems.end(), descriptors.begin(), descriptors.end());
     } catch (const std::exception &e) {
         problems.push_back(std::string("Image section: ") + e.what());
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "OutputGuard.h"
 #include "ProjectVersion.h"
 
 namespace {
@@ -51,6 +52,9 @@ int runCommand(const Command &command, const std::vector<std::string> &args, con
 {
     try {
         return command.run(parseArgs(args, command.accepted), console);
+    } catch (const OutputIsInput &e) {
+        console.message(e.what());
+        return 2;
     } catch (const UsageError &e) {
         console.message(std::string(command.name) + ": " + e.what());
         console.err << "Usage: clustertool " << command.name << ' ' << command.synopsis << '\n';

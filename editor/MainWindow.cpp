@@ -17,12 +17,10 @@
 #include "DisplayText.h"
 #include "EifImageBase.h"
 #include "ExportPath.h"
-#include "FileBytes.h"
 #include "MessageBoxes.h"
 #include "PictureExport.h"
 #include "PicturePreview.h"
 #include "ProjectVersion.h"
-#include "StbImageReader.h"
 #include "ThemePack.h"
 #include "ThemeReplace.h"
 #include "ThemeUnpack.h"
@@ -62,7 +60,6 @@ namespace {
 const char *const kStatusNoFile = "No file selected";
 const char *const kStatusDone = "Done";
 const char *const kBmpExtension = ".bmp";
-const char *const kSizeMismatch = "Replaced picture size mismatch";
 
 // "Picture 75 (gauges/gauge_05.eif) in theme.vbf: <cause>".
 std::runtime_error openedPictureError(const Theme::PictureError &error, const QString &path)
@@ -71,25 +68,6 @@ std::runtime_error openedPictureError(const Theme::PictureError &error, const QS
         QString("%1 in %2: %3")
             .arg(pictureLabel(error.index, error.name), QFileInfo(path).fileName(), QString::fromUtf8(error.what()));
     return std::runtime_error(text.toUtf8().toStdString());
-}
-
-// The core's size mismatch with the two sizes on a second line, the file's as the codec reads it from its header.
-// The plain message stays when the file can no longer be measured.
-std::runtime_error sizeMismatchError(const Theme::PictureRecord &record, const std::filesystem::path &file)
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    const QString failure =
-        messageOf([&] { EIF::StbImageReader::readSize(EIF::FileBytes::read(file), file, "image", width, height); });
-    if (!failure.isEmpty())
-        return std::runtime_error(kSizeMismatch);
-    return std::runtime_error(QString("%1\nPicture: %2 x %3, file: %4 x %5")
-                                  .arg(kSizeMismatch)
-                                  .arg(record.width)
-                                  .arg(record.height)
-                                  .arg(width)
-                                  .arg(height)
-                                  .toStdString());
 }
 
 }  // namespace
@@ -588,10 +566,9 @@ void MainWindow::replaceImageClicked()
                 Theme::PictureRecord &record = m_document.pictures().at(key);
                 try {
                     Theme::ReplacePicture(record, toPath(path));
-                } catch (const std::runtime_error &error) {
-                    if (error.what() != std::string(kSizeMismatch))
-                        throw;
-                    throw sizeMismatchError(record, toPath(path));
+                } catch (const Theme::PictureSizeMismatch &mismatch) {
+                    // The message stays the first line; the two sizes follow.
+                    throw std::runtime_error(std::string(mismatch.what()) + "\n" + mismatch.sizes());
                 }
             });
             return outcome;

@@ -155,10 +155,10 @@ std::vector<uint8_t> encodeWithStb(const RgbaView &picture, bool withAlpha)
 }
 
 // The pixels of a file that starts with "BM" and has no 56-byte header.
-RgbaPicture decodeWithStb(const std::vector<uint8_t> &file, const std::filesystem::path &path)
+RgbaPicture decodeWithStb(const std::vector<uint8_t> &file, const std::filesystem::path &path, const SizeCheck &check)
 {
     uint32_t width = 0, height = 0;
-    StbImageReader::readSize(file, path, "BMP", width, height);
+    StbImageReader::readSize(file, path, "BMP", width, height, check);
 
     // stb allocates the whole picture before it reads a pixel, and reads zeros past the end of a cut-off
     // file: the pixels from the pixel offset on must all be there (the last row's padding may be missing).
@@ -185,14 +185,18 @@ RgbaPicture decodeWithStb(const std::vector<uint8_t> &file, const std::filesyste
 
 }  // namespace
 
-RgbaPicture BmpCodec::decode(const std::vector<uint8_t> &file, const std::filesystem::path &path)
+RgbaPicture BmpCodec::decode(const std::vector<uint8_t> &file, const std::filesystem::path &path,
+                             const SizeCheck &check)
 {
     if (file.size() < kFileHeaderSize || file[0] != 'B' || file[1] != 'M')
         throw std::runtime_error("File " + path.string() + " is not a BMP file");
-    return hasV3Header(file) ? decodeWithStb(withV4Header(file), path) : decodeWithStb(file, path);
+    return hasV3Header(file) ? decodeWithStb(withV4Header(file), path, check) : decodeWithStb(file, path, check);
 }
 
-RgbaPicture BmpCodec::read(const std::filesystem::path &path) { return decode(FileBytes::read(path), path); }
+RgbaPicture BmpCodec::read(const std::filesystem::path &path, const SizeCheck &check)
+{
+    return decode(FileBytes::read(path), path, check);
+}
 
 std::vector<uint8_t> BmpCodec::encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba, bool withAlpha)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RgbaPicture.h"
+#include "SizeCheck.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,8 +15,9 @@ public:
     // Reads any BMP that stb decodes, and files with the 56-byte header (four masks), which stb misreads.
     // A 32-bit file whose header declares a non-zero alpha mask keeps its alpha exactly, also all zero;
     // other files without alpha are opaque. Throws std::runtime_error naming the file when it can't be
-    // read, is no BMP, is too short for its pixels or a side exceeds 65535.
-    static RgbaPicture read(const std::filesystem::path &path);
+    // read, is no BMP, is too short for its pixels, a side exceeds 65535 or the picture is above the
+    // picture limit (StbImageReader::readSize); `check` may refuse the size before any pixel is decoded.
+    static RgbaPicture read(const std::filesystem::path &path, const SizeCheck &check = {});
 
     // Writes a 32-bit bottom-up BMP with BITMAPV4HEADER and BI_BITFIELDS masks including alpha
     // (withAlpha) or a 24-bit BMP of R, G, B (alpha dropped). Throws std::runtime_error naming the file.
@@ -27,7 +29,8 @@ public:
                                        bool withAlpha);
 
     // The pixels of a BMP file already in memory; path only names it in messages.
-    static RgbaPicture decode(const std::vector<uint8_t> &file, const std::filesystem::path &path);
+    static RgbaPicture decode(const std::vector<uint8_t> &file, const std::filesystem::path &path,
+                              const SizeCheck &check = {});
 };
 
 }  // namespace EIF

@@ -1,6 +1,7 @@
 #include "EifHeader.h"
 
 #include "EifTypes.h"
+#include "PictureLimit.h"
 
 #include <algorithm>
 #include <iterator>
@@ -86,6 +87,7 @@ EifHeader EifHeader::parse(const std::vector<uint8_t> &data)
     if (header.width == 0 || header.height == 0)
         throw std::runtime_error("EIF picture has a zero size: " + std::to_string(header.width) + "x" +
                                  std::to_string(header.height));
+    checkPictureLimit(header.width, header.height);
     const uint64_t expected = uint64_t{header.width} * header.height * bpp;
     if (header.pixelDataLength != expected)
         throw std::runtime_error("EIF pixel-data length " + std::to_string(header.pixelDataLength) +
@@ -93,6 +95,16 @@ EifHeader EifHeader::parse(const std::vector<uint8_t> &data)
                                  std::to_string(header.height) + " pixels of type " + std::to_string(header.type) +
                                  " (" + std::to_string(expected) + " bytes)");
     return header;
+}
+
+uint64_t EifHeader::streamSize() const { return kSize + paletteBlockSizeOf(type) + uint64_t{pixelDataLength}; }
+
+void EifHeader::checkStreamSize(uint64_t size) const
+{
+    if (size != streamSize())
+        throw std::runtime_error("EIF data has " + std::to_string(size) + " bytes; a " + std::to_string(width) + "x" +
+                                 std::to_string(height) + " picture of type " + std::to_string(type) +
+                                 " takes exactly " + std::to_string(streamSize()));
 }
 
 void EifHeader::appendTo(std::vector<uint8_t> &out) const

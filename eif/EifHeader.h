@@ -30,7 +30,9 @@ struct EifHeader {
     uint16_t height = 0;
 
     // Reads and checks the header fields of a stream: length at least 16, signature, version, a known
-    // type, non-zero width and height, and L = width x height x bytes per pixel. Throws std::runtime_error.
+    // type, non-zero width and height, a size within the picture limit (checkPictureLimit: "<w> x <h> is larger
+    // than the 32-megapixel limit") and L = width x height x bytes per pixel. Only the first 16 bytes are read, so a
+    // stream can be checked before the rest of it is at hand. Throws std::runtime_error.
     static EifHeader parse(const std::vector<uint8_t> &data);
 
     // The header fields as stored, without checking any of them; nothing when `data` is shorter than the header.
@@ -42,6 +44,13 @@ struct EifHeader {
     // Bytes per pixel and palette block size of a type; 0 for an unknown type.
     static std::size_t bytesPerPixelOf(int type);
     static std::size_t paletteBlockSizeOf(int type);
+
+    // Bytes of the whole stream this header announces: header, the type's palette block and L.
+    uint64_t streamSize() const;
+
+    // Throws std::runtime_error "EIF data has <size> bytes; a <w>x<h> picture of type <t> takes exactly <n>" when
+    // `size` is not streamSize().
+    void checkStreamSize(uint64_t size) const;
 
     // Appends the 16 header bytes.
     void appendTo(std::vector<uint8_t> &out) const;

@@ -40,17 +40,13 @@ void EifImageBase::loadEif(const std::vector<uint8_t> &data)
     if (header.type != getType())
         throw std::runtime_error("EIF data of type " + std::to_string(header.type) +
                                  " can't be loaded into a picture of type " + std::to_string(getType()));
-    const std::size_t expected = EifHeader::kSize + paletteBlockSize() + header.pixelDataLength;
-    if (data.size() != expected)
-        throw std::runtime_error("EIF data has " + std::to_string(data.size()) + " bytes; a " +
-                                 sizeText(header.width, header.height) + " picture of type " +
-                                 std::to_string(header.type) + " takes exactly " + std::to_string(expected));
+    header.checkStreamSize(data.size());
     decodeBody(header.width, header.height, data.data() + EifHeader::kSize);
 }
 
-void EifImageBase::loadBmp(const std::filesystem::path &path)
+void EifImageBase::loadBmp(const std::filesystem::path &path, const SizeCheck &check)
 {
-    const RgbaPicture picture = BmpCodec::read(path);
+    const RgbaPicture picture = BmpCodec::read(path, check);
     setRgbaData(picture.width, picture.height, picture.rgba);
 }
 
@@ -59,9 +55,9 @@ void EifImageBase::saveBmp(const std::filesystem::path &path) const
     BmpCodec::write(path, m_width, m_height, m_rgba, bmpKeepsAlpha());
 }
 
-void EifImageBase::loadPng(const std::filesystem::path &path)
+void EifImageBase::loadPng(const std::filesystem::path &path, const SizeCheck &check)
 {
-    const RgbaPicture picture = PngCodec::read(path);
+    const RgbaPicture picture = PngCodec::read(path, check);
     setRgbaData(picture.width, picture.height, picture.rgba);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EifTypes.h"
+#include "SizeCheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,7 @@ public:
     virtual void setRgbaData(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba);
 
     // Loads an EIF byte stream of this picture's type. Throws on any deviation from the format
-    // (length, signature, version, type, size fields).
+    // (length, signature, version, type, size fields) and for a picture above the picture limit.
     virtual void loadEif(const std::vector<uint8_t> &data);
 
     // The EIF type (4, 7 or 14).
@@ -30,15 +31,17 @@ public:
 
     // Reads a BMP file (1/4/8/16/24/32 bits, bottom-up or top-down, bit-field masks) and converts it
     // to this type. 32-bit files that declare an alpha mask keep their alpha as stored, even all zero.
-    // Throws when the file can't be read or decoded or a side exceeds 65535.
-    virtual void loadBmp(const std::filesystem::path &path);
+    // Throws when the file can't be read or decoded, a side exceeds 65535 or the picture is above the picture
+    // limit. `check` gets the file's size from its header before any pixel is decoded and may refuse it.
+    virtual void loadBmp(const std::filesystem::path &path, const SizeCheck &check = {});
 
     // Writes the picture as BMP: type 4 as 24-bit, types 7 and 14 as 32-bit with an alpha mask
     // (BITMAPV4HEADER, BI_BITFIELDS). Throws for an empty picture or when the file can't be written.
     virtual void saveBmp(const std::filesystem::path &path) const;
 
-    // Reads a PNG file and converts it to this type; PNG alpha is kept for every type.
-    virtual void loadPng(const std::filesystem::path &path);
+    // Reads a PNG file and converts it to this type; PNG alpha is kept for every type. Fails and takes `check`
+    // like loadBmp.
+    virtual void loadPng(const std::filesystem::path &path, const SizeCheck &check = {});
 
     // Writes the picture as 8-bit RGBA PNG. Throws for an empty picture or when the file can't be written.
     virtual void savePng(const std::filesystem::path &path) const;

@@ -24,14 +24,14 @@ void appendBytes(void *context, void *data, int size)
 
 }  // namespace
 
-RgbaPicture PngCodec::read(const std::filesystem::path &path)
+RgbaPicture PngCodec::read(const std::filesystem::path &path, const SizeCheck &check)
 {
     const std::vector<uint8_t> file = FileBytes::read(path);
     if (file.size() < sizeof kPngSignature ||
         !std::equal(std::begin(kPngSignature), std::end(kPngSignature), file.begin()))
         throw std::runtime_error("File " + path.string() + " is not a PNG file");
     uint32_t width = 0, height = 0;
-    StbImageReader::readSize(file, path, "PNG", width, height);
+    StbImageReader::readSize(file, path, "PNG", width, height, check);
     return StbImageReader::decode(file, path, "PNG");
 }
 

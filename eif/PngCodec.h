@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RgbaPicture.h"
+#include "SizeCheck.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,8 +12,10 @@ namespace EIF {
 // PNG files to and from 8-bit RGBA through stb; alpha is kept as stored.
 class PngCodec {
 public:
-    // Throws std::runtime_error naming the file when it can't be read, is no PNG or a side exceeds 65535.
-    static RgbaPicture read(const std::filesystem::path &path);
+    // Throws std::runtime_error naming the file when it can't be read, is no PNG, a side exceeds 65535 or the
+    // picture is above the picture limit (StbImageReader::readSize); `check` may refuse the size before any pixel
+    // is decoded.
+    static RgbaPicture read(const std::filesystem::path &path, const SizeCheck &check = {});
 
     // Writes an 8-bit RGBA PNG. Throws std::runtime_error naming the file.
     static void write(const std::filesystem::path &path, uint32_t width, uint32_t height,

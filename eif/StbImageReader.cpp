@@ -1,6 +1,7 @@
 #include "StbImageReader.h"
 
 #include "EifTypes.h"
+#include "PictureLimit.h"
 
 #include <stb_image.h>
 
@@ -33,7 +34,7 @@ std::string reason()
 }  // namespace
 
 void StbImageReader::readSize(const std::vector<uint8_t> &file, const std::filesystem::path &path,
-                              const std::string &format, uint32_t &width, uint32_t &height)
+                              const std::string &format, uint32_t &width, uint32_t &height, const SizeCheck &check)
 {
     int x = 0, y = 0, channels = 0;
     if (!stbi_info_from_memory(file.data(), checkedLength(file, path, format), &x, &y, &channels))
@@ -45,6 +46,11 @@ void StbImageReader::readSize(const std::vector<uint8_t> &file, const std::files
     if (static_cast<uint32_t>(x) > kMaxPictureSide || static_cast<uint32_t>(y) > kMaxPictureSide)
         throw std::runtime_error("Picture in " + path.string() + " is " + std::to_string(x) + "x" + std::to_string(y) +
                                  " pixels; at most 65535x65535 are supported");
+    if (check)
+        check(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    if (!fitsPictureLimit(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
+        throw std::runtime_error("Can't read " + format + " file " + path.string() + ": " +
+                                 pictureLimitMessage(static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
     width = static_cast<uint32_t>(x);
     height = static_cast<uint32_t>(y);
 }

@@ -87,10 +87,35 @@ void walkExportFiles(const PictureMap &pictures, const std::string &extension, c
     }
 }
 
+namespace {
+
+// The export writes through the shared atomic writer, which follows a symbolic link at its target on purpose (for a
+// user's own saves); below an export folder a link could lead anywhere, so none is written through.
+void refuseSymbolicLinks(const std::filesystem::path &folder, const std::filesystem::path &relative)
+{
+    std::filesystem::path at = folder;
+    for (const std::filesystem::path &part : relative) {
+        at /= part;
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(at, error);
+        if (std::filesystem::is_symlink(status)) {
+            throw std::runtime_error("Can't write file " + (folder / relative).string() +
+                                     " through the symbolic link " + at.string());
+        }
+        if (error || !std::filesystem::exists(status)) {
+            return;  // nothing below a missing entry exists yet
+        }
+    }
+}
+
+}  // namespace
+
 std::filesystem::path exportPathFor(const PictureRecord &record, const std::filesystem::path &folder,
                                     const std::string &extension)
 {
-    const std::filesystem::path path = folder / exportRelativePath(record.name, record.index, extension);
+    const std::filesystem::path relative = exportRelativePath(record.name, record.index, extension);
+    refuseSymbolicLinks(folder, relative);
+    const std::filesystem::path path = folder / relative;
     std::filesystem::create_directories(path.parent_path());
     return path;
 }

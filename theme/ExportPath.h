@@ -34,7 +34,10 @@ void walkExportFiles(const PictureMap &pictures, const std::string &extension, c
                      const ExportFileVisitor &visit);
 
 // `folder` / exportRelativePath(record.name, record.index, extension), with the subfolders it needs created below
-// `folder`. Throws std::filesystem::filesystem_error when a subfolder cannot be created.
+// `folder`. Nothing is written through a symbolic link below `folder` (`folder` itself may be one): a link standing
+// for the file or for one of its subfolders, wherever it leads, is refused before anything is created.
+// Throws std::runtime_error "Can't write file <path> through the symbolic link <link>" for such a link, and
+// std::filesystem::filesystem_error when a subfolder cannot be created.
 std::filesystem::path exportPathFor(const PictureRecord &record, const std::filesystem::path &folder,
                                     const std::string &extension);
 

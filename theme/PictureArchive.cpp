@@ -2,103 +2,23 @@
 
 #include "EifHeader.h"
 #include "ImageSection.h"
+#include "PictureMemberReader.h"
+#include "ZipHandles.h"
 
-#include <zip.h>
-
-#include <algorithm>
-#include <memory>
 #include <stdexcept>
 
 namespace Theme {
-namespace {
-
-const char *const kCantOpen = "Can't get image name form archive";
-const char *const kCantExtract = "Can't extract image from archive";
-
-// Reading buffers start at this size and double, so a member that lies about its size cannot make us allocate
-// more than it actually inflates to (plus the cap).
-constexpr uint64_t kFirstChunk = 16ull * 1024 * 1024;
-
-struct ArchiveCloser {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-struct MemberCloser {
-    void operator()(zip_file_t *file) const { zip_fclose(file); }
-};
-struct SourceFreer {
-    void operator()(zip_source_t *source) const { zip_source_free(source); }
-};
-using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
-using MemberPtr = std::unique_ptr<zip_file_t, MemberCloser>;
-using SourcePtr = std::unique_ptr<zip_source_t, SourceFreer>;
-
-ArchivePtr openForReading(const std::vector<uint8_t> &bytes)
-{
-    // libzip treats zero bytes as a new empty archive; for a reader they are no archive at all.
-    if (bytes.empty()) {
-        throw std::runtime_error(kCantOpen);
-    }
-    zip_error_t error;
-    zip_error_init(&error);
-    SourcePtr source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error));
-    if (!source) {
-        zip_error_fini(&error);
-        throw std::runtime_error(kCantOpen);
-    }
-    ArchivePtr archive(zip_open_from_source(source.get(), ZIP_RDONLY, &error));
-    zip_error_fini(&error);
-    if (!archive) {
-        throw std::runtime_error(kCantOpen);
-    }
-    source.release();  // owned by the archive now
-    return archive;
-}
-
-// Reads exactly `size` bytes of the opened member and makes sure it ends there with a good CRC.
-std::vector<uint8_t> readMember(zip_file_t *member, uint64_t size)
-{
-    std::vector<uint8_t> out(static_cast<size_t>(std::min(size, kFirstChunk)));
-    uint64_t got = 0;
-    while (got < size) {
-        if (got == out.size()) {
-            out.resize(static_cast<size_t>(std::min(size, 2 * got)));
-        }
-        const zip_int64_t n = zip_fread(member, out.data() + got, out.size() - got);
-        if (n <= 0) {
-            throw std::runtime_error(kCantExtract);
-        }
-        got += static_cast<uint64_t>(n);
-    }
-    // libzip checks the CRC when it reaches the end of the member.
-    uint8_t extra = 0;
-    if (zip_fread(member, &extra, 1) != 0) {
-        throw std::runtime_error(kCantExtract);
-    }
-    return out;
-}
-
-}  // namespace
 
 std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *name)
 {
-    ArchivePtr zip = openForReading(archive);
-    if (zip_get_num_entries(zip.get(), 0) < 1) {
-        throw std::runtime_error(kCantExtract);
+    PictureMemberReader member(archive);
+    if (member.size() > kMaxPictureMemberSize) {
+        throw std::runtime_error("Can't extract image from archive");
     }
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(zip.get(), 0, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        !(stat.valid & ZIP_STAT_NAME) || stat.size > kMaxPictureMemberSize) {
-        throw std::runtime_error(kCantExtract);
-    }
-    const std::string memberName = stat.name;
-    MemberPtr member(zip_fopen_index(zip.get(), 0, 0));
-    if (!member) {
-        throw std::runtime_error(kCantExtract);
-    }
-    std::vector<uint8_t> data = readMember(member.get(), stat.size);
+    std::vector<uint8_t> data;
+    member.readRest(data);
     if (name) {
-        *name = memberName;
+        *name = member.name();
     }
     return data;
 }
@@ -106,14 +26,10 @@ std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *
 std::string archiveMemberName(const std::vector<uint8_t> &archive)
 {
     try {
-        ArchivePtr zip = openForReading(archive);
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_get_num_entries(zip.get(), 0) < 1 || zip_stat_index(zip.get(), 0, ZIP_FL_ENC_RAW, &stat) != 0 ||
-            !(stat.valid & ZIP_STAT_NAME)) {
-            return {};
-        }
-        return stat.name;
+        std::string name;
+        uint64_t size = 0;
+        openPictureArchive(archive, name, size);
+        return name;
     } catch (const std::runtime_error &) {
         return {};
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Picture archives: in-memory zip archives whose first member is a picture's EIF byte stream.
 
+#include "EifHeader.h"
 #include "LogSink.h"
+#include "PictureLimit.h"
 
 #include <cstdint>
 #include <ctime>
@@ -13,14 +15,18 @@ class ImageSection;
 
 namespace Theme {
 
-// Largest member that unzipEIF extracts (uncompressed size), so a hostile archive cannot demand unbounded memory.
-constexpr uint64_t kMaxPictureMemberSize = 256ull * 1024 * 1024;
+// Largest member that unzipEIF extracts (uncompressed size): the EIF stream of the largest picture the picture limit
+// allows (header, palette block, 4 bytes per pixel), so a hostile archive cannot demand more memory than a picture
+// that would be decoded anyway.
+constexpr uint64_t kMaxPictureMemberSize =
+    EIF::EifHeader::kSize + EIF::EifHeader::kPaletteBlockSize + 4 * EIF::kMaxPicturePixels;
 
 // Returns the bytes of the first member of the zip archive `archive`; when `name` is given it receives the
 // member's stored name (raw bytes). Further members are ignored.
 // Throws std::runtime_error "Can't get image name form archive" when the bytes do not open as a zip archive
 // (empty input included), and "Can't extract image from archive" when the archive has no member, member 0
-// cannot be read, inflated or fails its CRC, or it is larger than kMaxPictureMemberSize once uncompressed.
+// cannot be read, inflated or fails its CRC, or it declares more than kMaxPictureMemberSize bytes uncompressed
+// (refused before anything is inflated).
 std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *name = nullptr);
 
 // The stored name (raw bytes) of the first member of the zip archive `archive`, or "" when the bytes do not open as

@@ -23,8 +23,9 @@ struct ExportSummary {
 // Writes every picture of `pictures`, in ascending index order, to its export path below `folder` (exportPicture:
 // subfolders created as needed; PNG when `extension` is ".png" in any case, otherwise BMP). `folder` itself is
 // created when missing. A picture that cannot be written (a name too long for the file system, a file standing
-// where its subfolder is needed, a picture that is not decoded, a write error) becomes a failure with its message,
-// and the export goes on with the next picture. `progress` gets (0, N) ... (N-1, N), one call per picture (skipped
+// where its subfolder is needed, a symbolic link below `folder` standing for its file or a subfolder (exportPathFor),
+// a picture that is not decoded, a write error) becomes a failure with its message, and the export goes on with the
+// next picture. `progress` gets (0, N) ... (N-1, N), one call per picture (skipped
 // ones too) before it is handled.
 // Returns the summary: written + skipped + failures.size() is the number of pictures.
 // Throws std::filesystem::filesystem_error when `folder` cannot be created; exceptions from `progress` and those

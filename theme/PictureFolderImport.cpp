@@ -70,6 +70,7 @@ FolderImport readPictureFolder(const PictureMap &pictures, const std::filesystem
                         if (file.empty()) {
                             ++result.withoutFile;
                         } else {
+                            result.files.push_back(file);
                             readEditedFile(record, file, result);
                         }
                     });

@@ -28,7 +28,8 @@ struct FolderImport {
     // Pictures without a file of their own in the folder: none under their export name, or the file belongs to a
     // later picture of the same export name (exportFileOwners), which alone is compared with it.
     int withoutFile = 0;
-    std::vector<PictureFailure> failures;  // files that could not be used, with the reason; ascending index
+    std::vector<PictureFailure> failures;      // files that could not be used, with the reason; ascending index
+    std::vector<std::filesystem::path> files;  // every file that was read, in ascending picture index
 };
 
 // Reads the edited pictures of `folder` for `pictures`, which stay unchanged. For every picture, in ascending

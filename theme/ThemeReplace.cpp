@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 
 namespace Theme {
 
@@ -18,18 +17,34 @@ bool isPng(const std::filesystem::path &path)
     return extension == ".png";
 }
 
+std::string sizeText(uint32_t width, uint32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+
 }  // namespace
+
+PictureSizeMismatch::PictureSizeMismatch(uint32_t pictureWidth, uint32_t pictureHeight, uint32_t fileWidth,
+                                         uint32_t fileHeight)
+    : std::runtime_error("Replaced picture size mismatch"), pictureWidth(pictureWidth), pictureHeight(pictureHeight),
+      fileWidth(fileWidth), fileHeight(fileHeight)
+{
+}
+
+std::string PictureSizeMismatch::sizes() const
+{
+    return "Picture: " + sizeText(pictureWidth, pictureHeight) + ", file: " + sizeText(fileWidth, fileHeight);
+}
 
 void ReplacePicture(PictureRecord &record, const std::filesystem::path &image)
 {
     std::unique_ptr<EIF::EifImageBase> picture = EIF::EifConverter::makeEif(record.type);
+    const EIF::SizeCheck sameSize = [&record](uint32_t width, uint32_t height) {
+        if (width != record.width || height != record.height) {
+            throw PictureSizeMismatch(record.width, record.height, width, height);
+        }
+    };
     if (isPng(image)) {
-        picture->loadPng(image);
+        picture->loadPng(image, sameSize);
     } else {
-        picture->loadBmp(image);
-    }
-    if (picture->getWidth() != record.width || picture->getHeight() != record.height) {
-        throw std::runtime_error("Replaced picture size mismatch");
+        picture->loadBmp(image, sameSize);
     }
     record.eif = std::move(picture);
     record.replaced = true;

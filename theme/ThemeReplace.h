@@ -3,16 +3,36 @@
 
 #include "PictureRecord.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 namespace Theme {
 
+// A replacement whose size differs from the picture's. what() is exactly "Replaced picture size mismatch"; the
+// sizes are kept for messages that show them (sizes()).
+class PictureSizeMismatch : public std::runtime_error {
+public:
+    PictureSizeMismatch(uint32_t pictureWidth, uint32_t pictureHeight, uint32_t fileWidth, uint32_t fileHeight);
+
+    // "Picture: <w> x <h>, file: <w> x <h>"
+    std::string sizes() const;
+
+    uint32_t pictureWidth;
+    uint32_t pictureHeight;
+    uint32_t fileWidth;
+    uint32_t fileHeight;
+};
+
 // Loads the image file `image` into a new picture of `record.type` (EIF::EifConverter::makeEif): a file whose
-// extension is ".png" (any case) through loadPng, every other file through loadBmp. On success the new picture
-// becomes `record.eif` and `record.replaced` is set; nothing else of the record changes.
-// Throws std::runtime_error "Replaced picture size mismatch" when the picture's width or height differs from the
-// record's, and the codec's errors ("Unsupported EIF type <n>", unreadable file). On any failure the record is
-// left exactly as it was.
+// extension is ".png" (any case) through loadPng, every other file through loadBmp. The file's width and height are
+// read from its header (PNG: IHDR; BMP: the info header) and compared with the record's before any pixel is decoded,
+// so a file of the wrong size costs no more than its header. On success the new picture becomes `record.eif` and
+// `record.replaced` is set; nothing else of the record changes.
+// Throws PictureSizeMismatch ("Replaced picture size mismatch") when the file's width or height differs from the
+// record's, and the codec's errors ("Unsupported EIF type <n>", unreadable file, a picture above the picture limit).
+// On any failure the record is left exactly as it was.
 void ReplacePicture(PictureRecord &record, const std::filesystem::path &image);
 
 }  // namespace Theme

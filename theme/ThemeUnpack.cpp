@@ -3,6 +3,7 @@
 #include "EifConverter.h"
 #include "EifHeader.h"
 #include "PictureArchive.h"
+#include "PictureMemberReader.h"
 #include "VbfImageSection.h"
 
 #include <atomic>
@@ -10,10 +11,30 @@
 
 namespace Theme {
 
-void decodePicture(const std::vector<uint8_t> &archive, int index, PictureRecord &record)
+namespace {
+
+// The member's EIF stream, its header checked before the rest is inflated: a picture above the picture limit, a
+// broken header or a member longer than its header announces is refused having inflated 16 bytes. A member too
+// short for a header is read whole (it is tiny); the later steps give its precise error.
+std::vector<uint8_t> readCheckedStream(PictureMemberReader &member)
+{
+    std::vector<uint8_t> eif = member.readStart(EIF::EifHeader::kSize);
+    if (eif.size() == EIF::EifHeader::kSize) {
+        const EIF::EifHeader header = EIF::EifHeader::parse(eif);  // also the picture limit
+        if (member.size() > header.streamSize()) {
+            header.checkStreamSize(member.size());
+        }
+    }
+    member.readRest(eif);
+    return eif;
+}
+
+void decodeInto(const std::vector<uint8_t> &archive, int index, PictureRecord &record)
 {
     PictureRecord fresh;
-    const std::vector<uint8_t> eif = unzipEIF(archive, &fresh.name);
+    PictureMemberReader member(archive);
+    fresh.name = member.name();
+    const std::vector<uint8_t> eif = readCheckedStream(member);
     const uint16_t paletteCrc = paletteCrcOf(eif);  // also rejects streams too short for type byte or palette
     fresh.eif = EIF::EifConverter::makeEif(eif[EIF::EifHeader::kTypeOffset]);
     fresh.eif->loadEif(eif);
@@ -24,6 +45,17 @@ void decodePicture(const std::vector<uint8_t> &archive, int index, PictureRecord
     fresh.width = static_cast<uint16_t>(fresh.eif->getWidth());
     fresh.height = static_cast<uint16_t>(fresh.eif->getHeight());
     record = std::move(fresh);
+}
+
+}  // namespace
+
+void decodePicture(const std::vector<uint8_t> &archive, int index, PictureRecord &record)
+{
+    try {
+        decodeInto(archive, index, record);
+    } catch (const std::runtime_error &e) {
+        throw PictureError(index, archiveMemberName(archive), e.what());
+    }
 }
 
 namespace {
@@ -86,6 +118,8 @@ void decodeAll(const ImageSection &section, DecodeRun &run, const ProgressFn &pr
     }
 }
 
+// The decode's errors are PictureErrors already; a runtime error of a callback becomes one of the picture it was
+// called for.
 [[noreturn]] void rethrowAsPictureError(int index, const std::vector<uint8_t> &archive, const std::exception_ptr &error)
 {
     try {

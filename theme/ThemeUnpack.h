@@ -40,14 +40,13 @@ using DecodedFn = std::function<void(const PictureRecord &)>;
 // 2. section 1 is parsed into a local ImageSection and its header records are handed to `onHeader` (before any
 //    picture is decoded, so the caller has them also when a later step fails; not called when getting or parsing
 //    the section fails);
-// 3. every image item is unzipped (unzipEIF) and decoded into a record of `pictures` with index, name, paletteCrc,
+// 3. every image item is decoded (decodePicture) into a record of `pictures` with index, name, paletteCrc,
 //    type, width, height and eif set and `replaced` false. Pictures are decoded in parallel on all cores;
 //    `progress` gets (0, N) ... (N-1, N) in ascending order, one call per picture, none when N is 0.
 // Throws imageSectionBytes' error when the file has no section 1, the ImageSection parser's errors (also
-// std::invalid_argument / std::out_of_range of its number conversions), and for a picture a
-// PictureError with the message of the first failing picture (lowest index): unzipEIF's errors, "EIF stream too
-// short for its type byte (<n> bytes)", "EIF stream too short for its palette block (<n> bytes)" and the codec's
-// errors. A runtime error thrown by `progress` or `decoded` counts as a failure of the picture being handled; other
+// std::invalid_argument / std::out_of_range of its number conversions), and for a picture the PictureError of
+// decodePicture for the first failing picture (lowest index). A runtime error thrown by `progress` or `decoded`
+// counts as a failure of the picture being handled (a PictureError with its message); other
 // exceptions (e.g. std::bad_alloc) propagate as they are. After a failure `pictures` holds the records of all
 // pictures before the failing one.
 void unpackVBF(VbfFile &vbf, PictureMap &pictures, const HeaderFn &onHeader, const ProgressFn &progress = {},
@@ -59,7 +58,15 @@ void unpackImageSection(const std::vector<uint8_t> &blob, PictureMap &pictures, 
                         const ProgressFn &progress = {}, const DecodedFn &decoded = {});
 
 // Decodes one picture archive into `record` (index, name, paletteCrc, type, width, height, eif; `replaced` false).
-// Throws like the per-picture steps of unpackVBF (plain std::runtime_error, not PictureError).
+// This is the one decode of a picture archive that every program and workflow goes through. It inflates the first
+// 16 bytes of the member (the EIF header) and checks them before it inflates the rest, so a picture above the picture
+// limit (EIF::kMaxPicturePixels) costs no more than its header.
+// Throws PictureError with `index`, the member's name when the archive could be read that far (else empty), and as
+// what() the plain cause, without any "Picture <index>" prefix: "Can't get image name form archive", "Can't extract
+// image from archive" (unzipEIF), "<w> x <h> is larger than the 32-megapixel limit", the codec's header errors, "EIF
+// data has <n> bytes; a <w>x<h> picture of type <t> takes exactly <m>" for a member longer than its header announces
+// (before it is inflated), "EIF stream too short for its type byte (<n> bytes)", "EIF stream too short for its
+// palette block (<n> bytes)" and the codec's other errors. `record` is unchanged after a failure.
 void decodePicture(const std::vector<uint8_t> &archive, int index, PictureRecord &record);
 
 }  // namespace Theme

@@ -1,15 +1,38 @@
-// unzipEIF on arbitrary bytes: it throws std::runtime_error or returns a member within the size cap; a member it
-// returns survives our own writer and reader unchanged, name included.
+// unzipEIF and decodePicture on arbitrary bytes. unzipEIF throws std::runtime_error or returns a member within the
+// size cap; a member it returns survives our own writer and reader unchanged, name included. decodePicture (which
+// checks the EIF header before it inflates the rest) throws PictureError or gives a picture within the picture
+// limit whose record matches its pixels.
 #include "PictureArchive.h"
+#include "PictureLimit.h"
+#include "ThemeUnpack.h"
 
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+namespace {
+
+void decode(const std::vector<uint8_t> &archive)
+{
+    Theme::PictureRecord record;
+    try {
+        Theme::decodePicture(archive, 0, record);
+    } catch (const Theme::PictureError &) {
+        return;
+    }
+    if (!record.eif || !EIF::fitsPictureLimit(record.width, record.height) ||
+        record.eif->getRgbaData().size() != size_t{record.width} * record.height * 4) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::vector<uint8_t> archive(data, data + size);
+    decode(archive);
     std::string name;
     std::vector<uint8_t> member;
     try {

@@ -35,11 +35,19 @@ private:
     int m_fd;
 };
 
-ToolResult spawnTool(const std::vector<std::string> &args, const std::filesystem::path &outPath,
-                     const std::string &errPath)
+// The tool's command line; with a `limit`, run by a shell that first limits its address space to that many bytes.
+std::vector<std::string> toolCommand(const std::vector<std::string> &args, unsigned long long limit = 0)
 {
-    std::vector<std::string> words{CLUSTERTOOL_PATH};
+    std::vector<std::string> words;
+    if (limit != 0)
+        words = {"/bin/sh", "-c", "ulimit -v " + std::to_string(limit / 1024) + " && exec \"$0\" \"$@\""};
+    words.push_back(CLUSTERTOOL_PATH);
     words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
+
+ToolResult spawnTool(std::vector<std::string> words, const std::filesystem::path &outPath, const std::string &errPath)
+{
     std::vector<char *> argv;
     for (auto &word : words)
         argv.push_back(word.data());
@@ -68,19 +76,25 @@ ToolResult spawnTool(const std::vector<std::string> &args, const std::filesystem
 
 }  // namespace
 
-ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch)
+ToolResult runToolWithAddressSpaceLimit(const std::vector<std::string> &args, const std::filesystem::path &scratch,
+                                        unsigned long long limit)
 {
     const auto errPath = scratch / "tool_stderr.txt";
-    ToolResult result = spawnTool(args, scratch / "tool_stdout.txt", errPath.string());
+    ToolResult result = spawnTool(toolCommand(args, limit), scratch / "tool_stdout.txt", errPath.string());
     result.err = testsupport::readText(errPath);
     return result;
+}
+
+ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch)
+{
+    return runToolWithAddressSpaceLimit(args, scratch, 0);
 }
 
 ToolResult runToolWithOutput(const std::vector<std::string> &args, const std::filesystem::path &scratch,
                              const std::filesystem::path &out)
 {
     const auto errPath = scratch / "tool_stderr.txt";
-    ToolResult result = spawnTool(args, out, errPath.string());
+    ToolResult result = spawnTool(toolCommand(args), out, errPath.string());
     result.err = testsupport::readText(errPath);
     return result;
 }
@@ -110,7 +124,7 @@ ToolResult runToolOnTerminal(const std::vector<std::string> &args, const std::fi
     });
     ToolResult result;
     try {
-        result = spawnTool(args, scratch / "tool_stdout.txt", terminal);
+        result = spawnTool(toolCommand(args), scratch / "tool_stdout.txt", terminal);
     } catch (...) {
         reader.detach();
         throw;

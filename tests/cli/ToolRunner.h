@@ -17,6 +17,12 @@ struct ToolResult {
 // (so neither is a terminal). Throws std::runtime_error when the binary cannot be started.
 ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch);
 
+// Like runTool, with the tool's address space limited to `limit` bytes (the shell's ulimit -v), for resource tests:
+// a command that would allocate beyond it fails there instead of taking the machine's memory. A build with
+// AddressSanitizer cannot start under such a limit; such tests skip there.
+ToolResult runToolWithAddressSpaceLimit(const std::vector<std::string> &args, const std::filesystem::path &scratch,
+                                        unsigned long long limit);
+
 // Like runTool, with standard output into the file or device `out` (e.g. "/dev/full"); `out` of the result is
 // empty.
 ToolResult runToolWithOutput(const std::vector<std::string> &args, const std::filesystem::path &scratch,

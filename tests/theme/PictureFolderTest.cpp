@@ -14,19 +14,6 @@ using testsupport::errorOf;
 
 namespace {
 
-Theme::PictureRecord decodedRecord(int index, const std::string &name, uint16_t width, uint16_t height, uint32_t seed)
-{
-    Theme::PictureRecord record;
-    record.index = index;
-    record.name = name;
-    record.type = EIF::EIF_TYPE_SUPERCOLOR;
-    record.width = width;
-    record.height = height;
-    record.eif = EIF::EifConverter::makeEif(record.type);
-    record.eif->setRgbaData(width, height, rgbaPattern(width, height, seed));
-    return record;
-}
-
 void addRecord(Theme::PictureMap &pictures, Theme::PictureRecord record)
 {
     const int index = record.index;

@@ -66,6 +66,19 @@ std::vector<uint8_t> eif16WithPalette(uint32_t width, uint32_t height, const std
     return eif;
 }
 
+Theme::PictureRecord decodedRecord(int index, const std::string &name, uint16_t width, uint16_t height, uint32_t seed)
+{
+    Theme::PictureRecord record;
+    record.index = index;
+    record.name = name;
+    record.type = EIF::EIF_TYPE_SUPERCOLOR;
+    record.width = width;
+    record.height = height;
+    record.eif = EIF::EifConverter::makeEif(record.type);
+    record.eif->setRgbaData(width, height, rgbaPattern(width, height, seed));
+    return record;
+}
+
 std::vector<uint8_t> zipOf(const std::vector<uint8_t> &data, const std::string &name)
 {
     std::vector<uint8_t> archive;

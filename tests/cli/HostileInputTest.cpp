@@ -1,0 +1,255 @@
+// Hostile files and command lines, run through the built binary: pictures that declare more than the picture limit,
+// replacements of the wrong size, outputs that name an input, descriptors that disagree with their pictures and
+// symbolic links in an export folder.
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <map>
+
+#include "ExportPath.h"
+#include "HugePictures.h"
+#include "TestFiles.h"
+#include "ThemeFiles.h"
+#include "ToolRunner.h"
+
+using testsupport::readFile;
+using testsupport::writeFile;
+using testsupport::writeText;
+
+namespace {
+
+// Far below what decoding any of the huge pictures here would take, far above what the tool needs otherwise.
+constexpr unsigned long long kToolAddressSpace = 256ull << 20;
+
+class HostileInput : public ::testing::Test {
+protected:
+    std::filesystem::path scratch = freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+
+    ToolResult run(const std::vector<std::string> &args) { return runTool(args, scratch); }
+
+    ToolResult runBounded(const std::vector<std::string> &args)
+    {
+        return runToolWithAddressSpaceLimit(args, scratch, kToolAddressSpace);
+    }
+
+    // The sample theme with picture 2 replaced by a 260 KB archive of a 65535 x 4096 picture of zeros, its
+    // descriptor agreeing.
+    std::filesystem::path themeWithHugePicture()
+    {
+        const auto out = scratch / "huge.vbf";
+        rewriteImageSection(sampleTheme(), out, [](ImageSection &section) {
+            section.imageSections[2] = {ImageSection::ZIP, 65535, 4096, 4,
+                                        testsupport::zeroPictureArchive("gauges/huge.eif", 4, 65535, 4096)};
+        });
+        return out;
+    }
+};
+
+bool underAddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+}  // namespace
+
+// Every command that decodes pictures refuses the huge one by its header, with the same message, within an address
+// space far too small for decoding it.
+TEST_F(HostileInput, HugePictureIsRefusedByEveryCommandThatDecodes)
+{
+    if (underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+    const std::string theme = themeWithHugePicture().string();
+    const std::string message = "clustertool: Picture 2 (gauges/huge.eif): 65535 x 4096 is larger than the "
+                                "32-megapixel limit\n";
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"verify", theme},
+             {"pictures", theme},
+             {"export-pictures", theme, (scratch / "pictures").string()},
+             {"replace", theme, (scratch / "out.vbf").string(), "#0", (scratch / "none.bmp").string()},
+         }) {
+        SCOPED_TRACE(args[0]);
+        const ToolResult result = runBounded(args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, message);
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch / "out.vbf"));
+}
+
+// A replacement image is measured from its header: a 16384 x 16384 PNG of 260 KB meant for a small picture is
+// refused at once, by replace and by import-pictures, within an address space far too small for decoding it.
+TEST_F(HostileInput, ReplacementOfTheWrongSizeIsRefusedBeforeItIsDecoded)
+{
+    if (underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+    const std::vector<uint8_t> png = testsupport::blackPng(16384, 16384);
+    const auto image = writeFile(scratch / "huge.png", png);
+    const auto out = scratch / "out.vbf";
+    ToolResult result = runBounded({"replace", sampleTheme().string(), out.string(), "#0", image.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "clustertool: " + image.string() + ": Replaced picture size mismatch\n");
+
+    const auto folder = scratch / "pictures";
+    ASSERT_EQ(run({"export-pictures", sampleTheme().string(), folder.string()}).exitCode, 0);
+    const auto edited = writeFile(folder / "icon_0001.png", png);  // picture 0; a PNG wins over the BMP
+    result = runBounded({"import-pictures", sampleTheme().string(), folder.string(), out.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "clustertool: " + edited.string() + ": Replaced picture size mismatch\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// A command whose output is another kind of file than an input never writes over that input: exit status 2,
+// nothing written, every input as it was.
+TEST_F(HostileInput, OutputThatNamesAnInputIsRefused)
+{
+    const auto theme = scratch / "t.vbf";
+    std::filesystem::copy_file(sampleTheme(), theme);
+    std::filesystem::create_symlink(theme, scratch / "link.vbf");
+    const auto csv = scratch / "objects.csv";
+    ASSERT_EQ(run({"objects-export", theme.string(), csv.string()}).exitCode, 0);
+    const auto image = scratch / "new.bmp";
+    ASSERT_EQ(run({"export-pictures", theme.string(), (scratch / "pictures").string()}).exitCode, 0);
+    std::filesystem::copy_file(scratch / "pictures" / "icon_0001.bmp", image);
+    const auto vbfFolder = scratch / "vbf";
+    ASSERT_EQ(run({"vbf-export", theme.string(), vbfFolder.string()}).exitCode, 0);
+    const auto vbfConfig = vbfFolder / "t.vbf_config.json";
+    const auto sectionFolder = scratch / "section";
+    ASSERT_EQ(run({"section-export", theme.string(), sectionFolder.string()}).exitCode, 0);
+    const auto sectionConfig = sectionFolder / "t_config.json";
+    // A VBF file named like a file that exporting it would write, and a folder where a link leads back to the input.
+    const auto lookalike = sectionFolder / "x_config.json";
+    std::filesystem::copy_file(theme, lookalike);
+    std::filesystem::create_directories(scratch / "linked");
+    std::filesystem::create_symlink(theme, scratch / "linked" / "t.vbf_config.json");
+
+    std::map<std::filesystem::path, std::vector<uint8_t>> before;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(scratch))
+        if (entry.is_regular_file() && entry.path().filename() != "tool_stderr.txt" &&
+            entry.path().filename() != "tool_stdout.txt")
+            before[entry.path()] = readFile(entry.path());
+
+    const std::string t = theme.string();
+    const auto refused = [](const std::filesystem::path &input) {
+        return "clustertool: OUT is the input file " + input.string() + "\n";
+    };
+    expectFailures(
+        {
+            {"objects-export over its VBF", {"objects-export", t, t}, 2, refused(theme)},
+            {"objects-export through a link to its VBF",
+             {"objects-export", t, (scratch / "link.vbf").string()},
+             2,
+             refused(theme)},
+            {"objects-export of a missing file over itself",
+             {"objects-export", (scratch / "none.vbf").string(), (scratch / "none.vbf").string()},
+             2,
+             refused(scratch / "none.vbf"),
+             scratch / "none.vbf"},
+            {"objects-import over its CSV", {"objects-import", t, csv.string(), csv.string()}, 2, refused(csv)},
+            {"replace over an image", {"replace", t, image.string(), "#0", image.string()}, 2, refused(image)},
+            {"import-pictures over a picture file it read",
+             {"import-pictures", t, (scratch / "pictures").string(), (scratch / "pictures" / "icon_0005.bmp").string()},
+             2,
+             refused(scratch / "pictures" / "icon_0005.bmp")},
+            {"vbf-import over its configuration",
+             {"vbf-import", vbfConfig.string(), vbfConfig.string()},
+             2,
+             refused(vbfConfig)},
+            {"vbf-import over its header file",
+             {"vbf-import", vbfConfig.string(), (vbfFolder / "t.vbf_ascii_head.txt").string()},
+             2,
+             refused(vbfFolder / "t.vbf_ascii_head.txt")},
+            {"section-import over its configuration",
+             {"section-import", t, sectionConfig.string(), sectionConfig.string()},
+             2,
+             refused(sectionConfig)},
+            {"section-import over a picture archive it lists",
+             {"section-import", t, sectionConfig.string(), (sectionFolder / "zip" / "3.zip").string()},
+             2,
+             refused(sectionFolder / "zip" / "3.zip")},
+            {"section-export writing a file that is its VBF",
+             {"section-export", lookalike.string(), sectionFolder.string(), "x"},
+             2,
+             refused(lookalike)},
+            {"vbf-export writing through a link to its VBF",
+             {"vbf-export", t, (scratch / "linked").string()},
+             2,
+             refused(theme)},
+        },
+        scratch);
+
+    for (const auto &[file, bytes] : before)
+        EXPECT_EQ(readFile(file), bytes) << file;
+    EXPECT_FALSE(std::filesystem::exists(scratch / "linked" / "t.vbf_ascii_head.txt"));
+    EXPECT_FALSE(std::filesystem::exists(sectionFolder / "x_header.csv"));
+
+    // Outputs that may be an input still may.
+    EXPECT_EQ(run({"objects-import", t, csv.string(), t}).exitCode, 0);
+    EXPECT_EQ(run({"section-import", t, sectionConfig.string(), t}).exitCode, 0);
+}
+
+// A descriptor that claims another size or type than its picture is a problem for verify and shown by info.
+TEST_F(HostileInput, DescriptorThatDisagreesWithItsPictureIsAProblem)
+{
+    const auto theme = scratch / "descriptor.vbf";
+    rewriteImageSection(sampleTheme(), theme, [](ImageSection &section) {
+        section.imageSections[0] = {ImageSection::ZIP, 9999, 1, 4,
+                                    testsupport::zeroPictureArchive("needle.eif", 7, 37, 50)};
+    });
+    const std::string problem = "Picture 0: descriptor says 9999 x 1 type 4, archive holds 37 x 50 type 7";
+
+    ToolResult result = run({"verify", theme.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "clustertool: " + problem + "\n");
+
+    result = run({"info", theme.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\nProblems:        1\n  " + problem + "\n"), std::string::npos) << result.out;
+
+    result = run({"info", theme.string(), "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    rapidjson::Document doc;
+    ASSERT_FALSE(doc.Parse(result.out.c_str()).HasParseError()) << result.out;
+    ASSERT_EQ(doc["imageSection"]["problems"].Size(), 1u);
+    EXPECT_EQ(doc["imageSection"]["problems"][0].GetString(), problem);
+
+    result = run({"info", sampleTheme().string(), "--json"});
+    ASSERT_FALSE(doc.Parse(result.out.c_str()).HasParseError()) << result.out;
+    EXPECT_EQ(doc["imageSection"]["problems"].Size(), 0u);
+}
+
+// export-pictures never writes through a symbolic link in its folder, whether it stands for a picture's file or for
+// a subfolder; those pictures are failures, every other picture is written.
+TEST_F(HostileInput, ExportNeverWritesThroughASymbolicLink)
+{
+    const auto folder = scratch / "pictures";
+    const auto outside = scratch / "outside";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(outside);
+    const auto victim = writeText(outside / "victim.bmp", "the user's file");
+    std::filesystem::create_symlink(victim, folder / "icon_0003.bmp");  // picture 2
+    std::filesystem::create_symlink(outside, folder / "panels");        // pictures 11 and 12
+
+    const ToolResult result = run({"export-pictures", sampleTheme().string(), folder.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    const auto line = [&](int index, const std::string &name, const std::string &file, const std::string &link) {
+        return "clustertool: Picture " + std::to_string(index) + " (" + name + "): Can't write file " +
+               (folder / file).string() + " through the symbolic link " + (folder / link).string() + "\n";
+    };
+    EXPECT_EQ(result.err, line(2, "icon_0003.eif", "icon_0003.bmp", "icon_0003.bmp") +
+                              line(11, "panels/panel_001.eif", "panels/panel_001.bmp", "panels") +
+                              line(12, "panels/panel_002.eif", "panels/panel_002.bmp", "panels"));
+    EXPECT_EQ(result.out, "pictures exported: 21\n");
+    EXPECT_EQ(testsupport::readText(victim), "the user's file");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), std::filesystem::directory_iterator()), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "gauges" / "gauge_01.bmp"));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Small files that declare huge pictures, for tests of bounded decoding: a few hundred kilobytes that would take
+// gigabytes to decode. The zero bytes are deflated in chunks, so building a fixture never holds the picture itself.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A one-member zip archive whose member `name` is `prefix` followed by `zeros` zero bytes, deflated (method 8),
+// with correct sizes and CRC-32 in both headers. Throws std::runtime_error when zlib fails.
+std::vector<uint8_t> zipOfZeros(const std::string &name, const std::vector<uint8_t> &prefix, uint64_t zeros);
+
+// The 16-byte EIF header of a picture (signature, version 1, `type`, L = width x height x bytes per pixel, width,
+// height), written out by hand.
+std::vector<uint8_t> eifHeaderBytes(uint8_t type, uint16_t width, uint16_t height);
+
+// The picture archive of an all-zero EIF picture of the given type and size (a type-7 picture gets an all-zero
+// palette block), member named `name`.
+std::vector<uint8_t> zeroPictureArchive(const std::string &name, uint8_t type, uint16_t width, uint16_t height);
+
+// A valid PNG file of width x height black 8-bit grey pixels (every row filter 0).
+std::vector<uint8_t> blackPng(uint32_t width, uint32_t height);
+
+}  // namespace testsupport

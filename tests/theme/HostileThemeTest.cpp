@@ -1,0 +1,252 @@
+// Hostile pictures and folders in the theme core: bounded decoding, replacements measured before they are decoded,
+// descriptors checked against their pictures, exports that never write through a symbolic link.
+
+#include "AddressSpaceLimit.h"
+#include "DescriptorCheck.h"
+#include "EifConverter.h"
+#include "ExportPath.h"
+#include "HugePictures.h"
+#include "PictureExport.h"
+#include "PictureFolderImport.h"
+#include "ThemeReplace.h"
+#include "ThemeTestSupport.h"
+#include "ThemeUnpack.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ThemeTest;
+using testsupport::errorOf;
+using testsupport::zeroPictureArchive;
+using testsupport::zipOfZeros;
+
+namespace {
+
+const char *const kHugeName = "gauges/zeros.eif";
+
+// 260 KB that declare a 65535 x 4096 picture of zeros (256 MiB of EIF data, 1 GiB of RGBA once decoded).
+const std::vector<uint8_t> &hugeArchive()
+{
+    static const std::vector<uint8_t> archive = zeroPictureArchive(kHugeName, 4, 65535, 4096);
+    return archive;
+}
+
+// A valid 16384 x 16384 PNG of about 260 KB (1 GiB of RGBA once decoded).
+const std::filesystem::path &hugePng()
+{
+    static const TempDir dir;
+    static const std::filesystem::path file = writeFile(dir / "huge.png", testsupport::blackPng(16384, 16384));
+    return file;
+}
+
+std::string decodeError(const std::vector<uint8_t> &archive, int index, std::string *name = nullptr)
+{
+    Theme::PictureRecord record;
+    try {
+        Theme::decodePicture(archive, index, record);
+    } catch (const Theme::PictureError &e) {
+        EXPECT_EQ(e.index, index);
+        if (name) {
+            *name = e.name;
+        }
+        return e.what();
+    }
+    return "decoded";
+}
+
+}  // namespace
+
+// Every archive is refused by its header, before more than 16 bytes of its member are inflated; the error names the
+// picture by index and member name, and its text carries no "Picture <index>" prefix (callers add that).
+TEST(HostileTheme, DecodeRefusesPicturesByTheirHeader)
+{
+    std::vector<uint8_t> badSignature = testsupport::eifHeaderBytes(4, 65535, 4096);
+    badSignature[1] = 'X';
+    const struct {
+        const char *what;
+        std::vector<uint8_t> archive;
+        std::string message;
+    } cases[] = {
+        {"65535 x 4096 of zeros", hugeArchive(), "65535 x 4096 is larger than the 32-megapixel limit"},
+        {"one column above the limit, type 14", zipOfZeros(kHugeName, testsupport::eifHeaderBytes(14, 8193, 4096), 0),
+         "8193 x 4096 is larger than the 32-megapixel limit"},
+        {"a 2 x 2 header in front of 64 MiB", zipOfZeros(kHugeName, testsupport::eifHeaderBytes(4, 2, 2), 64u << 20),
+         "EIF data has 67108880 bytes; a 2x2 picture of type 4 takes exactly 20"},
+        {"not an EIF header in front of 64 MiB", zipOfZeros(kHugeName, badSignature, 64u << 20),
+         "Not EIF data: wrong signature"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name;
+        EXPECT_EQ(decodeError(c.archive, 7, &name), c.message);
+        EXPECT_EQ(name, kHugeName);
+    }
+}
+
+// The parallel unpack goes through the same decode: the huge picture is the first failure, the pictures before it
+// are decoded.
+TEST(HostileTheme, UnpackStopsAtTheHugePicture)
+{
+    const std::vector<uint8_t> good = eifOf(4, 2, 2, rgbaPattern(2, 2, 1));
+    std::vector<ImageSection::Item> items(8, imageItem(zipOf(good, "g.eif"), good));
+    items[5] = {ImageSection::ZIP, 65535, 4096, 4, hugeArchive()};
+    Theme::PictureMap map;
+    try {
+        Theme::unpackImageSection(sectionBlob(items), map, {});
+        ADD_FAILURE() << "no error";
+    } catch (const Theme::PictureError &e) {
+        EXPECT_EQ(e.index, 5);
+        EXPECT_EQ(e.name, kHugeName);
+        EXPECT_STREQ(e.what(), "65535 x 4096 is larger than the 32-megapixel limit");
+    }
+    EXPECT_EQ(map.size(), 5u);
+}
+
+// Resource test: the refusals above cost no memory worth the name. The budget is far below what decoding (or merely
+// inflating) any of these members would take.
+TEST(HostileTheme, HugeArchivesAreRefusedWithinASmallAddressSpace)
+{
+    const std::vector<uint8_t> &huge = hugeArchive();
+    const std::vector<uint8_t> longMember = zipOfZeros("long.eif", testsupport::eifHeaderBytes(14, 2, 2), 128u << 20);
+    const std::string outcome = testsupport::underAddressSpaceGrowth(
+        64u << 20, [&] { return decodeError(huge, 0) + "\n" + decodeError(longMember, 1); });
+    EXPECT_EQ(outcome, "65535 x 4096 is larger than the 32-megapixel limit\n"
+                       "EIF data has 134217744 bytes; a 2x2 picture of type 14 takes exactly 32");
+}
+
+TEST(HostileTheme, DescriptorsAreCheckedAgainstTheArchivedPictures)
+{
+    const std::vector<uint8_t> picture = eif16WithPalette(37, 50, std::vector<uint8_t>(768, 1));
+    const std::vector<uint8_t> archive = zipOf(picture, "needle.eif");
+    const std::vector<uint8_t> tiny = zipOf({'E', 'I', 'F'}, "tiny.eif");
+    const struct {
+        const char *what;
+        ImageSection::Item item;
+        std::string message;  // empty when the descriptor agrees or the archive cannot tell
+    } cases[] = {
+        {"agrees", {ImageSection::ZIP, 37, 50, 7, archive}, ""},
+        {"everything differs",
+         {ImageSection::ZIP, 9999, 1, 4, archive},
+         "Picture 1: descriptor says 9999 x 1 type 4, archive holds 37 x 50 type 7"},
+        {"width",
+         {ImageSection::ZIP, 38, 50, 7, archive},
+         "Picture 2: descriptor says 38 x 50 type 7, archive holds 37 x 50 type 7"},
+        {"height",
+         {ImageSection::ZIP, 37, 0, 7, archive},
+         "Picture 3: descriptor says 37 x 0 type 7, archive holds 37 x 50 type 7"},
+        {"type",
+         {ImageSection::ZIP, 37, 50, 14, archive},
+         "Picture 4: descriptor says 37 x 50 type 14, archive holds 37 x 50 type 7"},
+        {"no archive", {ImageSection::ZIP, 1, 1, 4, {1, 2, 3}}, ""},
+        {"member shorter than a header", {ImageSection::ZIP, 1, 1, 4, tiny}, ""},
+        {"huge picture, descriptor agrees", {ImageSection::ZIP, 65535, 4096, 4, hugeArchive()}, ""},
+    };
+    ImageSection section;
+    std::vector<std::string> expected;
+    for (const auto &c : cases) {
+        section.imageSections.push_back(c.item);
+        if (!c.message.empty()) {
+            expected.push_back(c.message);
+        }
+    }
+    std::vector<std::string> found;
+    for (const Theme::DescriptorMismatch &mismatch : Theme::findDescriptorMismatches(section)) {
+        found.push_back(mismatch.message());
+    }
+    EXPECT_EQ(found, expected);
+
+    const Theme::DescriptorMismatch first = Theme::findDescriptorMismatches(section).front();
+    EXPECT_EQ(first.index, 1);
+    EXPECT_EQ(first.descriptorWidth, 9999u);
+    EXPECT_EQ(first.type, 7);
+}
+
+// A replacement is measured from its header: a file of the wrong size, or above the limit, is refused before a pixel
+// of it is decoded. Both run within an address space far too small for decoding the file.
+TEST(HostileTheme, ReplacementsAreMeasuredBeforeTheyAreDecoded)
+{
+    const std::filesystem::path &png = hugePng();
+    const std::string outcome = testsupport::underAddressSpaceGrowth(256u << 20, [&png] {
+        Theme::PictureRecord small = decodedRecord(0, "small.eif", 100, 100, 1);
+        std::string result;
+        try {
+            Theme::ReplacePicture(small, png);
+        } catch (const Theme::PictureSizeMismatch &e) {
+            result = std::string(e.what()) + "\n" + e.sizes() + (small.replaced ? " replaced" : "") + "\n";
+        }
+        Theme::PictureRecord huge;  // a record as large as the file, as only a hand-made one can be
+        huge.type = EIF::EIF_TYPE_MONOCHROME;
+        huge.width = 16384;
+        huge.height = 16384;
+        result += errorOf<std::runtime_error>([&] { Theme::ReplacePicture(huge, png); });
+        return result;
+    });
+    EXPECT_EQ(outcome, "Replaced picture size mismatch\nPicture: 100 x 100, file: 16384 x 16384\n"
+                       "Can't read PNG file " +
+                           png.string() + ": 16384 x 16384 is larger than the 32-megapixel limit");
+}
+
+TEST(HostileTheme, FolderImportMeasuresEveryFileFirst)
+{
+    TempDir dir;
+    std::filesystem::copy_file(hugePng(), dir / "huge.png");
+    Theme::PictureMap pictures;
+    pictures.emplace(0, decodedRecord(0, "huge.eif", 100, 100, 1));
+    const Theme::FolderImport import = Theme::readPictureFolder(pictures, dir.path());
+    ASSERT_EQ(import.failures.size(), 1u);
+    EXPECT_EQ(import.failures[0].message, "Replaced picture size mismatch");
+    EXPECT_EQ(import.files, std::vector<std::filesystem::path>{dir / "huge.png"});
+}
+
+// Symbolic links below an export folder are never written through: not a link standing for the file, not one
+// standing for a subfolder, wherever it leads. Each such picture is a failure; the others are written.
+TEST(HostileTheme, ExportNeverWritesThroughASymbolicLink)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir / "export";
+    const std::filesystem::path outside = dir / "outside";
+    std::filesystem::create_directories(folder / "inside");
+    std::filesystem::create_directories(outside);
+    writeFile(outside / "victim.bmp", bytesFromText("the user's file"));
+    std::filesystem::create_symlink(outside / "victim.bmp", folder / "file.bmp");
+    std::filesystem::create_symlink(outside / "missing.bmp", folder / "dangling.bmp");
+    std::filesystem::create_symlink(outside, folder / "dir");
+    std::filesystem::create_symlink(folder / "inside", folder / "alias");
+
+    const struct {
+        std::string name;
+        std::string link;  // the link that refuses it, relative to the folder; empty when it is written
+    } cases[] = {
+        {"file.eif", "file.bmp"}, {"dangling.eif", "dangling.bmp"}, {"dir/sub/deep.eif", "dir"}, {"dir/x.eif", "dir"},
+        {"alias/y.eif", "alias"}, {"inside/fine.eif", ""},          {"fresh/new.eif", ""},
+    };
+    Theme::PictureMap pictures;
+    for (const auto &c : cases) {
+        const int index = int(pictures.size());
+        pictures.emplace(index, decodedRecord(index, c.name, 2, 2, 1));
+    }
+    const Theme::ExportSummary summary = Theme::exportAllPictures(pictures, folder, ".bmp");
+
+    EXPECT_EQ(summary.written, 2);
+    std::vector<std::string> messages;
+    std::vector<std::string> expected;
+    for (const auto &failure : summary.failures) {
+        messages.push_back(failure.message);
+    }
+    for (const auto &c : cases) {
+        if (!c.link.empty()) {
+            const std::filesystem::path file = folder / Theme::exportRelativePath(c.name, 0, ".bmp");
+            expected.push_back("Can't write file " + file.string() + " through the symbolic link " +
+                               (folder / c.link).string());
+        }
+    }
+    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(readFile(outside / "victim.bmp"), bytesFromText("the user's file"));
+    EXPECT_FALSE(std::filesystem::exists(outside / "missing.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(outside / "sub"));
+    EXPECT_FALSE(std::filesystem::exists(outside / "x.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "inside" / "y.bmp"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "inside" / "fine.bmp"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "fresh" / "new.bmp"));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Descriptors against pictures: the image section stores each picture's width, height and type twice, in the image
+// item's descriptor and in the EIF header inside its archive. The cluster lays out by the descriptor and draws the
+// picture, so the two must agree; the check lists every picture where they do not.
+
+#include "ImageSection.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Theme {
+
+struct DescriptorMismatch {
+    int index = 0;  // the picture's index (position among the image items)
+    uint32_t descriptorWidth = 0;
+    uint32_t descriptorHeight = 0;
+    uint8_t descriptorType = 0;
+    uint16_t width = 0;  // as the EIF header in the archive holds them
+    uint16_t height = 0;
+    uint8_t type = 0;
+
+    // "Picture <index>: descriptor says <w> x <h> type <t>, archive holds <w> x <h> type <t>"
+    std::string message() const;
+};
+
+// Compares every image item's descriptor with the EIF header of the first member of its archive, taken as stored.
+// Only the first 16 bytes of each member are inflated, so the check costs little even for large themes. Items whose
+// archive does not open or whose member is shorter than an EIF header are left out: decoding the picture reports
+// those. Returns the mismatches in ascending index order. Never throws except std::bad_alloc.
+std::vector<DescriptorMismatch> findDescriptorMismatches(const ImageSection &section);
+
+}  // namespace Theme
