@@ -150,10 +150,9 @@ void checkItemSpace(const ConfigFiles &files)
     for (const auto *list : {&files.images, &files.fonts})
         for (const fs::path &path : *list)
             total += sizeOfRegularFile(path);
+    const std::string more = " bytes, more than the 4 GiB address space of a section";
     if (total > itemSpace(files))
-        throw importError("Items claim " + std::to_string(total) +
-                          " bytes, more than the 4 GiB address space of a "
-                          "section");
+        throw importError("Items claim " + std::to_string(total) + more);
 }
 
 // Reads an item file, which may take at most `spaceLeft` bytes (a file that grew since it was measured cannot be
