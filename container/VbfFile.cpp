@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <limits>
 #include <stdexcept>
 
 #include "BigEndian.h"
@@ -22,35 +21,6 @@ std::string lowerHex(uint64_t value)
     char text[24];
     std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
     return text;
-}
-
-// Length of the header: up to and including the "}" that brings the brace count back to exactly 0, or the
-// whole buffer when none does.
-size_t headerLength(const std::vector<uint8_t> &buffer)
-{
-    long depth = 0;
-    for (size_t i = 0; i < buffer.size(); ++i) {
-        if (buffer[i] == '{') {
-            ++depth;
-        } else if (buffer[i] == '}') {
-            if (--depth == 0)
-                return i + 1;
-        }
-    }
-    return buffer.size();
-}
-
-// The checksum entry's hexadecimal text as a 32-bit value, converted like a 32-bit std::stoul (the one on this
-// platform has 64 bits): a "-" negates modulo 2^32, and only a magnitude beyond 32 bits is out of range.
-uint32_t parseChecksum(const std::string &text)
-{
-    const unsigned long value = std::stoul(text, nullptr, 16);
-    const size_t sign = text.find_first_not_of(" \t\n\v\f\r");
-    const bool negative = sign != std::string::npos && text[sign] == '-';
-    const unsigned long magnitude = negative ? 0 - value : value;
-    if (magnitude > std::numeric_limits<uint32_t>::max())
-        throw std::out_of_range("stoul");
-    return static_cast<uint32_t>(value);
 }
 
 // Whether the byte-count entry's digits plus the bias equal `contentLength`. A number beyond the signed 32-bit range
@@ -130,14 +100,14 @@ int VbfFile::OpenBuffer(const std::vector<uint8_t> &bytes, const std::string &na
     opened.m_warningSink = m_warningSink;  // survives the move at the end
     opened.fileName = name;
     opened.fileSize = static_cast<int32_t>(bytes.size());
-    const size_t headerSize = headerLength(bytes);
+    const size_t headerSize = findHeaderEnd(bytes.data(), bytes.size()).value_or(bytes.size());
     opened.asciiHeader.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(headerSize));
 
     const auto checksum = findChecksumEntry(opened.asciiHeader);
     if (!checksum)
         throw std::runtime_error("Parse VBF file error. ASCII header doesn't contain CRC32 checksum");
     opened.headerCrc32 =
-        parseChecksum(opened.asciiHeader.substr(checksum->captureBegin, checksum->captureEnd - checksum->captureBegin));
+        checksumValue(opened.asciiHeader.substr(checksum->captureBegin, checksum->captureEnd - checksum->captureBegin));
 
     const size_t binarySize = bytes.size() - headerSize;
     opened.contentLength = static_cast<uint32_t>(binarySize);

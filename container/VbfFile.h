@@ -74,31 +74,39 @@ public:
 
     // Writes the container to `path` with the header's checksum entry and "// Bytes:    <n>" entry brought up
     // to date (`headerCrc32` and `asciiHeader` keep the new values); the old checksum value is replaced elsewhere
-    // in the header too, where it stands alone and is not zero. The file is written to a temporary file
-    // beside the target and renamed over it, so the target is either fully replaced or left as it was;
-    // saving over the opened file works. A pipe or device is written in place; a target the caller may not
-    // write is refused. Returns 0.
-    // Throws std::runtime_error "Save VBF error. ASCII header not contain CRC32 checksum" (nothing written),
-    // "Save VBF error. Can't create output file '<path>'" or "Save VBF error. Can't write output file '<path>'".
+    // in the header too, where it stands alone and is not zero. The new header must read back as the reader reads
+    // it: ending where it ends and holding the new checksum; otherwise nothing is written and the object stays as
+    // it was. The file is written to a temporary file beside the target and renamed over it, so the target is
+    // either fully replaced or left as it was; saving over the opened file works. A pipe or device is written in
+    // place; a target the caller may not write is refused. Returns 0.
+    // Throws std::runtime_error "Save VBF error. ASCII header not contain CRC32 checksum" or "Save VBF error. The
+    // header would not read back after the checksum update" (nothing written, object unchanged), "Save VBF error.
+    // Can't create output file '<path>': <reason>" or "Save VBF error. Can't write output file '<path>': <reason>"
+    // (<reason> is the system's, e.g. "No space left on device").
     int SaveToFile(const std::filesystem::path &path);
 
     // The bytes SaveToFile would write, with the header entries brought up to date in the same way, into `out`
-    // (its previous content is replaced). Returns 0. Throws "Save VBF error. ASCII header not contain CRC32
-    // checksum" (`out` untouched).
+    // (its previous content is replaced). Returns 0. Throws SaveToFile's two header errors (`out` and the object
+    // untouched).
     int SaveToVector(std::vector<uint8_t> &out);
 
     // Writes the header, one data file per section and a JSON configuration "<fileName>_config.json" into the
-    // existing folder `folder`. Returns -1 when nothing is loaded, else 0.
+    // existing folder `folder`. The configuration of an earlier export of that name is removed first and the new
+    // one written last, every file replaced as a whole, so a failed export leaves no configuration behind.
+    // Returns -1 when nothing is loaded, else 0.
     // Throws std::runtime_error "file <path> can't be created" / "file <path> can't be written"; files
     // written before the failure stay.
     int Export(const std::filesystem::path &folder);
 
     // Rebuilds the container from the configuration file written by Export and the files it names, which must
-    // lie inside the configuration's folder (see resolveConfigPath). Returns 0; the object is then loaded, named
-    // "imported.vbf", keeps its `fileSize`, and its header entries are updated by the next SaveToFile.
+    // lie inside the configuration's folder (see resolveConfigPath) and, like the configuration, be regular files
+    // (links followed). The section files' sizes are checked before anything is read. Returns 0; the object is
+    // then loaded, named "imported.vbf", keeps its `fileSize`, and its header entries are updated by the next
+    // SaveToFile.
     // Throws std::runtime_error "Import VBF file error. ..." (can't open the configuration, invalid
-    // configuration, a file name outside the folder, can't open the header file, can't open or read a section
-    // file). A failed call leaves the object exactly as it was.
+    // configuration, a file name outside the folder, "<path> is not a regular file", can't open the header file,
+    // can't open or read a section file, sections together beyond the 32-bit lengths of a VBF file). A failed
+    // call leaves the object exactly as it was.
     int Import(const std::filesystem::path &configFile);
 
     std::string fileName;

@@ -91,6 +91,22 @@ void updateByteCountEntry(std::string &header, uint32_t contentLength)
     replaceEvery(header, oldText, VbfFormat::kByteCountText + std::to_string(count));
 }
 
+// Whether the reader finds `header` as written: ending where it ends when `frames` follow it (or running to the end
+// of the file when none do), with `crc` in its checksum entry.
+bool readsBack(const std::string &header, bool frames, uint32_t crc)
+{
+    const auto end = findHeaderEnd(reinterpret_cast<const uint8_t *>(header.data()), header.size());
+    if (end ? *end != header.size() : frames)
+        return false;
+    const auto checksum = findChecksumEntry(header);
+    try {
+        return checksum && checksumValue(header.substr(checksum->captureBegin,
+                                                       checksum->captureEnd - checksum->captureBegin)) == crc;
+    } catch (const std::logic_error &) {
+        return false;
+    }
+}
+
 }  // namespace
 
 uint32_t VbfFile::calcCRC32() const
@@ -108,12 +124,19 @@ uint32_t VbfFile::calcCRC32() const
 
 void VbfFile::updateHeaderEntries()
 {
-    headerCrc32 = calcCRC32();
+    const uint32_t crc = calcCRC32();
     const auto checksum = findChecksumEntry(asciiHeader);
     if (!checksum)
         throw std::runtime_error("Save VBF error. ASCII header not contain CRC32 checksum");
-    updateChecksumEntry(asciiHeader, *checksum, headerCrc32);
-    updateByteCountEntry(asciiHeader, contentLength);
+    std::string header = asciiHeader;
+    updateChecksumEntry(header, *checksum, crc);
+    updateByteCountEntry(header, contentLength);
+    // A checksum text that held a brace or a ";" can move the end of the header or hide the entry once it is
+    // replaced; such a file would reopen as another file.
+    if (!readsBack(header, !sections.empty(), crc))
+        throw std::runtime_error("Save VBF error. The header would not read back after the checksum update");
+    asciiHeader = std::move(header);
+    headerCrc32 = crc;
 }
 
 int VbfFile::SaveToVector(std::vector<uint8_t> &out)
@@ -136,7 +159,8 @@ int VbfFile::SaveToFile(const std::filesystem::path &path)
 
     AtomicFileWriter out(path);
     if (!out.isOpen())
-        throw std::runtime_error("Save VBF error. Can't create output file '" + path.string() + "'");
+        throw std::runtime_error("Save VBF error. Can't create output file '" + path.string() +
+                                 "': " + out.failureReason());
     bool written = out.write(asciiHeader.data(), asciiHeader.size());
     for (const auto &section : sections) {
         const FrameHead head = frameHead(*section);
@@ -145,6 +169,7 @@ int VbfFile::SaveToFile(const std::filesystem::path &path)
                   out.write(section->data.data(), section->data.size()) && out.write(tail.bytes, sizeof tail.bytes);
     }
     if (!written || !out.commit())
-        throw std::runtime_error("Save VBF error. Can't write output file '" + path.string() + "'");
+        throw std::runtime_error("Save VBF error. Can't write output file '" + path.string() +
+                                 "': " + out.failureReason());
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "VbfHeaderEntries.h"
 
+#include <limits>
+#include <stdexcept>
 #include <string_view>
 
 #include "VbfFormat.h"
@@ -119,6 +121,31 @@ std::optional<VbfHeaderEntry> byteCountTextInLine(std::string_view line, size_t 
 }
 
 }  // namespace
+
+std::optional<size_t> findHeaderEnd(const uint8_t *data, size_t size)
+{
+    long depth = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '{') {
+            ++depth;
+        } else if (data[i] == '}') {
+            if (--depth == 0)
+                return i + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+uint32_t checksumValue(const std::string &text)
+{
+    const unsigned long value = std::stoul(text, nullptr, 16);
+    const size_t sign = text.find_first_not_of(" \t\n\v\f\r");
+    const bool negative = sign != std::string::npos && text[sign] == '-';
+    const unsigned long magnitude = negative ? 0 - value : value;
+    if (magnitude > std::numeric_limits<uint32_t>::max())
+        throw std::out_of_range("stoul");
+    return static_cast<uint32_t>(value);
+}
 
 std::optional<VbfHeaderEntry> findChecksumEntry(const std::string &header)
 {

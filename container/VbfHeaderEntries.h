@@ -11,6 +11,7 @@
 // time and constant stack.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,16 @@ struct VbfHeaderEntry {
     size_t captureBegin = 0;
     size_t captureEnd = 0;
 };
+
+// Length of the header at the start of `size` bytes, found as the reader finds it: up to and including the "}"
+// that brings the count of "{" minus "}" back to exactly 0. Nothing when no brace does (the reader then takes
+// every byte for the header).
+std::optional<size_t> findHeaderEnd(const uint8_t *data, size_t size);
+
+// The checksum entry's text (the capture) as a 32-bit value, converted like a 32-bit std::stoul (the one on this
+// platform has 64 bits): a "-" negates modulo 2^32, and only a magnitude beyond 32 bits is out of range.
+// Throws std::invalid_argument / std::out_of_range "stoul".
+uint32_t checksumValue(const std::string &text);
 
 // First match of the checksum entry, or nothing.
 std::optional<VbfHeaderEntry> findChecksumEntry(const std::string &header);

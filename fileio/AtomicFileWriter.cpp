@@ -1,10 +1,14 @@
 #include "AtomicFileWriter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +25,26 @@ std::filesystem::path resolveLink(const std::filesystem::path &target)
     return error ? target : resolved;
 }
 
-// Opens a new file with a name that does not exist yet; the mode is subject to the umask, as for any new file.
+// Whether `path` still names the file open as `fd`.
+bool namesOpenFile(const std::filesystem::path &path, int fd)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// Locks a temporary file just created. False when another writer's clean-up got to it first: that writer holds
+// it locked, or has removed it already. On a file system without locks the file stays unlocked.
+bool lockNewTemporary(int fd, const std::filesystem::path &path)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;
+    return namesOpenFile(path, fd);
+}
+
+// Opens and locks a new file with a name that does not exist yet; the mode is subject to the umask, as for any
+// new file. Returns -1 with errno set on failure.
 int createUnique(const std::filesystem::path &folder, const std::string &stem, std::filesystem::path &created)
 {
     std::random_device random;
@@ -29,10 +52,58 @@ int createUnique(const std::filesystem::path &folder, const std::string &stem, s
         const auto suffix = (static_cast<unsigned long long>(random()) << 32) ^ random();
         created = folder / (stem + std::to_string(suffix));
         const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno != EEXIST)
+            return -1;
+        if (fd >= 0 && lockNewTemporary(fd, created))
             return fd;
+        if (fd >= 0)
+            ::close(fd);  // taken for a leftover: the clean-up that holds it removes it
     }
+    errno = EEXIST;
     return -1;
+}
+
+bool isTemporaryName(const std::string &name, const std::string &stem)
+{
+    return name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes the temporary file at `path` when no writer holds it locked: its writer was killed before it could
+// clean up. A file that cannot be opened or locked stays.
+void removeIfAbandoned(const std::filesystem::path &path)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path.c_str(), O_RDONLY | kFlags);
+    if (fd < 0)
+        fd = ::open(path.c_str(), O_WRONLY | kFlags);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        namesOpenFile(path, fd))
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
+// Removes the leftovers of writers of the same target that were killed half-way.
+void removeAbandonedTemporaries(const std::filesystem::path &folder, const std::string &stem)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder.empty() ? std::filesystem::path(".") : folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (isTemporaryName(entry->path().filename().string(), stem))
+            removeIfAbandoned(entry->path());
+    }
+}
+
+// A replacement keeps the owner and group of the file it replaces where the caller may set them: root keeps
+// another user's file theirs, a member of the file's group keeps the group. Otherwise the writer's stay.
+bool keepOwner(int fd, const struct stat &existing)
+{
+    return ::fchown(fd, existing.st_uid, existing.st_gid) == 0 ||
+           ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0;
 }
 
 // Makes a rename durable; failures here cannot lose data any more and are not reported.
@@ -51,44 +122,73 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target) : m_targ
 {
     struct stat existing {};
     const bool exists = ::stat(m_target.c_str(), &existing) == 0;
-    // The rename needs only the folder's permission; a write-protected target stays protected, and a folder
-    // cannot become a file.
-    if (exists && (S_ISDIR(existing.st_mode) || ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0))
+    // A folder cannot become a file.
+    if (exists && S_ISDIR(existing.st_mode)) {
+        fail(EISDIR);
         return;
+    }
+    // The rename needs only the folder's permission; a write-protected target stays protected.
+    if (exists && ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) {
+        fail(errno);
+        return;
+    }
     if (exists && !S_ISREG(existing.st_mode)) {
         openInPlace();
         return;
     }
-    const int fd = createUnique(m_target.parent_path(), "." + m_target.filename().string() + ".tmp", m_temporary);
-    if (fd < 0)
+    const std::string stem = "." + m_target.filename().string() + ".tmp";
+    removeAbandonedTemporaries(m_target.parent_path(), stem);
+    const int fd = createUnique(m_target.parent_path(), stem, m_temporary);
+    if (fd < 0) {
+        fail(errno);
         return;
-    if (exists && S_ISREG(existing.st_mode))
-        ::fchmod(fd, existing.st_mode & 07777);  // keep the permissions of the file being replaced
+    }
+    if (exists) {
+        [[maybe_unused]] const bool ownerKept = keepOwner(fd, existing);
+        ::fchmod(fd, existing.st_mode & 07777);  // after the owner: a change of owner clears set-id bits
+    }
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
-        ::close(fd);
+        fail(errno);
         ::unlink(m_temporary.c_str());
+        ::close(fd);
     }
 }
 
 void AtomicFileWriter::openInPlace()
 {
     const int fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        fail(errno);
         return;
+    }
     m_file = ::fdopen(fd, "wb");
-    if (!m_file)
+    if (!m_file) {
+        fail(errno);
         ::close(fd);
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+void AtomicFileWriter::fail(int error)
+{
+    if (!m_failed)
+        m_error = error != 0 ? error : EIO;
+    m_failed = true;
+}
+
+std::string AtomicFileWriter::failureReason() const
+{
+    return m_failed ? std::generic_category().message(m_error) : std::string();
+}
 
 bool AtomicFileWriter::write(const void *data, size_t size)
 {
     if (!m_file || m_failed)
         return false;
     if (size > 0 && std::fwrite(data, 1, size, m_file) != size)
-        m_failed = true;
+        fail(errno);
     return !m_failed;
 }
 
@@ -99,16 +199,25 @@ bool AtomicFileWriter::commit()
         return false;
     }
     const bool inPlace = m_temporary.empty();
-    // Pipes and devices have nothing to sync to.
-    const bool flushed = std::fflush(m_file) == 0 && (inPlace || ::fsync(::fileno(m_file)) == 0);
-    const bool closed = std::fclose(m_file) == 0;
-    m_file = nullptr;
-    if (inPlace)
-        return flushed && closed;
-    if (!flushed || !closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        ::unlink(m_temporary.c_str());
+    // Pipes and devices have nothing to sync to. The temporary file is renamed before it is closed, so that its
+    // lock keeps other writers' clean-up away until it has its final name.
+    if (std::fflush(m_file) != 0 || (!inPlace && ::fsync(::fileno(m_file)) != 0))
+        fail(errno);
+    if (!m_failed && !inPlace && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        fail(errno);
+    if (m_failed) {
+        discard();
         return false;
     }
+    const bool closed = std::fclose(m_file) == 0;
+    const int closeError = errno;
+    m_file = nullptr;
+    if (inPlace) {
+        if (!closed)
+            fail(closeError);
+        return closed;
+    }
+    // Every byte reached the disk before the rename; closing the renamed file can lose nothing any more.
     syncFolder(m_target.parent_path());
     return true;
 }
@@ -116,17 +225,23 @@ bool AtomicFileWriter::commit()
 void AtomicFileWriter::discard()
 {
     if (m_file) {
+        if (!m_temporary.empty())
+            ::unlink(m_temporary.c_str());  // while still locked
         std::fclose(m_file);
         m_file = nullptr;
-        if (!m_temporary.empty())
-            ::unlink(m_temporary.c_str());
     }
 }
 
-AtomicWriteResult writeFileAtomically(const std::filesystem::path &target, const void *data, size_t size)
+AtomicWriteResult writeFileAtomically(const std::filesystem::path &target, const void *data, size_t size,
+                                      std::string *reason)
 {
     AtomicFileWriter out(target);
+    AtomicWriteResult result = AtomicWriteResult::Written;
     if (!out.isOpen())
-        return AtomicWriteResult::NotCreated;
-    return out.write(data, size) && out.commit() ? AtomicWriteResult::Written : AtomicWriteResult::NotWritten;
+        result = AtomicWriteResult::NotCreated;
+    else if (!out.write(data, size) || !out.commit())
+        result = AtomicWriteResult::NotWritten;
+    if (reason)
+        *reason = out.failureReason();
+    return result;
 }

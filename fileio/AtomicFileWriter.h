@@ -3,15 +3,22 @@
 // the target only after every byte reached the disk. Until then, and after any failure, the target is as it
 // was; an abandoned temporary file is removed. An existing pipe or device is written in place instead, since
 // renaming a file over it would destroy it.
+//
+// The temporary file is named "." + the target's name + ".tmp" + digits and stays locked (flock) while it is
+// written. A writer killed half-way cannot remove its temporary file; the next writer for the same target
+// removes such leftovers: the temporaries of that target that nobody holds locked.
 
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 class AtomicFileWriter {
 public:
-    // Creates the temporary file in the target's folder (or opens a pipe or device target). Check isOpen():
-    // false also when the target is a folder or the caller may not write it.
+    // Removes stale temporaries of the target, then creates and locks a new one in the target's folder (or opens
+    // a pipe or device target). Check isOpen(): false also when the target is a folder or the caller may not
+    // write it. A file that is replaced keeps its permissions, and its owner and group as far as the caller may
+    // set them (root keeps another user's file theirs).
     explicit AtomicFileWriter(const std::filesystem::path &target);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter &) = delete;
@@ -26,14 +33,19 @@ public:
     // failed; the temporary file is then removed and the target untouched.
     bool commit();
 
+    // The system's reason for the first failure (e.g. "No space left on device"), or "" when nothing failed.
+    std::string failureReason() const;
+
 private:
     void openInPlace();
     void discard();
+    void fail(int error);
 
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;  // empty when writing in place
     std::FILE *m_file = nullptr;
     bool m_failed = false;
+    int m_error = 0;  // errno of the first failure
 };
 
 // What writeFileAtomically achieved, so that each caller can word its own message.
@@ -45,5 +57,6 @@ enum class AtomicWriteResult {
 };
 
 // Replaces the file `target` by the `size` bytes at `data` through an AtomicFileWriter. File-system failures are
-// reported by the result, never thrown.
-AtomicWriteResult writeFileAtomically(const std::filesystem::path &target, const void *data, size_t size);
+// reported by the result, never thrown; `reason`, when given, then receives the system's reason for them.
+AtomicWriteResult writeFileAtomically(const std::filesystem::path &target, const void *data, size_t size,
+                                      std::string *reason = nullptr);

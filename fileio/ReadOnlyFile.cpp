@@ -8,8 +8,8 @@
 
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path &path)
 {
-    // O_NONBLOCK keeps a named pipe from blocking the open; it changes nothing for regular files.
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // O_NONBLOCK keeps a named pipe from blocking the open and the reads; it changes nothing for regular files.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (m_fd < 0) {
         m_openError = errno;
         return;
@@ -21,7 +21,8 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path &path)
         m_fd = -1;
         return;
     }
-    m_size = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    m_regular = S_ISREG(info.st_mode);
+    m_size = m_regular && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
 }
 
 ReadOnlyFile::~ReadOnlyFile()
@@ -30,17 +31,24 @@ ReadOnlyFile::~ReadOnlyFile()
         ::close(m_fd);
 }
 
-size_t ReadOnlyFile::readAll(std::vector<uint8_t> &out)
+size_t ReadOnlyFile::read(void *buffer, size_t size)
 {
-    out.resize(m_size);
     size_t done = 0;
-    while (isOpen() && done < m_size) {
-        const ssize_t got = ::read(m_fd, out.data() + done, m_size - done);
+    while (isOpen() && done < size) {
+        const ssize_t got = ::read(m_fd, static_cast<uint8_t *>(buffer) + done, size - done);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0)
+            m_readFailed = true;
         if (got <= 0)
             break;
         done += static_cast<size_t>(got);
     }
     return done;
+}
+
+size_t ReadOnlyFile::readAll(std::vector<uint8_t> &out)
+{
+    out.resize(m_size);
+    return read(out.data(), m_size);
 }

@@ -75,7 +75,13 @@ std::string nameInField(const ByteReader &in, uint64_t offset, uint64_t fieldSiz
     return std::string(field, nul ? static_cast<const char *>(nul) : field + fieldSize);
 }
 
-void readItem(const ByteReader &in, const std::string &name, std::vector<uint8_t> &out)
+// Where an item's bytes lie in the blob.
+struct ItemPlace {
+    uint64_t offset;
+    uint32_t size;
+};
+
+ItemPlace locateItem(const ByteReader &in, const std::string &name)
 {
     const ItemName::Location location = ItemName::parse(name);
     if (location.address < ImageSection::ITEM_ADDRESS_BASE)
@@ -83,8 +89,41 @@ void readItem(const ByteReader &in, const std::string &name, std::vector<uint8_t
     const uint64_t offset = location.address - ImageSection::ITEM_ADDRESS_BASE;
     if (!in.contains(offset, location.size))
         throw parseError("item " + name + " lies outside the section");
-    const uint8_t *bytes = in.at(offset, location.size);
-    out.assign(bytes, bytes + location.size);
+    return {offset, location.size};
+}
+
+void copyItem(const ByteReader &in, const ItemPlace &place, std::vector<uint8_t> &out)
+{
+    const uint8_t *bytes = in.at(place.offset, place.size);
+    out.assign(bytes, bytes + place.size);
+}
+
+// Descriptors may name overlapping bytes, and every item gets a copy of its own: a small blob whose descriptors
+// all name one large item would take gigabytes. What the items claim together is bounded by the blob's size
+// before anything is copied; a few descriptors that share an item stay well within the bound.
+constexpr uint64_t kClaimFactor = 8;
+constexpr uint64_t kClaimAllowance = uint64_t{64} << 20;
+
+// The places of the image items, then those of the font items, each in blob order.
+std::vector<ItemPlace> locateItems(const ByteReader &in, const Layout &layout)
+{
+    std::vector<ItemPlace> places;
+    places.reserve(uint64_t{layout.imageCount} + layout.fontCount);
+    for (uint32_t i = 0; i < layout.imageCount; ++i) {
+        const uint64_t descriptor = layout.imageDescriptors + kImageDescriptorSize * i;
+        places.push_back(locateItem(in, nameInField(in, descriptor + kImageNameOffset, kImageNameField)));
+    }
+    for (uint32_t i = 0; i < layout.fontCount; ++i) {
+        const uint64_t descriptor = layout.fontDescriptors + kFontDescriptorSize * i;
+        places.push_back(locateItem(in, nameInField(in, descriptor, kFontNameField)));
+    }
+    uint64_t claimed = 0;
+    for (const ItemPlace &place : places)
+        claimed += place.size;
+    if (claimed > kClaimFactor * in.size() + kClaimAllowance)
+        throw std::runtime_error("Image section error. Items claim " + std::to_string(claimed) +
+                                 " bytes from a section of " + std::to_string(in.size()) + " bytes");
+    return places;
 }
 
 }  // namespace
@@ -93,6 +132,7 @@ void ImageSection::Parse(const std::vector<uint8_t> &blob)
 {
     const ByteReader in(blob.data(), blob.size());
     const Layout layout = readLayout(in);
+    const std::vector<ItemPlace> places = locateItems(in, layout);
 
     header.resize(layout.recordCount);
     if (layout.recordCount > 0)
@@ -108,15 +148,14 @@ void ImageSection::Parse(const std::vector<uint8_t> &blob)
         item.width = in.u32(descriptor + kImageWidthOffset);
         item.height = in.u32(descriptor + kImageHeightOffset);
         item.type = in.u8(descriptor + kImageTypeOffset);
-        readItem(in, nameInField(in, descriptor + kImageNameOffset, kImageNameField), item.data);
+        copyItem(in, places[i], item.data);
     }
 
     ttfSections.resize(layout.fontCount);
     for (uint32_t i = 0; i < layout.fontCount; ++i) {
-        const uint64_t descriptor = layout.fontDescriptors + kFontDescriptorSize * i;
         Item &item = ttfSections[i];
         item.kind = TTF;  // width, height and type stay as they were
-        readItem(in, nameInField(in, descriptor, kFontNameField), item.data);
+        copyItem(in, places[layout.imageCount + i], item.data);
     }
 }
 
@@ -149,5 +188,6 @@ int32_t ImageSection::GetItemData(enResType kind, uint32_t index, std::vector<ui
 
 void ImageSection::GetItemData(const std::vector<uint8_t> &blob, const char *name, std::vector<uint8_t> &out)
 {
-    readItem(ByteReader(blob.data(), blob.size()), std::string(name), out);
+    const ByteReader in(blob.data(), blob.size());
+    copyItem(in, locateItem(in, std::string(name)), out);
 }

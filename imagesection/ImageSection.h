@@ -37,9 +37,12 @@ public:
 
     // Replaces the whole content with that of `blob`. Throws std::runtime_error
     // "Parse image section error. <what>" when the blob is shorter than its counts imply or an item
-    // lies outside it, "header name not contain actual size!" for a name without a size, and
-    // std::invalid_argument / std::out_of_range ("stoul") for unreadable or over-32-bit numbers.
-    // After a failure the object is partly filled.
+    // lies outside it, "header name not contain actual size!" for a name without a size,
+    // std::invalid_argument / std::out_of_range ("stoul") for unreadable or over-32-bit numbers, and
+    // "Image section error. Items claim <n> bytes from a section of <m> bytes" when the items' sizes
+    // together exceed 8 times the blob's size plus 64 MiB (descriptors may name the same bytes, and
+    // each item is a copy of its own). Every item is located before anything is copied; after a
+    // failure the object is as it was.
     void Parse(const std::vector<uint8_t> &blob);
 
     // Reads the file with FTUtils::fileToVector and parses it; both functions' errors propagate.
@@ -73,24 +76,40 @@ public:
     int32_t SaveToFile(const std::filesystem::path &path) const;
 
     // Writes `records` as the header-records CSV file at `path`, replacing it atomically (a failure
-    // leaves it as it was). Throws std::runtime_error "Export CSV error. file <path> can't be created"
-    // or "... can't be written".
+    // leaves it as it was). Throws std::runtime_error "Export CSV error. file <path> can't be created:
+    // <reason>" or "... can't be written: <reason>", with the system's reason.
     static void HeaderToCsv(const std::vector<HeaderRecord> &records, const std::filesystem::path &path);
 
-    // Reads a header-records CSV file. Throws std::runtime_error "Import CSV error. <reader message>".
+    // The text HeaderToCsv writes. Never fails.
+    static std::string HeaderToCsvText(const std::vector<HeaderRecord> &records);
+
+    // Reads a header-records CSV file. Only a regular file is read (links followed, never blocking on
+    // a pipe). Throws std::runtime_error "Import CSV error. <reader message>", or "Import CSV error.
+    // <path> is not a regular file" for a pipe, device or socket and for a file that holds more than
+    // its size on record (a /proc file).
     static std::vector<HeaderRecord> HeaderFromCsv(const std::filesystem::path &path);
 
+    // Reads header records from the `size` bytes of CSV text at `data` exactly as HeaderFromCsv reads
+    // a file's bytes, with the same messages; `name` stands for the file's name in them.
+    static std::vector<HeaderRecord> HeaderFromCsvText(const char *data, size_t size, const std::string &name);
+
     // Writes the subfolders "zip" and "ttf", <baseName>_header.csv and <baseName>_config.json into the
-    // existing `folder`; returns 0. Throws std::filesystem::filesystem_error when a subfolder cannot
-    // be created and std::runtime_error when a file cannot be created or written.
+    // existing `folder`; returns 0. The configuration of an earlier export of that name is removed first
+    // and the new one written last, every file replaced as a whole, so a failed export leaves no
+    // configuration behind. Throws std::filesystem::filesystem_error when a subfolder cannot be created
+    // and std::runtime_error when a file cannot be created or written ("file <path> can't be created" /
+    // "... can't be written", or HeaderToCsv's errors).
     int32_t Export(const std::filesystem::path &folder, const std::string &baseName) const;
 
     // Fills the object from a folder written by Export, given the path of its configuration file;
-    // returns 0. Throws std::runtime_error for an unreadable or invalid configuration ("Import image
-    // section error. <what>" for values of the wrong type or range and for file names that are absolute
-    // or lead out of the configuration's folder), the CSV reader's and
-    // FTUtils::fileToVector's errors, and std::logic_error for a picture entry without "type" (a
-    // "type" that is not a string is a runtime error like the other wrong types). A failure leaves
-    // what was already assigned.
+    // returns 0. The configuration and every file it names must be regular files (links followed),
+    // and the item files together must fit a section's 4 GiB of item addresses, which is checked
+    // before anything is read. Throws std::runtime_error for an unreadable or invalid configuration
+    // ("Import image section error. <what>" for values of the wrong type or range, for file names
+    // that are absolute or lead out of the configuration's folder, for "<path> is not a regular file"
+    // and for "Items claim <n> bytes, more than the 4 GiB address space of a section"), the CSV
+    // reader's errors, "Can't open file '<path>'" / "Can't read file '<path>'" for an item file, and
+    // std::logic_error for a picture entry without "type" (a "type" that is not a string is a runtime
+    // error like the other wrong types). A failure leaves what was already assigned.
     int32_t Import(const std::filesystem::path &configFile);
 };

@@ -1,14 +1,11 @@
 #include "ImageSection.h"
 
-#include "FTUtils.h"
+#include "FolderExportWriter.h"
 #include "FolderFormat.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include <fstream>
-#include <limits>
-#include <stdexcept>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -17,22 +14,14 @@ namespace {
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
-void writeItemFile(const fs::path &path, const std::vector<uint8_t> &data)
-{
-    // bufferToFile takes a signed 32-bit count; a larger item would be cut short silently.
-    if (data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw std::runtime_error("file " + path.string() + " can't be written");
-    FTUtils::bufferToFile(path, data.data(), static_cast<int32_t>(data.size()));
-}
-
 void exportList(const std::vector<ImageSection::Item> &items, const fs::path &folder, const char *subfolder,
-                JsonWriter &json)
+                const FolderExportWriter &out, JsonWriter &json)
 {
     json.StartArray();
     for (size_t i = 0; i < items.size(); ++i) {
         const ImageSection::Item &item = items[i];
         const std::string fileName = std::to_string(i) + "." + subfolder;
-        writeItemFile(folder / subfolder / fileName, item.data);
+        out.writeFile(folder / subfolder / fileName, item.data.data(), item.data.size());
 
         json.StartObject();
         json.Key(FolderFormat::kKeyFile);
@@ -50,21 +39,13 @@ void exportList(const std::vector<ImageSection::Item> &items, const fs::path &fo
     json.EndArray();
 }
 
-void writeConfig(const fs::path &path, const rapidjson::StringBuffer &text)
-{
-    std::ofstream out(path);
-    if (!out)
-        throw std::runtime_error("file " + path.string() + " can't be created");
-    out.write(text.GetString(), static_cast<std::streamsize>(text.GetSize()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("file " + path.string() + " can't be written");
-}
-
 }  // namespace
 
 int32_t ImageSection::Export(const fs::path &folder, const std::string &baseName) const
 {
+    // The configuration of an earlier export goes first: a failure half-way must not leave it naming a mix of
+    // its files and this export's.
+    const FolderExportWriter out(folder / (baseName + FolderFormat::kConfigSuffix));
     fs::create_directory(folder / FolderFormat::kImageFolder);
     fs::create_directory(folder / FolderFormat::kFontFolder);
 
@@ -79,11 +60,11 @@ int32_t ImageSection::Export(const fs::path &folder, const std::string &baseName
     json.Key(FolderFormat::kKeyUnknownInt);
     json.Uint(unknownInt);
     json.Key(FolderFormat::kKeyImages);
-    exportList(imageSections, folder, FolderFormat::kImageFolder, json);
+    exportList(imageSections, folder, FolderFormat::kImageFolder, out, json);
     json.Key(FolderFormat::kKeyFonts);
-    exportList(ttfSections, folder, FolderFormat::kFontFolder, json);
+    exportList(ttfSections, folder, FolderFormat::kFontFolder, out, json);
     json.EndObject();
 
-    writeConfig(folder / (baseName + FolderFormat::kConfigSuffix), text);
+    out.writeConfiguration(std::string(text.GetString(), text.GetSize()));
     return 0;
 }

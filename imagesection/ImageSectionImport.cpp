@@ -1,17 +1,15 @@
 #include "ImageSection.h"
 
 #include "ConfigPath.h"
-#include "FTUtils.h"
 #include "FolderFormat.h"
+#include "ImportFile.h"
+#include "SectionFormat.h"
 
 #include <rapidjson/document.h>
 
-#include <fstream>
-#include <ios>
-#include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -35,22 +33,22 @@ std::string quoted(const char *key) { return std::string("\"") + key + "\""; }
 
 std::string jsonString(const JsonValue &value) { return std::string(value.GetString(), value.GetStringLength()); }
 
+std::runtime_error notRegular(const fs::path &path) { return importError(path.string() + " is not a regular file"); }
+
 rapidjson::Document readConfig(const fs::path &path)
 {
-    // A folder opens like a file; only reading it would fail.
-    std::error_code ignored;
-    std::ifstream in(path);
-    if (!in || fs::is_directory(path, ignored))
-        throw std::runtime_error("file " + path.string() + " can't be created");
-    std::string text;
-    try {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure &) {
-        throw std::runtime_error("file " + path.string() + " can't be read");
+    std::vector<uint8_t> bytes;
+    switch (readImportFile(path, std::numeric_limits<uint64_t>::max(), bytes)) {
+    case ImportFileStatus::Read: break;
+    case ImportFileStatus::CannotOpen: throw std::runtime_error("file " + path.string() + " can't be created");
+    case ImportFileStatus::NotRegular: throw notRegular(path);
+    case ImportFileStatus::TooLarge:
+    case ImportFileStatus::CannotRead: throw std::runtime_error("file " + path.string() + " can't be read");
     }
 
     // Iterative parsing keeps deep nesting off the call stack. A NUL byte is never part of a JSON
     // text, but the parser would take the first one for the end of the input.
+    const std::string text(bytes.begin(), bytes.end());
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError() || text.find('\0') != std::string::npos)
@@ -136,8 +134,43 @@ ConfigFiles checkConfig(const JsonValue &root, const fs::path &folder)
     return files;
 }
 
+// The item bytes a section can take: its tables come first, and every item must lie within its 32-bit item
+// addresses.
+uint64_t itemSpace(const ConfigFiles &files)
+{
+    const uint64_t tables = SectionFormat::tableSize(0, files.images.size(), files.fonts.size());
+    return tables < SectionFormat::kMaxSectionSize ? SectionFormat::kMaxSectionSize - tables : 0;
+}
+
+// What the item files hold together, measured before anything is read: entries that all name one large file
+// would otherwise be read into memory one copy each.
+void checkItemSpace(const ConfigFiles &files)
+{
+    uint64_t total = 0;
+    for (const auto *list : {&files.images, &files.fonts})
+        for (const fs::path &path : *list)
+            total += sizeOfRegularFile(path);
+    const std::string more = " bytes, more than the 4 GiB address space of a section";
+    if (total > itemSpace(files))
+        throw importError("Items claim " + std::to_string(total) + more);
+}
+
+// Reads an item file, which may take at most `spaceLeft` bytes (a file that grew since it was measured cannot be
+// read in full).
+void readItemFile(const fs::path &path, uint64_t &spaceLeft, std::vector<uint8_t> &data)
+{
+    switch (readImportFile(path, spaceLeft, data)) {
+    case ImportFileStatus::Read: spaceLeft -= data.size(); return;
+    case ImportFileStatus::CannotOpen: throw std::runtime_error("Can't open file '" + path.string() + "'");
+    case ImportFileStatus::NotRegular: throw notRegular(path);
+    case ImportFileStatus::TooLarge:
+    case ImportFileStatus::CannotRead: break;
+    }
+    throw std::runtime_error("Can't read file '" + path.string() + "'");
+}
+
 void loadList(std::vector<ImageSection::Item> &items, const JsonValue &entries, const std::vector<fs::path> &files,
-              const char *listKey)
+              const char *listKey, uint64_t &spaceLeft)
 {
     items.resize(entries.Size());
     for (rapidjson::SizeType i = 0; i < entries.Size(); ++i) {
@@ -154,7 +187,7 @@ void loadList(std::vector<ImageSection::Item> &items, const JsonValue &entries, 
             item.type = FolderFormat::pictureTypeCode(jsonString(*type));
             item.kind = ImageSection::ZIP;
         }
-        FTUtils::fileToVector(files[i], item.data);
+        readItemFile(files[i], spaceLeft, item.data);
     }
 }
 
@@ -166,9 +199,13 @@ int32_t ImageSection::Import(const fs::path &configFile)
     const rapidjson::Document config = readConfig(configFile);
     const ConfigFiles files = checkConfig(config, folder);
 
+    checkItemSpace(files);
+
     unknownInt = member(config, FolderFormat::kKeyUnknownInt)->GetUint();
     header = HeaderFromCsv(files.header);
-    loadList(imageSections, *member(config, FolderFormat::kKeyImages), files.images, FolderFormat::kKeyImages);
-    loadList(ttfSections, *member(config, FolderFormat::kKeyFonts), files.fonts, FolderFormat::kKeyFonts);
+    uint64_t spaceLeft = itemSpace(files);
+    loadList(imageSections, *member(config, FolderFormat::kKeyImages), files.images, FolderFormat::kKeyImages,
+             spaceLeft);
+    loadList(ttfSections, *member(config, FolderFormat::kKeyFonts), files.fonts, FolderFormat::kKeyFonts, spaceLeft);
     return 0;
 }

@@ -101,7 +101,7 @@ int32_t ImageSection::SaveToVector(std::vector<uint8_t> &out) const
 {
     const uint64_t dataStart = tableSize(header.size(), imageSections.size(), ttfSections.size());
     const uint64_t totalSize = dataStart + paddedDataSize(imageSections, "image") + paddedDataSize(ttfSections, "font");
-    if (ITEM_ADDRESS_BASE + totalSize > std::numeric_limits<uint32_t>::max())
+    if (totalSize > kMaxSectionSize)
         throw saveError("the section is too large for 32-bit item addresses");
 
     out.clear();

@@ -5,6 +5,9 @@
 // names point into.
 
 #include <cstdint>
+#include <limits>
+
+#include "ImageSection.h"
 
 namespace SectionFormat {
 
@@ -38,5 +41,8 @@ constexpr uint64_t tableSize(uint64_t records, uint64_t images, uint64_t fonts)
 {
     return 4 * kCountSize + kRecordSize * records + kImageDescriptorSize * images + kFontDescriptorSize * fonts;
 }
+
+// Item addresses are 32-bit and a blob's first byte has the item address base: no blob may be larger than this.
+constexpr uint64_t kMaxSectionSize = std::numeric_limits<uint32_t>::max() - uint64_t{ImageSection::ITEM_ADDRESS_BASE};
 
 }  // namespace SectionFormat

@@ -57,13 +57,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (std::string(section->data.begin(), section->data.end()) == kOutsideText)
             __builtin_trap();
     }
+    // A save either refuses (no checksum entry, a header that would not read back) or writes a file that reopens
+    // as the same one.
+    std::vector<uint8_t> saved;
     try {
-        std::vector<uint8_t> saved;
         vbf.SaveToVector(saved);
-        VbfFile again;
-        again.SetWarningSink([](const std::string &) {});
+    } catch (const std::runtime_error &) {
+        return 0;
+    }
+    VbfFile again;
+    again.SetWarningSink([](const std::string &) {});
+    try {
         again.OpenBuffer(saved, "out.vbf");
     } catch (const std::exception &) {
+        __builtin_trap();
     }
+    if (again.sections.size() != vbf.sections.size() || again.headerCrc32 != vbf.headerCrc32)
+        __builtin_trap();
     return 0;
 }

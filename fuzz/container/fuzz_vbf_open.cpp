@@ -20,17 +20,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (vbf.calcCRC32() != vbf.headerCrc32)
         __builtin_trap();
 
+    // A save either refuses (a header that would not read back) or writes a file that reopens as the same one.
+    std::vector<uint8_t> saved;
     try {
-        std::vector<uint8_t> saved;
         vbf.SaveToVector(saved);
-        VbfFile again;
-        again.SetWarningSink(quiet);
-        again.OpenBuffer(saved, "out.vbf");
-        if (again.sections.size() != vbf.sections.size())
-            __builtin_trap();
-    } catch (const std::exception &) {
-        // A checksum or byte-count text with other characters than digits (a brace, an "x" behind it) can change
-        // where the header ends or hide the entry once it is rewritten.
+    } catch (const std::runtime_error &) {
+        return 0;
     }
+    VbfFile again;
+    again.SetWarningSink(quiet);
+    try {
+        again.OpenBuffer(saved, "out.vbf");
+    } catch (const std::exception &) {
+        __builtin_trap();
+    }
+    if (again.sections.size() != vbf.sections.size() || again.headerCrc32 != vbf.headerCrc32 ||
+        again.asciiHeader != vbf.asciiHeader)
+        __builtin_trap();
     return 0;
 }

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
+#include "FileSizeLimit.h"
+#include "LimitedChild.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "VbfFile.h"
@@ -383,5 +387,104 @@ TEST(VbfImport, SavedHeaderChangesOnlyTheChecksumAndByteCountEntries)
         expected[6] = c.commentAfter;
         expected[7] = checksumLine;
         EXPECT_EQ(linesOf(reopened.asciiHeader), expected) << c.checksum;
+    }
+}
+
+// A full disk half-way through an export over an earlier one: the earlier configuration is gone before anything
+// is written and every file is written whole, so the folder, holding files of both exports, no longer imports.
+TEST(VbfExport, FailureHalfWayLeavesNoConfiguration)
+{
+    TempDir dir;
+    VbfFile vbf;
+    openFile(vbf, dir / "fw.vbf", buildVbf(kDefaultHeader, twoFrames()));
+    std::filesystem::create_directory(dir / "out");
+    ASSERT_EQ(vbf.Export(dir / "out"), 0);
+    const auto config = dir / "out" / "fw.vbf_config.json";
+    ASSERT_TRUE(std::filesystem::exists(config));
+
+    ASSERT_EQ(vbf.ReplaceSectionRaw(0, vbftest::pattern(1000, 3)), 0);
+    const auto failing = dir / "out" / "fw.vbf_section_1_8000_3e8.bin";
+    EXPECT_TRUE(testsupport::underFileSizeLimit(500, [&] {
+        return errorOf([&] { vbf.Export(dir / "out"); }) == "file " + failing.string() + " can't be written";
+    }));
+    EXPECT_FALSE(std::filesystem::exists(config));
+    EXPECT_FALSE(std::filesystem::exists(failing));
+    EXPECT_EQ(readFile(dir / "out" / "fw.vbf_section_2_20000000_25.bin"), twoFrames()[1].data);
+    VbfFile again;
+    EXPECT_EQ(errorOf([&] { again.Import(config); }),
+              "Import VBF file error. Can't open config file '" + config.string() + "'");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"fw.vbf", "out"}));
+}
+
+// Only regular files are imported, whatever a folder from outside holds; a pipe must not block the import.
+TEST(VbfImport, RefusesWhatIsNoRegularFile)
+{
+    TempDir dir;
+    const auto folder = dir / "cfg";
+    std::filesystem::create_directory(folder);
+    writeFile(folder / "h.txt", bytesFromText("h { file_checksum = 0x1; }"));
+    writeFile(folder / "s.bin", {1});
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.json");
+    std::filesystem::create_directory(folder / "folder.json");
+    const std::string prefix = "Import VBF file error. ";
+
+    struct Case {
+        const char *what;
+        std::filesystem::path config;
+        std::string text;  // written to the configuration when not empty
+        std::string error;
+    };
+    std::vector<Case> cases = {
+        {"section is a pipe", folder / "c.json",
+         R"({"header": "h.txt", "sections": [{"file": "s.bin", "address": "0"}, {"file": "fifo", "address": "0"}]})",
+         prefix + folder.string() + "/fifo is not a regular file"},
+        {"header is a pipe", folder / "c.json", R"({"header": "fifo"})",
+         prefix + folder.string() + "/fifo is not a regular file"},
+        {"configuration is a pipe", folder / "fifo", "",
+         prefix + (folder / "fifo").string() + " is not a regular file"},
+        {"configuration links to /dev/zero", folder / "zero.json", "",
+         prefix + (folder / "zero.json").string() + " is not a regular file"},
+        {"configuration is a folder", folder / "folder.json", "",
+         prefix + "Can't open config file '" + (folder / "folder.json").string() + "'"},
+    };
+    if (std::filesystem::exists("/proc/self/status"))
+        cases.push_back({"configuration is a /proc file", "/proc/self/status", "",
+                         prefix + "/proc/self/status is not a regular file"});
+
+    const testsupport::Watchdog watchdog(30);
+    for (const Case &c : cases) {
+        if (!c.text.empty())
+            writeFile(c.config, bytesFromText(c.text));
+        VbfFile vbf;
+        EXPECT_EQ(errorOf([&] { vbf.Import(c.config); }), c.error) << c.what;
+        EXPECT_FALSE(vbf.loaded) << c.what;
+    }
+}
+
+// Section files are measured before anything is read: each must fit a frame's 32-bit length, and all frames
+// together the 32-bit lengths of a VBF file. Sparse files stand in for big ones; the import runs with a bounded
+// address space, in which reading them would fail.
+TEST(VbfImport, SectionSizesAreCheckedBeforeReading)
+{
+    TempDir dir;
+    writeFile(dir / "h.txt", bytesFromText("h { file_checksum = 0x1; }"));
+    for (const auto &[name, size] : {std::pair<const char *, uint64_t>{"big.bin", uint64_t{3} << 30},
+                                     std::pair<const char *, uint64_t>{"huge.bin", uint64_t{5} << 30}}) {
+        writeFile(dir / name, {});
+        std::filesystem::resize_file(dir / name, size);
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"file": "big.bin", "address": "0"}, {"file": "big.bin", "address": "0"})",
+         "Import VBF file error. The sections take 6442450964 bytes, more than the 32-bit lengths of a VBF file allow"},
+        {R"({"file": "huge.bin", "address": "0"})",
+         "Import VBF file error. Can't read VBF section file '" + (dir / "huge.bin").string() + "'"},
+    };
+    for (const auto &[sections, error] : cases) {
+        writeFile(dir / "c.json", bytesFromText(R"({"header": "h.txt", "sections": [)" + sections + "]}"));
+        EXPECT_TRUE(testsupport::inLimitedChild({uint64_t{1} << 30}, [&] {
+            VbfFile vbf;
+            return errorOf([&] { vbf.Import(dir / "c.json"); }) == error && !vbf.loaded;
+        })) << sections;
     }
 }

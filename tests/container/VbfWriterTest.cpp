@@ -210,12 +210,12 @@ TEST(VbfSave, FailuresLeaveTargetAsItWas)
 
     const auto missing = dir / "no" / "out.vbf";
     EXPECT_EQ(errorOf([&] { vbf.SaveToFile(missing); }),
-              "Save VBF error. Can't create output file '" + missing.string() + "'");
+              "Save VBF error. Can't create output file '" + missing.string() + "': No such file or directory");
 
     // A folder in the target's place can no more be created as a file than opened as one.
     std::filesystem::create_directories(dir / "taken.vbf" / "x");
     EXPECT_EQ(errorOf([&] { vbf.SaveToFile(dir / "taken.vbf"); }),
-              "Save VBF error. Can't create output file '" + (dir / "taken.vbf").string() + "'");
+              "Save VBF error. Can't create output file '" + (dir / "taken.vbf").string() + "': Is a directory");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.vbf" / "x"));
 
     // A write that fails half-way (file size limit) leaves the old file complete.
@@ -229,7 +229,7 @@ TEST(VbfSave, FailuresLeaveTargetAsItWas)
     const std::string error = errorOf([&] { vbf.SaveToFile(dir / "out.vbf"); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(error, "Save VBF error. Can't write output file '" + (dir / "out.vbf").string() + "'");
+    EXPECT_EQ(error, "Save VBF error. Can't write output file '" + (dir / "out.vbf").string() + "': File too large");
     EXPECT_EQ(readFile(dir / "out.vbf"), old);
 
     // No temporary file is left behind.
@@ -279,7 +279,7 @@ TEST(VbfSave, ReadOnlyTargetIsRefused)
         if (geteuid() == 0 && seteuid(65534) != 0)
             _exit(kNoUnprivilegedUser);
         const bool refused = errorOf([&] { vbf.SaveToFile(target); }) ==
-                             "Save VBF error. Can't create output file '" + target.string() + "'";
+                             "Save VBF error. Can't create output file '" + target.string() + "': Permission denied";
         _exit(refused && readFile(target) == old ? kRefused : kWritten);
     }
     int status = 0;
@@ -312,4 +312,54 @@ TEST(VbfSave, PipeIsWrittenInPlace)
     ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.vbf", "pipe.vbf"}));
+}
+
+// A checksum text that holds a brace moves the end of the header once it is replaced, and a header that never
+// closes takes the frames behind it for header text: either file would reopen as another one. The save refuses
+// them before writing, and the object stays as it was.
+TEST(VbfSave, HeaderThatWouldNotReadBackIsRefused)
+{
+    TempDir dir;
+    const std::string refused = "Save VBF error. The header would not read back after the checksum update";
+
+    VbfFile braced;
+    openClean(braced, dir, buildVbf("h {\n// Bytes:    @BYTES@\nfile_checksum = 0x@CRC@{;\n}}", twoFrames()));
+    VbfFile unclosed;
+    writeFile(dir / "h.txt", bytesFromText("h { file_checksum = 0x0;"));
+    writeFile(dir / "s.bin", Bytes(30, 7));
+    writeFile(dir / "c.json", bytesFromText(R"({"header": "h.txt", "sections": [{"file": "s.bin", "address": "0"}]})"));
+    ASSERT_EQ(unclosed.Import(dir / "c.json"), 0);
+
+    for (VbfFile *vbf : {&braced, &unclosed}) {
+        const std::string header = vbf->asciiHeader;
+        const uint32_t crc = vbf->headerCrc32;
+        EXPECT_EQ(errorOf([&] { vbf->SaveToFile(dir / "out.vbf"); }), refused) << header;
+        Bytes out{1};
+        EXPECT_EQ(errorOf([&] { vbf->SaveToVector(out); }), refused) << header;
+        EXPECT_EQ(out, Bytes{1});
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.vbf")) << header;
+        EXPECT_EQ(vbf->asciiHeader, header);
+        EXPECT_EQ(vbf->headerCrc32, crc);
+    }
+
+    // Closed as it should be, the same header saves and reads back.
+    writeFile(dir / "h.txt", bytesFromText("h { file_checksum = 0x0; }"));
+    ASSERT_EQ(unclosed.Import(dir / "c.json"), 0);
+    ASSERT_EQ(unclosed.SaveToFile(dir / "out.vbf"), 0);
+    VbfFile reopened;
+    WarningLog capture(reopened);
+    EXPECT_EQ(errorOf([&] { reopened.OpenFile(dir / "out.vbf"); }), "");
+    EXPECT_EQ(reopened.sections.size(), 1u);
+}
+
+// A device that takes no more bytes reports the system's reason too.
+TEST(VbfSave, WriteErrorsCarryTheSystemsReason)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    TempDir dir;
+    VbfFile vbf;
+    openClean(vbf, dir, buildVbf(kDefaultHeader, twoFrames()));
+    EXPECT_EQ(errorOf([&] { vbf.SaveToFile("/dev/full"); }),
+              "Save VBF error. Can't write output file '/dev/full': No space left on device");
 }

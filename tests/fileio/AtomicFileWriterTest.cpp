@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "AtomicFileWriter.h"
 #include "FileSizeLimit.h"
@@ -20,6 +24,17 @@ namespace {
 AtomicWriteResult writeText(const fs::path &target, const std::string &text)
 {
     return writeFileAtomically(target, text.data(), text.size());
+}
+
+// How many temporary files of the writer for `target` are in `dir`.
+size_t temporariesOf(const TempDir &dir, const std::string &target)
+{
+    const std::string stem = "." + target + ".tmp";
+    size_t count = 0;
+    for (const std::string &name : dir.entries())
+        count += name.rfind(stem, 0) == 0 && name.size() > stem.size() &&
+                 name.find_first_not_of("0123456789", stem.size()) == std::string::npos;
+    return count;
 }
 
 }  // namespace
@@ -58,4 +73,91 @@ TEST(AtomicWrite, FailuresLeaveTheTargetAndNoTemporaryFile)
         100, [&] { return writeText(dir / "file.txt", big) == AtomicWriteResult::NotWritten; }));
     EXPECT_EQ(testsupport::readText(dir / "file.txt"), "old");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"file.txt", "taken"}));
+}
+
+// Each failure reports the system's reason, so that callers can tell a full disk from a missing folder.
+TEST(AtomicWrite, FailuresCarryTheSystemsReason)
+{
+    TempDir dir;
+    fs::create_directory(dir / "taken");
+    struct Case {
+        const char *what;
+        fs::path target;
+        AtomicWriteResult result;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {"written", dir / "ok.txt", AtomicWriteResult::Written, ""},
+        {"missing folder", dir / "no" / "x.txt", AtomicWriteResult::NotCreated, "No such file or directory"},
+        {"folder in the way", dir / "taken", AtomicWriteResult::NotCreated, "Is a directory"},
+    };
+    if (fs::exists("/dev/full"))
+        cases.push_back({"full device", "/dev/full", AtomicWriteResult::NotWritten, "No space left on device"});
+    for (const Case &c : cases) {
+        std::string reason = "not set";
+        EXPECT_EQ(writeFileAtomically(c.target, "x", 1, &reason), c.result) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
+    }
+    const std::string big(4096, 'n');
+    EXPECT_TRUE(testsupport::underFileSizeLimit(100, [&] {
+        std::string reason;
+        return writeFileAtomically(dir / "big.txt", big.data(), big.size(), &reason) == AtomicWriteResult::NotWritten &&
+               reason == "File too large";
+    }));
+}
+
+// A writer killed half-way (kill -9) leaves its temporary file; the next save of the same target removes it. The
+// temporary of a writer still at work stays, and so do files that only look alike.
+TEST(AtomicWrite, NextSaveRemovesTheTemporaryOfAKilledWriter)
+{
+    TempDir dir;
+    const fs::path target = dir / "theme.vbf";
+    testsupport::writeText(target, "old");
+    testsupport::writeText(dir / ".theme.vbf.tmp12x", "look-alike");
+    testsupport::writeText(dir / ".other.vbf.tmp123", "another target's");
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        AtomicFileWriter out(target);
+        const std::string half(100000, 'h');
+        if (out.write(half.data(), half.size()) && ::write(ready[1], "w", 1) == 1)
+            pause();  // mid-save until killed
+        _exit(1);
+    }
+    close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(temporariesOf(dir, "theme.vbf"), 1u);
+
+    EXPECT_EQ(writeText(target, "saved beside a writer at work"), AtomicWriteResult::Written);
+    EXPECT_EQ(temporariesOf(dir, "theme.vbf"), 1u);
+
+    ASSERT_EQ(kill(writer, SIGKILL), 0);
+    ASSERT_EQ(waitpid(writer, nullptr, 0), writer);
+    EXPECT_EQ(temporariesOf(dir, "theme.vbf"), 1u);
+
+    EXPECT_EQ(writeText(target, "new"), AtomicWriteResult::Written);
+    EXPECT_EQ(testsupport::readText(target), "new");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{".other.vbf.tmp123", ".theme.vbf.tmp12x", "theme.vbf"}));
+}
+
+// A save as root over another user's file keeps that user's owner and group.
+TEST(AtomicWrite, RootKeepsTheOwnerOfAnotherUsersFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root rights";
+    TempDir dir;
+    testsupport::writeText(dir / "file.txt", "old");
+    ASSERT_EQ(chown((dir / "file.txt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod((dir / "file.txt").c_str(), 0640), 0);
+    EXPECT_EQ(writeText(dir / "file.txt", "new"), AtomicWriteResult::Written);
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "file.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
 }

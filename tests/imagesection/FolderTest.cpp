@@ -5,6 +5,11 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
+#include "FileSizeLimit.h"
+#include "LimitedChild.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -110,7 +115,7 @@ TEST(ImageSectionExport, ReportsWhatCannotBeWritten)
     fs::create_directory(dir / "theme_header.csv");
     const std::string csv = (dir / "theme_header.csv").string();
     EXPECT_EQ(errorOf<std::runtime_error>([&] { sampleSection().Export(dir.path(), "theme"); }),
-              "Export CSV error. file " + csv + " can't be created");
+              "Export CSV error. file " + csv + " can't be created: Is a directory");
     fs::remove(dir / "theme_header.csv");
 
     fs::create_directory(dir / "theme_config.json");
@@ -308,6 +313,91 @@ TEST(ImageSectionImport, ReportsUnreadableFilesAtTheirStep)
     ASSERT_EQ(section.imageSections.size(), 1u);
     EXPECT_EQ(section.imageSections[0].width, 3u);
     EXPECT_EQ(section.imageSections[0].height, 4u);
+}
+
+// A full disk half-way through an export over an earlier one: the earlier configuration is gone before anything
+// is written and every file is written whole, so the folder, holding files of both exports, no longer imports.
+TEST(ImageSectionExport, FailureHalfWayLeavesNoConfiguration)
+{
+    TempDir dir;
+    ImageSection section = sampleSection();
+    section.Export(dir.path(), "theme");
+    section.imageSections[0].data.assign(1000, 'n');
+    const std::string config = (dir / "theme_config.json").string();
+    const std::string failing = (dir / "zip" / "0.zip").string();
+    EXPECT_TRUE(testsupport::underFileSizeLimit(500, [&] {
+        return errorOf<std::runtime_error>([&] { section.Export(dir.path(), "theme"); }) ==
+               "file " + failing + " can't be written";
+    }));
+    EXPECT_FALSE(fs::exists(config));
+    EXPECT_EQ(readText(failing), "zip bytes");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"theme_header.csv", "ttf", "zip"}));
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection().Import(config); }),
+              "file " + config + " can't be created");
+}
+
+// Only regular files are imported, whatever a folder from outside holds; a pipe must not block the import.
+TEST(ImageSectionImport, RefusesWhatIsNoRegularFile)
+{
+    TempDir dir;
+    const fs::path folder = fs::canonical(dir.path());
+    writeText(folder / "h.csv", "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n");
+    writeText(folder / "a.zip", "A");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero.json");
+    const std::string prefix = "Import image section error. ";
+    const std::string fifo = (folder / "fifo").string();
+
+    struct Case {
+        const char *what;
+        fs::path config;
+        std::string text;  // written to the configuration when not empty
+        std::string error;
+    };
+    std::vector<Case> cases = {
+        {"item is a pipe", folder / "cfg.json",
+         R"({"header": "h.csv", "unknown-int": 1, "image-sections": [{"file": "a.zip"}, {"file": "fifo"}],
+             "ttf-sections": []})",
+         prefix + fifo + " is not a regular file"},
+        {"header CSV is a pipe", folder / "cfg.json",
+         R"({"header": "fifo", "unknown-int": 1, "image-sections": [], "ttf-sections": []})",
+         "Import CSV error. " + fifo + " is not a regular file"},
+        {"configuration is a pipe", folder / "fifo", "", prefix + fifo + " is not a regular file"},
+        {"configuration links to /dev/zero", folder / "zero.json", "",
+         prefix + (folder / "zero.json").string() + " is not a regular file"},
+    };
+    if (fs::exists("/proc/self/status"))
+        cases.push_back({"configuration is a /proc file", "/proc/self/status", "",
+                         prefix + "/proc/self/status is not a regular file"});
+
+    const testsupport::Watchdog watchdog(30);
+    for (const Case &c : cases) {
+        if (!c.text.empty())
+            writeText(c.config, c.text);
+        ImageSection section;
+        EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Import(c.config); }), c.error) << c.what;
+    }
+}
+
+// The item files are measured before anything is read: entries that all name one large file would otherwise be
+// read into memory one copy each. A sparse file stands in for a large one; the import runs with a bounded address
+// space, in which reading it would fail.
+TEST(ImageSectionImport, ItemFilesAreMeasuredBeforeAnythingIsRead)
+{
+    TempDir dir;
+    writeText(dir / "h.csv", "Width,Height,X,Y,Type,Z-index,Intensity,R,G,B,Palette\n");
+    writeText(dir / "big.zip", "");
+    fs::resize_file(dir / "big.zip", uint64_t{1} << 30);
+    const std::string entry = R"({"file": "big.zip"})";
+    writeText(dir / "cfg.json", R"({"header": "h.csv", "unknown-int": 7, "image-sections": [)" + entry + "," + entry +
+                                    "," + entry + "," + entry + R"(], "ttf-sections": [)" + entry + "]}");
+    EXPECT_TRUE(testsupport::inLimitedChild({uint64_t{1} << 30}, [&] {
+        ImageSection section;
+        return errorOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }) ==
+                   "Import image section error. Items claim 5368709120 bytes, more than the 4 GiB address space of a "
+                   "section" &&
+               section.unknownInt == 0;
+    }));
 }
 
 }  // namespace

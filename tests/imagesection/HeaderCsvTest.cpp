@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "FileSizeLimit.h"
+#include "LimitedChild.h"
 
 namespace {
 
@@ -59,6 +63,9 @@ TEST(ImageSectionHeaderCsv, AcceptsLooserForms)
         const auto read = ImageSection::HeaderFromCsv(dir / "h.csv");
         ASSERT_EQ(read.size(), 1u) << form.form;
         EXPECT_TRUE(sameRecord(read[0], expected)) << form.form;
+        const auto inMemory = ImageSection::HeaderFromCsvText(form.text.data(), form.text.size(), "h.csv");
+        ASSERT_EQ(inMemory.size(), 1u) << form.form;
+        EXPECT_TRUE(sameRecord(inMemory[0], expected)) << form.form;
     }
 
     writeText(dir / "h.csv", kHeaderLine + "1,,3,4,5,6,7,8,9,10,\n");
@@ -110,6 +117,11 @@ TEST(ImageSectionHeaderCsv, ReportsReaderErrorsWithFileAndLine)
         std::string expected = "Import CSV error. " + c.message;
         expected.replace(expected.find("%f"), 2, file);
         EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection::HeaderFromCsv(file); }), expected) << c.fault;
+        // Text in memory reads exactly like the file.
+        EXPECT_EQ(
+            errorOf<std::runtime_error>([&] { ImageSection::HeaderFromCsvText(c.text.data(), c.text.size(), file); }),
+            expected)
+            << c.fault;
     }
 }
 
@@ -122,10 +134,10 @@ TEST(ImageSectionHeaderCsv, ReportsFilesThatCannotBeOpenedCreatedOrWritten)
 
     const std::string noFolder = (dir / "no-folder" / "h.csv").string();
     EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection::HeaderToCsv({}, noFolder); }),
-              "Export CSV error. file " + noFolder + " can't be created");
+              "Export CSV error. file " + noFolder + " can't be created: No such file or directory");
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection::HeaderToCsv({}, "/dev/full"); }),
-                  "Export CSV error. file /dev/full can't be written");
+                  "Export CSV error. file /dev/full can't be written: No space left on device");
     }
 }
 
@@ -136,12 +148,34 @@ TEST(ImageSectionHeaderCsv, FailedWriteLeavesTheOldFile)
     TempDir dir;
     writeText(dir / "h.csv", "old");
     const std::vector<ImageSection::HeaderRecord> records(100, {4294967295u, 2, 3, 4, 200, 6, 7, 8, 9, 10, 255, 0});
-    const std::string expected = "Export CSV error. file " + (dir / "h.csv").string() + " can't be written";
+    const std::string expected =
+        "Export CSV error. file " + (dir / "h.csv").string() + " can't be written: File too large";
     EXPECT_TRUE(testsupport::underFileSizeLimit(100, [&] {
         return errorOf<std::runtime_error>([&] { ImageSection::HeaderToCsv(records, dir / "h.csv"); }) == expected;
     }));
     EXPECT_EQ(readText(dir / "h.csv"), "old");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"h.csv"});
+}
+
+// Only a regular file is read as CSV, links followed; a pipe must not block, and a device or a /proc file, which
+// has no size on record, is refused as well.
+TEST(ImageSectionHeaderCsv, ReadsOnlyRegularFiles)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.csv");
+    std::vector<std::string> refused = {(dir / "fifo").string(), (dir / "zero.csv").string()};
+    for (const char *system : {"/dev/zero", "/dev/urandom", "/proc/self/status"}) {
+        if (std::filesystem::exists(system))
+            refused.push_back(system);
+    }
+    const testsupport::Watchdog watchdog(30);
+    for (const std::string &path : refused) {
+        EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection::HeaderFromCsv(path); }),
+                  "Import CSV error. " + path + " is not a regular file");
+    }
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSection::HeaderFromCsv(dir.path()); }),
+              "Import CSV error. Can not open file \"" + dir.path().string() + "\" because \"Is a directory\".");
 }
 
 }  // namespace

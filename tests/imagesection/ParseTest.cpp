@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
+
+#include "LimitedChild.h"
 
 namespace {
 
@@ -183,6 +186,46 @@ TEST(ImageSectionParse, ParseFileReadsTheFileAndPassesItsErrorsOn)
 
     const std::string missing = (dir / "missing.bin").string();
     EXPECT_EQ(errorOf<std::runtime_error>([&] { fromFile.ParseFile(missing); }), "Can't open file '" + missing + "'");
+}
+
+// An image descriptor's name for `size` bytes at `offset` into the blob.
+std::string zipName(uint64_t offset, uint32_t size)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "~mem/0x%08X-%10u.zip",
+                  static_cast<unsigned>(ImageSection::ITEM_ADDRESS_BASE + offset), size);
+    return name;
+}
+
+// A blob of `count` descriptors that all name one item of `size` bytes.
+std::vector<uint8_t> sharedItemBlob(uint32_t count, uint32_t size)
+{
+    BlobBuilder b;
+    b.u32(0).u32(count);
+    const std::string name = zipName(SectionFormat::tableSize(0, count, 0), size);
+    for (uint32_t i = 0; i < count; ++i)
+        b.imageDescriptor(1, 1, 7, name);
+    b.u32(0).u32(0).bytes(std::string(size, 'z'));
+    return b.blob();
+}
+
+// Descriptors may name the same bytes, and every item gets a copy of its own: 3000 descriptors naming one 1 MiB
+// item would take 3 GB. What the items claim together is bounded before anything is copied (the parse runs with a
+// bounded address space); a few descriptors sharing an item still parse.
+TEST(ImageSectionParse, ItemsClaimingFarMoreThanTheBlobAreRefused)
+{
+    ImageSection section;
+    section.Parse(sharedItemBlob(3, 5));
+    ASSERT_EQ(section.imageSections.size(), 3u);
+    EXPECT_EQ(section.imageSections[2].data, bytesFromText("zzzzz"));
+
+    const std::vector<uint8_t> blob = sharedItemBlob(3000, 1 << 20);
+    const std::string expected =
+        "Image section error. Items claim 3145728000 bytes from a section of " + std::to_string(blob.size()) + " bytes";
+    EXPECT_TRUE(testsupport::inLimitedChild({uint64_t{1} << 30}, [&] {
+        return errorOf<std::runtime_error>([&] { section.Parse(blob); }) == expected &&
+               section.imageSections.size() == 3;  // nothing changed
+    }));
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// Writes the files of a folder export so that a failed export never leaves a folder that imports as a mix of two
+// exports: the configuration of an earlier export is removed first, each file is replaced whole through the
+// atomic writer, and the new configuration comes last. Until it is written the folder holds no configuration, so
+// nothing imports it.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+class FolderExportWriter {
+public:
+    // Removes the configuration file `configuration` of an earlier export, if there is one (a folder in its place
+    // stays; it is no configuration, and writing one there fails in the end).
+    // Throws std::runtime_error "file <configuration> can't be created" when a file stays in its place.
+    explicit FolderExportWriter(std::filesystem::path configuration);
+
+    // Replaces the file `path` by the `size` bytes at `data`. Throws std::runtime_error "file <path> can't be
+    // created" or "file <path> can't be written"; the file is then as it was.
+    void writeFile(const std::filesystem::path &path, const void *data, size_t size) const;
+
+    // Writes the configuration, the last file of the export. Throws like writeFile.
+    void writeConfiguration(const std::string &text) const;
+
+private:
+    std::filesystem::path m_configuration;
+};
