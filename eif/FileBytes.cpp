@@ -21,8 +21,9 @@ std::vector<uint8_t> FileBytes::read(const std::filesystem::path &path)
 
 void FileBytes::write(const std::filesystem::path &path, const std::vector<uint8_t> &bytes)
 {
-    if (writeFileAtomically(path, bytes.data(), bytes.size()) != AtomicWriteResult::Written)
-        throw std::runtime_error("Can't write file " + path.string());
+    std::string reason;
+    if (writeFileAtomically(path, bytes.data(), bytes.size(), &reason) != AtomicWriteResult::Written)
+        throw std::runtime_error("Can't write file " + path.string() + ": " + reason);
 }
 
 }  // namespace EIF

@@ -14,7 +14,7 @@ public:
 
     // Replaces the file by the bytes atomically (AtomicFileWriter): a failure leaves the target as it was
     // and no temporary file behind; an existing file keeps its mode, a symbolic link is followed.
-    // Throws std::runtime_error "Can't write file <path>".
+    // Throws std::runtime_error "Can't write file <path>: <the system's reason>".
     static void write(const std::filesystem::path &path, const std::vector<uint8_t> &bytes);
 };
 

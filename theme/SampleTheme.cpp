@@ -370,9 +370,9 @@ std::vector<uint8_t> makeSampleTheme(const SampleOptions &options)
 void writeSampleTheme(const std::filesystem::path &out, const SampleOptions &options)
 {
     const std::vector<uint8_t> bytes = makeSampleTheme(options);
-    AtomicFileWriter file(out);
-    if (!file.isOpen() || !file.write(bytes.data(), bytes.size()) || !file.commit()) {
-        throw std::runtime_error("Can't write sample theme '" + out.string() + "'");
+    std::string reason;
+    if (writeFileAtomically(out, bytes.data(), bytes.size(), &reason) != AtomicWriteResult::Written) {
+        throw std::runtime_error("Can't write sample theme '" + out.string() + "': " + reason);
     }
 }
 

@@ -23,8 +23,8 @@ struct SampleOptions {
 std::vector<uint8_t> makeSampleTheme(const SampleOptions &options = {});
 
 // Writes makeSampleTheme(options) to `out` atomically (AtomicFileWriter: a temporary file beside it, renamed over it
-// once complete; parent folders must exist). Throws std::runtime_error "Can't write sample theme '<out>'" when the
-// file cannot be created or written (`out` is then as it was), plus makeSampleTheme's errors.
+// once complete; parent folders must exist). Throws std::runtime_error "Can't write sample theme '<out>': <the system's
+// reason>" when the file cannot be created or written (`out` is then as it was), plus makeSampleTheme's errors.
 void writeSampleTheme(const std::filesystem::path &out, const SampleOptions &options = {});
 
 // The image-section blob alone (section 1 of makeSampleTheme), for tests that need no VBF around it.

@@ -1,6 +1,8 @@
 #include "ThemeOpen.h"
 
+#include "DescriptorCheck.h"
 #include "ThemeUnpack.h"
+#include "VbfImageSection.h"
 
 namespace Theme {
 
@@ -18,6 +20,10 @@ OpenedTheme openTheme(const std::filesystem::path &path, const ProgressFn &progr
     unpackVBF(
         theme.vbf, theme.pictures,
         [&theme](const std::vector<ImageSection::HeaderRecord> &records) { theme.header = records; }, progress);
+    // The cluster lays out by the descriptors: one that disagrees with its picture is worth knowing before a save.
+    for (const DescriptorMismatch &mismatch : findDescriptorMismatches(readImageSection(theme.vbf))) {
+        theme.warnings.push_back(mismatch.message());
+    }
     return theme;
 }
 

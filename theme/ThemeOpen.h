@@ -23,13 +23,14 @@ struct OpenedTheme {
     PictureMap pictures;                             // every picture of section 1 decoded, keys 0 to N-1
     std::vector<ImageSection::HeaderRecord> header;  // the objects table as the file holds it
     // What the user should know about the file although it opened: the reader's warning lines, in the order they
-    // came. Later checks of the theme append their findings here.
+    // came, then every picture whose descriptor disagrees with its archive (DescriptorMismatch::message()).
     std::vector<std::string> warnings;
 };
 
 // Reads and verifies the VBF file at `path` (VbfFile::OpenFile) and unpacks its section 1 (unpackVBF) into a new
 // OpenedTheme. `progress` gets the unpack's reports; `onWarning`, when set, gets every reader warning as it comes,
-// also when a later step then fails (the result's `warnings` hold them as well).
+// also when a later step then fails (the result's `warnings` hold them as well, followed by the descriptor
+// mismatches, which `onWarning` does not get: the tool reports those through verify and info).
 // Throws OpenFile's errors (std::runtime_error, std::invalid_argument / std::out_of_range), imageSectionBytes' and
 // the parser's errors, PictureError for the first picture that does not decode (its index and member name), and
 // std::bad_alloc. Nothing outside the new object is touched, so a failure leaves the caller's theme as it was.

@@ -1,5 +1,7 @@
 #include "ThemeFixture.h"
 
+#include "VbfImageSection.h"
+
 #include <cstring>
 #include <functional>
 
@@ -98,6 +100,15 @@ void keepOnlyFirstSection(const QString &path)
 void spoilSectionChecksum(const QString &path, size_t index)
 {
     rewriteVbf(path, [index](VbfFile &vbf) { vbf.sections.at(index)->crc16 ^= 0x1234; });
+}
+
+void spoilDescriptorWidth(const QString &path, int picture, uint32_t width)
+{
+    rewriteVbf(path, [picture, width](VbfFile &vbf) {
+        ImageSection section = Theme::readImageSection(vbf);
+        section.imageSections.at(size_t(picture)).width = width;
+        Theme::replaceImageSection(vbf, section);
+    });
 }
 
 std::vector<uint8_t> shuffledPixels(const Theme::PictureRecord &record)

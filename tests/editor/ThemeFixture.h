@@ -44,6 +44,9 @@ void keepOnlyFirstSection(const QString &path);
 // Rewrites the theme at `path` with a wrong CRC-16 stored for section `index`: the file still opens, with a warning.
 void spoilSectionChecksum(const QString &path, size_t index);
 
+// Rewrites the theme at `path` with picture `picture`'s descriptor claiming `width`: it opens, with a warning.
+void spoilDescriptorWidth(const QString &path, int picture, uint32_t width);
+
 // The picture's pixels moved around (rows rotated by half, then mirrored): other content, same colours.
 std::vector<uint8_t> shuffledPixels(const Theme::PictureRecord &record);
 

@@ -398,7 +398,7 @@ TEST(BmpFile, WritingOverAnExistingFileIsAtomic)
             try {
                 save();
             } catch (const std::runtime_error &error) {
-                return std::string(error.what()) == "Can't write file " + path.string();
+                return std::string(error.what()) == "Can't write file " + path.string() + ": File too large";
             }
             return false;
         };

@@ -198,7 +198,7 @@ TEST(SampleTheme, WriteReplacesTheFileAtomically)
         const testsupport::FileSizeLimit limit(100);
         error = testsupport::errorOf([&] { Theme::writeSampleTheme(dir / "s.vbf", {2, 0, 1}); });
     }
-    EXPECT_EQ(error, "Can't write sample theme '" + (dir / "s.vbf").string() + "'");
+    EXPECT_EQ(error, "Can't write sample theme '" + (dir / "s.vbf").string() + "': File too large");
     EXPECT_EQ(testsupport::readFile(dir / "s.vbf"), old);
 
     Theme::writeSampleTheme(dir / "s.vbf", {2, 0, 1});
@@ -210,5 +210,5 @@ TEST(SampleTheme, WriteReplacesTheFileAtomically)
     EXPECT_EQ(testsupport::errorOf([&] {
                   Theme::writeSampleTheme(missing, {0, 0, 1});
               }),
-              "Can't write sample theme '" + missing.string() + "'");
+              "Can't write sample theme '" + missing.string() + "': No such file or directory");
 }
