@@ -8,7 +8,6 @@
 
 #include <sys/stat.h>
 
-#include "FileSizeLimit.h"
 #include "LimitedChild.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
@@ -109,9 +108,12 @@ TEST_F(HostileFolders, ExportsCutShortByAFullDiskLeaveNoConfiguration)
     const fs::path vbfFolder = exported("vbf-export", "vbf");
     const fs::path vbfConfig = vbfFolder / "theme.vbf_config.json";
     ASSERT_GT(fs::file_size(fileStartingWith(vbfFolder, "theme.vbf_section_1_")), 40000u);
-    EXPECT_TRUE(testsupport::underFileSizeLimit(40000, [&] {
-        return run({"vbf-export", theme, vbfFolder.string()}).exitCode == 1;
-    }));
+    EXPECT_EQ(testsupport::runInLimitedChild(
+                  testsupport::ChildLimits::fileSizeOf(40000),
+                  [&] {
+                      return std::to_string(run({"vbf-export", theme, vbfFolder.string()}).exitCode);
+                  }),
+              "1");
     EXPECT_FALSE(fs::exists(vbfConfig));
     ToolResult result = run({"vbf-import", vbfConfig.string(), out.string()});
     EXPECT_EQ(result.exitCode, 1);
@@ -124,9 +126,12 @@ TEST_F(HostileFolders, ExportsCutShortByAFullDiskLeaveNoConfiguration)
     for (const auto &entry : fs::directory_iterator(sectionFolder / "zip"))
         largest = std::max(largest, entry.file_size());
     ASSERT_GT(largest - 1, fs::file_size(sectionFolder / "theme_header.csv"));
-    EXPECT_TRUE(testsupport::underFileSizeLimit(largest - 1, [&] {
-        return run({"section-export", theme, sectionFolder.string()}).exitCode == 1;
-    }));
+    EXPECT_EQ(testsupport::runInLimitedChild(
+                  testsupport::ChildLimits::fileSizeOf(largest - 1),
+                  [&] {
+                      return std::to_string(run({"section-export", theme, sectionFolder.string()}).exitCode);
+                  }),
+              "1");
     EXPECT_FALSE(fs::exists(sectionConfig));
     result = run({"section-import", theme, sectionConfig.string(), out.string()});
     EXPECT_EQ(result.exitCode, 1);

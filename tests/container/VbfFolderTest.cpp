@@ -6,7 +6,6 @@
 
 #include <sys/stat.h>
 
-#include "FileSizeLimit.h"
 #include "LimitedChild.h"
 #include "TempDir.h"
 #include "TestFiles.h"
@@ -404,9 +403,9 @@ TEST(VbfExport, FailureHalfWayLeavesNoConfiguration)
 
     ASSERT_EQ(vbf.ReplaceSectionRaw(0, vbftest::pattern(1000, 3)), 0);
     const auto failing = dir / "out" / "fw.vbf_section_1_8000_3e8.bin";
-    EXPECT_TRUE(testsupport::underFileSizeLimit(500, [&] {
-        return errorOf([&] { vbf.Export(dir / "out"); }) == "file " + failing.string() + " can't be written";
-    }));
+    EXPECT_EQ(testsupport::runInLimitedChild(testsupport::ChildLimits::fileSizeOf(500),
+                                             [&] { return errorOf([&] { vbf.Export(dir / "out"); }); }),
+              "file " + failing.string() + " can't be written");
     EXPECT_FALSE(std::filesystem::exists(config));
     EXPECT_FALSE(std::filesystem::exists(failing));
     EXPECT_EQ(readFile(dir / "out" / "fw.vbf_section_2_20000000_25.bin"), twoFrames()[1].data);
@@ -482,9 +481,14 @@ TEST(VbfImport, SectionSizesAreCheckedBeforeReading)
     };
     for (const auto &[sections, error] : cases) {
         writeFile(dir / "c.json", bytesFromText(R"({"header": "h.txt", "sections": [)" + sections + "]}"));
-        EXPECT_TRUE(testsupport::inLimitedChild({uint64_t{1} << 30}, [&] {
+        const auto importError = [&] {
             VbfFile vbf;
-            return errorOf([&] { vbf.Import(dir / "c.json"); }) == error && !vbf.loaded;
-        })) << sections;
+            const std::string message = errorOf([&] { vbf.Import(dir / "c.json"); });
+            return vbf.loaded ? "loaded" : message;
+        };
+        EXPECT_EQ(testsupport::runInLimitedChild(testsupport::ChildLimits::addressSpaceGrowthOf(uint64_t{1} << 30),
+                                                 importError),
+                  error)
+            << sections;
     }
 }

@@ -15,7 +15,7 @@
 
 #include <sys/stat.h>
 
-#include "FileSizeLimit.h"
+#include "LimitedChild.h"
 
 using namespace EIF;
 using Bytes = std::vector<uint8_t>;
@@ -393,19 +393,12 @@ TEST(BmpFile, WritingOverAnExistingFileIsAtomic)
     for (const char *name : {"out.bmp", "out.png", "out.bmp.part", "out.png.part"})
         writeFile(folder / name, old);
 
-    const bool failedCleanly = testsupport::underFileSizeLimit(100, [&] {
-        const auto refused = [](const std::function<void()> &save, const std::filesystem::path &path) {
-            try {
-                save();
-            } catch (const std::runtime_error &error) {
-                return std::string(error.what()) == "Can't write file " + path.string() + ": File too large";
-            }
-            return false;
-        };
-        return refused([&] { picture->saveBmp(folder / "out.bmp"); }, folder / "out.bmp") &&
-               refused([&] { picture->savePng(folder / "out.png"); }, folder / "out.png");
+    const std::string errors = testsupport::runInLimitedChild(testsupport::ChildLimits::fileSizeOf(100), [&] {
+        return testsupport::errorOf([&] { picture->saveBmp(folder / "out.bmp"); }) + "\n" +
+               testsupport::errorOf([&] { picture->savePng(folder / "out.png"); });
     });
-    EXPECT_TRUE(failedCleanly);
+    EXPECT_EQ(errors, "Can't write file " + (folder / "out.bmp").string() + ": File too large\nCan't write file " +
+                          (folder / "out.png").string() + ": File too large");
     for (const char *name : {"out.bmp", "out.png", "out.bmp.part", "out.png.part"})
         EXPECT_EQ(readFile(folder / name), old) << name;
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"out.bmp", "out.bmp.part", "out.png", "out.png.part"}));

@@ -1,8 +1,8 @@
 // Bounded decoding in the codec: every reader measures a picture from its header and refuses one above the picture
 // limit before it allocates its pixels.
-#include "AddressSpaceLimit.h"
 #include "BmpBuilder.h"
 #include "HugePictures.h"
+#include "LimitedChild.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 
@@ -135,10 +135,11 @@ TEST(PictureLimit, HugePngIsRefusedWithinASmallAddressSpace)
     TempDir folder;
     const auto png = writeFile(folder / "black.png", testsupport::blackPng(16384, 16384));
     ASSERT_LT(std::filesystem::file_size(png), 1u << 20);
-    const std::string outcome = testsupport::underAddressSpaceGrowth(256u << 20, [&png] {
-        PngCodec::read(png);
-        return std::string("decoded");
-    });
+    const std::string outcome =
+        testsupport::runInLimitedChild(testsupport::ChildLimits::addressSpaceGrowthOf(256u << 20), [&png] {
+            PngCodec::read(png);
+            return std::string("decoded");
+        });
     EXPECT_EQ(outcome, "exception: Can't read PNG file " + png.string() +
                            ": 16384 x 16384 is larger than the 32-megapixel limit");
 }

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "AtomicFileWriter.h"
-#include "FileSizeLimit.h"
+#include "LimitedChild.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 
@@ -69,8 +69,10 @@ TEST(AtomicWrite, FailuresLeaveTheTargetAndNoTemporaryFile)
     // A write that fails half-way over an existing file.
     testsupport::writeText(dir / "file.txt", "old");
     const std::string big(4096, 'n');
-    EXPECT_TRUE(testsupport::underFileSizeLimit(
-        100, [&] { return writeText(dir / "file.txt", big) == AtomicWriteResult::NotWritten; }));
+    const auto outcome = [&] {
+        return writeText(dir / "file.txt", big) == AtomicWriteResult::NotWritten ? "not written" : "written";
+    };
+    EXPECT_EQ(testsupport::runInLimitedChild(testsupport::ChildLimits::fileSizeOf(100), outcome), "not written");
     EXPECT_EQ(testsupport::readText(dir / "file.txt"), "old");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"file.txt", "taken"}));
 }
@@ -99,11 +101,13 @@ TEST(AtomicWrite, FailuresCarryTheSystemsReason)
         EXPECT_EQ(reason, c.reason) << c.what;
     }
     const std::string big(4096, 'n');
-    EXPECT_TRUE(testsupport::underFileSizeLimit(100, [&] {
+    const auto reasonOfFailure = [&] {
         std::string reason;
-        return writeFileAtomically(dir / "big.txt", big.data(), big.size(), &reason) == AtomicWriteResult::NotWritten &&
-               reason == "File too large";
-    }));
+        const AtomicWriteResult result = writeFileAtomically(dir / "big.txt", big.data(), big.size(), &reason);
+        return result == AtomicWriteResult::NotWritten ? reason : "not refused";
+    };
+    EXPECT_EQ(testsupport::runInLimitedChild(testsupport::ChildLimits::fileSizeOf(100), reasonOfFailure),
+              "File too large");
 }
 
 // A writer killed half-way (kill -9) leaves its temporary file; the next save of the same target removes it. The

@@ -7,7 +7,6 @@
 
 #include <sys/stat.h>
 
-#include "FileSizeLimit.h"
 #include "LimitedChild.h"
 
 namespace fs = std::filesystem;
@@ -325,10 +324,10 @@ TEST(ImageSectionExport, FailureHalfWayLeavesNoConfiguration)
     section.imageSections[0].data.assign(1000, 'n');
     const std::string config = (dir / "theme_config.json").string();
     const std::string failing = (dir / "zip" / "0.zip").string();
-    EXPECT_TRUE(testsupport::underFileSizeLimit(500, [&] {
-        return errorOf<std::runtime_error>([&] { section.Export(dir.path(), "theme"); }) ==
-               "file " + failing + " can't be written";
-    }));
+    EXPECT_EQ(testsupport::runInLimitedChild(
+                  testsupport::ChildLimits::fileSizeOf(500),
+                  [&] { return errorOf<std::runtime_error>([&] { section.Export(dir.path(), "theme"); }); }),
+              "file " + failing + " can't be written");
     EXPECT_FALSE(fs::exists(config));
     EXPECT_EQ(readText(failing), "zip bytes");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"theme_header.csv", "ttf", "zip"}));
@@ -391,13 +390,15 @@ TEST(ImageSectionImport, ItemFilesAreMeasuredBeforeAnythingIsRead)
     const std::string entry = R"({"file": "big.zip"})";
     writeText(dir / "cfg.json", R"({"header": "h.csv", "unknown-int": 7, "image-sections": [)" + entry + "," + entry +
                                     "," + entry + "," + entry + R"(], "ttf-sections": [)" + entry + "]}");
-    EXPECT_TRUE(testsupport::inLimitedChild({uint64_t{1} << 30}, [&] {
+    const auto importError = [&] {
         ImageSection section;
-        return errorOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); }) ==
-                   "Import image section error. Items claim 5368709120 bytes, more than the 4 GiB address space of a "
-                   "section" &&
-               section.unknownInt == 0;
-    }));
+        const std::string error = errorOf<std::runtime_error>([&] { section.Import(dir / "cfg.json"); });
+        return section.unknownInt == 0 ? error : "changed the section";
+    };
+    EXPECT_EQ(
+        testsupport::runInLimitedChild(testsupport::ChildLimits::addressSpaceGrowthOf(uint64_t{1} << 30), importError),
+        "Import image section error. Items claim 5368709120 bytes, more than the 4 GiB address space of a "
+        "section");
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <sys/stat.h>
 
-#include "FileSizeLimit.h"
 #include "LimitedChild.h"
 
 namespace {
@@ -150,9 +149,11 @@ TEST(ImageSectionHeaderCsv, FailedWriteLeavesTheOldFile)
     const std::vector<ImageSection::HeaderRecord> records(100, {4294967295u, 2, 3, 4, 200, 6, 7, 8, 9, 10, 255, 0});
     const std::string expected =
         "Export CSV error. file " + (dir / "h.csv").string() + " can't be written: File too large";
-    EXPECT_TRUE(testsupport::underFileSizeLimit(100, [&] {
-        return errorOf<std::runtime_error>([&] { ImageSection::HeaderToCsv(records, dir / "h.csv"); }) == expected;
-    }));
+    EXPECT_EQ(
+        testsupport::runInLimitedChild(
+            testsupport::ChildLimits::fileSizeOf(100),
+            [&] { return errorOf<std::runtime_error>([&] { ImageSection::HeaderToCsv(records, dir / "h.csv"); }); }),
+        expected);
     EXPECT_EQ(readText(dir / "h.csv"), "old");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"h.csv"});
 }

@@ -222,10 +222,13 @@ TEST(ImageSectionParse, ItemsClaimingFarMoreThanTheBlobAreRefused)
     const std::vector<uint8_t> blob = sharedItemBlob(3000, 1 << 20);
     const std::string expected =
         "Image section error. Items claim 3145728000 bytes from a section of " + std::to_string(blob.size()) + " bytes";
-    EXPECT_TRUE(testsupport::inLimitedChild({uint64_t{1} << 30}, [&] {
-        return errorOf<std::runtime_error>([&] { section.Parse(blob); }) == expected &&
-               section.imageSections.size() == 3;  // nothing changed
-    }));
+    const auto parseError = [&] {
+        const std::string error = errorOf<std::runtime_error>([&] { section.Parse(blob); });
+        return section.imageSections.size() == 3 ? error : "changed the section";
+    };
+    EXPECT_EQ(
+        testsupport::runInLimitedChild(testsupport::ChildLimits::addressSpaceGrowthOf(uint64_t{1} << 30), parseError),
+        expected);
 }
 
 }  // namespace

@@ -1,60 +1,52 @@
 #pragma once
-// Resource tests: the code under test runs in a forked child with a bounded address space and a watchdog, so that
-// a fault shows as a failed child (an allocation that fails, a read that blocks) instead of exhausting the machine
-// or hanging the suite. The tests assert a clean error, never a time.
-
-#include <cerrno>
-#include <functional>
+// Resource tests: code under test runs in a forked child under limits, so that a fault shows as a clean error in
+// the child (a write that fails half-way, an allocation that fails) instead of filling the disk, exhausting the
+// machine or hanging the suite. The tests assert the outcome, never a time.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 namespace testsupport {
 
-// AddressSanitizer reserves far more address space than any useful limit; under it the limit is left out.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimitWorks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSpaceLimitWorks = false;
-#else
-constexpr bool kAddressSpaceLimitWorks = true;
-#endif
-#else
-constexpr bool kAddressSpaceLimitWorks = true;
-#endif
-
-struct ChildLimits {
-    rlim_t addressSpace = RLIM_INFINITY;  // bytes of address space (RLIMIT_AS)
-    unsigned seconds = 60;                // the child is killed with SIGALRM after this long, e.g. blocked on a pipe
-};
-
-// Runs `body` in a forked child under `limits` and returns what it returned; false when it threw (a failed
-// allocation, say), was killed, or the limits could not be set. Test assertions made in the child are lost: the
-// body reports through its result.
-inline bool inLimitedChild(const ChildLimits &limits, const std::function<bool()> &body)
-{
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        alarm(limits.seconds);
-        const rlimit space{limits.addressSpace, limits.addressSpace};
-        if (kAddressSpaceLimitWorks && limits.addressSpace != RLIM_INFINITY && setrlimit(RLIMIT_AS, &space) != 0)
-            _exit(3);
-        try {
-            _exit(body() ? 0 : 1);
-        } catch (...) {
-            _exit(2);
+// While one lives, this process may not grow a file beyond `bytes`, and the signal that would otherwise end it is
+// ignored, so writes past the limit fail with EFBIG instead. Throws std::runtime_error when the limit cannot be set.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        if (getrlimit(RLIMIT_FSIZE, &m_saved) != 0)
+            throw std::runtime_error("test: cannot read the file size limit");
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            std::signal(SIGXFSZ, m_previousHandler);
+            throw std::runtime_error("test: cannot set the file size limit");
         }
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_previousHandler)(int) = nullptr;
+};
 
 // Ends the test process with SIGALRM when the scope lasts longer than `seconds`: code that blocks (a read from a
 // pipe without a writer, say) fails its test instead of hanging the suite.
@@ -65,5 +57,100 @@ public:
     Watchdog(const Watchdog &) = delete;
     Watchdog &operator=(const Watchdog &) = delete;
 };
+
+struct ChildLimits {
+    rlim_t fileSize = RLIM_INFINITY;            // largest file the child may write (a FileSizeLimit)
+    rlim_t addressSpaceGrowth = RLIM_INFINITY;  // bytes its address space may grow beyond its size at the fork
+    unsigned seconds = 120;                     // killed with SIGALRM after this long
+
+    static ChildLimits fileSizeOf(rlim_t bytes)
+    {
+        ChildLimits limits;
+        limits.fileSize = bytes;
+        return limits;
+    }
+    // The growth is measured from the child's size at the fork, so the sanitizers' large reservations do not count.
+    static ChildLimits addressSpaceGrowthOf(rlim_t bytes)
+    {
+        ChildLimits limits;
+        limits.addressSpaceGrowth = bytes;
+        return limits;
+    }
+};
+
+namespace detail {
+
+inline void limitAddressSpaceGrowth(rlim_t growth)
+{
+    unsigned long pages = 0;
+    std::ifstream statm("/proc/self/statm");
+    rlimit limit{};
+    if (!(statm >> pages) || getrlimit(RLIMIT_AS, &limit) != 0)
+        throw std::runtime_error("test: cannot measure the address space");
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + growth;
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        throw std::runtime_error("test: cannot set the address-space limit");
+}
+
+inline void writeAll(int fd, const std::string &text)
+{
+    const char *data = text.data();
+    for (size_t left = text.size(); left > 0;) {
+        const ssize_t n = write(fd, data, left);
+        if (n <= 0)
+            return;
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+}  // namespace detail
+
+// Runs `step` in a forked child under `limits` and returns what it returned. An exception that leaves `step` comes
+// back as "exception: <what()>"; a child that could not set its limits or did not end normally as a text beginning
+// "test: ". `step` reports through its result only: test assertions made in the child would be lost. The child must
+// not use the parent's thread pools (e.g. OpenMP's): their threads do not exist after a fork.
+inline std::string runInLimitedChild(const ChildLimits &limits, const std::function<std::string()> &step)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "test: cannot make a pipe";
+    const pid_t child = fork();
+    if (child < 0)
+        return "test: cannot fork";
+    if (child == 0) {
+        close(channel[0]);
+        alarm(limits.seconds);
+        std::string result;
+        try {
+            if (limits.addressSpaceGrowth != RLIM_INFINITY)
+                detail::limitAddressSpaceGrowth(limits.addressSpaceGrowth);
+            std::optional<FileSizeLimit> fileSize;
+            if (limits.fileSize != RLIM_INFINITY)
+                fileSize.emplace(limits.fileSize);
+            result = step();
+        } catch (const std::exception &e) {
+            result = std::string("exception: ") + e.what();
+        } catch (...) {
+            result = "exception of an unknown type";
+        }
+        detail::writeAll(channel[1], result);
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return "test: cannot wait for the child";
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "test: the child did not end normally (" + result + ")";
+    return result;
+}
 
 }  // namespace testsupport

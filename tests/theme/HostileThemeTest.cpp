@@ -1,11 +1,11 @@
 // Hostile pictures and folders in the theme core: bounded decoding, replacements measured before they are decoded,
 // descriptors checked against their pictures, exports that never write through a symbolic link.
 
-#include "AddressSpaceLimit.h"
 #include "DescriptorCheck.h"
 #include "EifConverter.h"
 #include "ExportPath.h"
 #include "HugePictures.h"
+#include "LimitedChild.h"
 #include "PictureExport.h"
 #include "PictureFolderImport.h"
 #include "ThemeReplace.h"
@@ -109,8 +109,9 @@ TEST(HostileTheme, HugeArchivesAreRefusedWithinASmallAddressSpace)
 {
     const std::vector<uint8_t> &huge = hugeArchive();
     const std::vector<uint8_t> longMember = zipOfZeros("long.eif", testsupport::eifHeaderBytes(14, 2, 2), 128u << 20);
-    const std::string outcome = testsupport::underAddressSpaceGrowth(
-        64u << 20, [&] { return decodeError(huge, 0) + "\n" + decodeError(longMember, 1); });
+    const std::string outcome =
+        testsupport::runInLimitedChild(testsupport::ChildLimits::addressSpaceGrowthOf(64u << 20),
+                                       [&] { return decodeError(huge, 0) + "\n" + decodeError(longMember, 1); });
     EXPECT_EQ(outcome, "65535 x 4096 is larger than the 32-megapixel limit\n"
                        "EIF data has 134217744 bytes; a 2x2 picture of type 14 takes exactly 32");
 }
@@ -167,21 +168,22 @@ TEST(HostileTheme, DescriptorsAreCheckedAgainstTheArchivedPictures)
 TEST(HostileTheme, ReplacementsAreMeasuredBeforeTheyAreDecoded)
 {
     const std::filesystem::path &png = hugePng();
-    const std::string outcome = testsupport::underAddressSpaceGrowth(256u << 20, [&png] {
-        Theme::PictureRecord small = decodedRecord(0, "small.eif", 100, 100, 1);
-        std::string result;
-        try {
-            Theme::ReplacePicture(small, png);
-        } catch (const Theme::PictureSizeMismatch &e) {
-            result = std::string(e.what()) + "\n" + e.sizes() + (small.replaced ? " replaced" : "") + "\n";
-        }
-        Theme::PictureRecord huge;  // a record as large as the file, as only a hand-made one can be
-        huge.type = EIF::EIF_TYPE_MONOCHROME;
-        huge.width = 16384;
-        huge.height = 16384;
-        result += errorOf<std::runtime_error>([&] { Theme::ReplacePicture(huge, png); });
-        return result;
-    });
+    const std::string outcome =
+        testsupport::runInLimitedChild(testsupport::ChildLimits::addressSpaceGrowthOf(256u << 20), [&png] {
+            Theme::PictureRecord small = decodedRecord(0, "small.eif", 100, 100, 1);
+            std::string result;
+            try {
+                Theme::ReplacePicture(small, png);
+            } catch (const Theme::PictureSizeMismatch &e) {
+                result = std::string(e.what()) + "\n" + e.sizes() + (small.replaced ? " replaced" : "") + "\n";
+            }
+            Theme::PictureRecord huge;  // a record as large as the file, as only a hand-made one can be
+            huge.type = EIF::EIF_TYPE_MONOCHROME;
+            huge.width = 16384;
+            huge.height = 16384;
+            result += errorOf<std::runtime_error>([&] { Theme::ReplacePicture(huge, png); });
+            return result;
+        });
     EXPECT_EQ(outcome, "Replaced picture size mismatch\nPicture: 100 x 100, file: 16384 x 16384\n"
                        "Can't read PNG file " +
                            png.string() + ": 16384 x 16384 is larger than the 32-megapixel limit");

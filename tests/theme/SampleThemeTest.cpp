@@ -1,6 +1,6 @@
 #include "SampleTheme.h"
 #include "EifHeader.h"
-#include "FileSizeLimit.h"
+#include "LimitedChild.h"
 #include "PictureArchive.h"
 #include "PictureRecord.h"
 #include "TestFiles.h"
