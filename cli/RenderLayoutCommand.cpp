@@ -5,10 +5,10 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
 
 #include "Command.h"
 #include "Format.h"
+#include "OutputGuard.h"
 #include "PngCodec.h"
 #include "ScreenLayout.h"
 #include "VbfImageSection.h"
@@ -25,14 +25,6 @@ std::optional<uint64_t> sideOption(const ParsedArgs &args, const std::string &op
     if (!args.options.count(option))
         return std::nullopt;
     return parseNumberOption(option, args.value(option, ""), 1, std::numeric_limits<uint32_t>::max());
-}
-
-// Writing the picture over the theme would destroy the theme.
-void refuseOutputOverInput(const std::filesystem::path &out, const std::filesystem::path &input)
-{
-    std::error_code unrelated;
-    if (std::filesystem::equivalent(out, input, unrelated))
-        throw std::runtime_error("OUT is the input file " + input.string());
 }
 
 void printJson(const Theme::HeaderRecords &records, Theme::LayoutSize size, const Console &console)
@@ -67,7 +59,7 @@ int runRenderLayout(const ParsedArgs &args, const Console &console)
     const std::filesystem::path out = args.positional[1];
     const std::optional<uint64_t> width = sideOption(args, "--width");
     const std::optional<uint64_t> height = sideOption(args, "--height");
-    refuseOutputOverInput(out, theme);
+    refuseOutputsOverInputs({out}, {theme});
 
     VbfFile vbf;
     openVbf(vbf, theme, console);

@@ -169,7 +169,7 @@ TEST_F(RenderLayoutCommand, RefusalsWriteNoFile)
 
     const auto before = readFile(theme);
     const ToolResult overInput = run({"render-layout", theme, theme});
-    EXPECT_EQ(overInput.exitCode, 1);
+    EXPECT_EQ(overInput.exitCode, 2);
     EXPECT_EQ(overInput.err, "clustertool: OUT is the input file " + theme + "\n");
     EXPECT_EQ(readFile(theme), before);
 }
