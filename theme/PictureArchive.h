@@ -45,11 +45,12 @@ int compressVector(const std::vector<uint8_t> &data, const char *name, std::vect
 
 // Zips `eif` under the member name `name` (compressVector) and puts the archive into image item `index` of
 // `section`, with width, height and type taken from the EIF stream itself (bytes 12-13, 14-15 little-endian,
-// byte 7). Writes the debug line "Replace eif <name>" to `log`.
+// byte 7). The member's modification time is `mtime` when given, else the current time (compressVector). Writes the
+// debug line "Replace eif <name>" to `log`.
 // Throws std::runtime_error "Can't compress resource <name>" when the archive cannot be built, and
 // "EIF stream too short for its header (<n> bytes)" when `eif` has fewer than 16 bytes. An index beyond the image
 // list changes nothing (ImageSection::ReplaceItem's -1 is not treated as an error, as before).
 void CompressAndReplaceEIF(ImageSection &section, int index, const std::vector<uint8_t> &eif, const std::string &name,
-                           const LogSink &log = {});
+                           const LogSink &log = {}, std::optional<std::time_t> mtime = std::nullopt);
 
 }  // namespace Theme

@@ -23,7 +23,7 @@ const EIF::EifImageBase &decodedPicture(const PictureRecord &record)
 // Writes every member of the palette group `paletteCrc` with one common palette, in ascending key order, and
 // remembers their keys in `written`.
 void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16_t paletteCrc, std::set<int> &written,
-                       const ProgressFn &progress, const LogSink &log)
+                       const ProgressFn &progress, const LogSink &log, std::optional<std::time_t> archiveTime)
 {
     std::vector<const PictureRecord *> members;
     std::vector<EIF::EifImage16bit> copies;
@@ -47,7 +47,8 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
             progress(i, count);
         }
         const PictureRecord &member = *members[static_cast<size_t>(i)];
-        CompressAndReplaceEIF(section, member.index, copies[static_cast<size_t>(i)].getEifData(), member.name, log);
+        CompressAndReplaceEIF(section, member.index, copies[static_cast<size_t>(i)].getEifData(), member.name, log,
+                              archiveTime);
         written.insert(member.index);
     }
 }
@@ -55,7 +56,8 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
 }  // namespace
 
 void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
-             const std::filesystem::path &target, const ProgressFn &progress, const LogSink &log)
+             const std::filesystem::path &target, const ProgressFn &progress, const LogSink &log,
+             std::optional<std::time_t> archiveTime)
 {
     ImageSection section = readImageSection(vbf);
     section.header = header;
@@ -68,9 +70,10 @@ void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection:
             continue;
         }
         if (record.paletteCrc != 0) {
-            writePaletteGroup(section, pictures, record.paletteCrc, written, progress, log);
+            writePaletteGroup(section, pictures, record.paletteCrc, written, progress, log, archiveTime);
         } else {
-            CompressAndReplaceEIF(section, record.index, decodedPicture(record).getEifData(), record.name, log);
+            CompressAndReplaceEIF(section, record.index, decodedPicture(record).getEifData(), record.name, log,
+                                  archiveTime);
             written.insert(record.index);
         }
     }

@@ -6,7 +6,9 @@
 #include "PictureRecord.h"
 #include "Progress.h"
 
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 class VbfFile;
@@ -25,11 +27,14 @@ namespace Theme {
 //    (VbfFile::SaveToFile, which writes a temporary file and renames it, so `target` is never left half-written);
 // 4. only after the file was written are the `replaced` flags of every record written back cleared, so a failed
 //    pack loses no replacement.
+// Every archive written gets `archiveTime` as its member's modification time, or the current time when it is not
+// given; a fixed time makes the file's bytes reproducible (tests compare saves byte for byte).
 // Throws readImageSection's errors (no section 1, the parser's errors), std::runtime_error "Can't compress resource
 // <name>", the codec's errors, "Picture <index> is not decoded" for a replaced or grouped record without a picture,
 // "Picture <index> of a palette group is not a 16-bit picture" when a group member is not type 7, and SaveToFile's
 // errors. After a failure of step 3's save, `vbf` already holds the new section 1.
 void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
-             const std::filesystem::path &target, const ProgressFn &progress = {}, const LogSink &log = {});
+             const std::filesystem::path &target, const ProgressFn &progress = {}, const LogSink &log = {},
+             std::optional<std::time_t> archiveTime = std::nullopt);
 
 }  // namespace Theme
