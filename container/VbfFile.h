@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class VbfInput;
+
 // One binary section as framed in the file. `length` always equals `data.size()` after any library call.
 struct VbfBinarySection {
     uint32_t address = 0;
@@ -36,8 +38,9 @@ public:
     VbfFile &operator=(VbfFile &&) = default;
     ~VbfFile() = default;
 
-    // Reads and verifies the VBF file at `path` and replaces the object's contents with it (OpenBuffer with the
-    // file's bytes and name). Returns 0.
+    // Reads and verifies the VBF file at `path` and replaces the object's contents with it, exactly as OpenBuffer
+    // with the file's bytes and name would. The file is read frame by frame straight into the sections' buffers, so
+    // it is held in memory once. Returns 0.
     // Throws std::runtime_error "Open VBF file error. '<path>' <cause>", "Read VBF file error. Only <n> bytes could
     // be read", and the errors of OpenBuffer. A failed call leaves the object exactly as it was.
     int OpenFile(const std::filesystem::path &path);
@@ -118,6 +121,9 @@ public:
     bool loaded = false;
 
 private:
+    // OpenFile and OpenBuffer over their input.
+    int open(VbfInput &input, const std::string &name);
+
     void warn(const std::string &line) const;
 
     // Puts the CRC-32 of the sections and the byte count into the header text. Throws when the header has no

@@ -1,10 +1,10 @@
 // A save after a fixed set of edits writes exactly the bytes of a save made before (data/save/saved.vbf): how the
 // pictures are held between open and save must not change a byte of what is written.
 
-#include "ThemeTestSupport.h"
 #include "ThemeOpen.h"
 #include "ThemePack.h"
 #include "ThemeReplace.h"
+#include "ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
 
