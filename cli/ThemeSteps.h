@@ -8,7 +8,7 @@
 
 #include "Console.h"
 #include "ImageSection.h"
-#include "PictureRecord.h"
+#include "PictureMap.h"
 #include "ThemeOpen.h"
 #include "VbfFile.h"
 

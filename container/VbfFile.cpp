@@ -248,10 +248,17 @@ int VbfFile::ReplaceSectionRaw(uint8_t index, const std::vector<uint8_t> &data)
 {
     if (index >= sections.size())
         return -1;
+    return ReplaceSectionRaw(index, std::vector<uint8_t>(data));
+}
+
+int VbfFile::ReplaceSectionRaw(uint8_t index, std::vector<uint8_t> &&data)
+{
+    if (index >= sections.size())
+        return -1;
     VbfBinarySection &section = *sections[index];
     const auto newLength = static_cast<uint32_t>(data.size());
     contentLength += newLength - section.length;
-    section.data = data;
+    section.data = std::move(data);
     section.length = newLength;
     section.crc16 = crc16Ccitt(section.data);
     return 0;

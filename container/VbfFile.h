@@ -71,6 +71,8 @@ public:
     // `contentLength`. The header is brought up to date by the next SaveToFile. Returns 0, or -1 when there is
     // no such section (nothing changes).
     int ReplaceSectionRaw(uint8_t index, const std::vector<uint8_t> &data);
+    // Same, taking over the buffer of `data` instead of copying it.
+    int ReplaceSectionRaw(uint8_t index, std::vector<uint8_t> &&data);
 
     // Returns the CRC-32 of the binary data exactly as SaveToFile writes it (0 without sections). Never fails.
     uint32_t calcCRC32() const;

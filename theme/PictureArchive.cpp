@@ -9,7 +9,7 @@
 
 namespace Theme {
 
-std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *name)
+std::vector<uint8_t> unzipEIF(ByteView archive, std::string *name)
 {
     PictureMemberReader member(archive);
     if (member.size() > kMaxPictureMemberSize) {
@@ -23,7 +23,7 @@ std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *
     return data;
 }
 
-std::string archiveMemberName(const std::vector<uint8_t> &archive)
+std::string archiveMemberName(ByteView archive)
 {
     try {
         std::string name;

@@ -1,6 +1,7 @@
 #pragma once
 // Picture archives: in-memory zip archives whose first member is a picture's EIF byte stream.
 
+#include "ByteView.h"
 #include "EifHeader.h"
 #include "LogSink.h"
 #include "PictureLimit.h"
@@ -27,11 +28,11 @@ constexpr uint64_t kMaxPictureMemberSize =
 // (empty input included), and "Can't extract image from archive" when the archive has no member, member 0
 // cannot be read, inflated or fails its CRC, or it declares more than kMaxPictureMemberSize bytes uncompressed
 // (refused before anything is inflated).
-std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *name = nullptr);
+std::vector<uint8_t> unzipEIF(ByteView archive, std::string *name = nullptr);
 
 // The stored name (raw bytes) of the first member of the zip archive `archive`, or "" when the bytes do not open as
 // a zip archive or it has no member; nothing is extracted. Never throws except std::bad_alloc.
-std::string archiveMemberName(const std::vector<uint8_t> &archive);
+std::string archiveMemberName(ByteView archive);
 
 // Builds a zip archive with exactly one member named `name` (NUL-terminated, its bytes stored as given; libzip sets
 // the UTF-8 flag only for a name that is valid UTF-8 beyond ASCII) holding `data` deflated at level 6, no comments,
