@@ -1,6 +1,7 @@
 // A save after a fixed set of edits writes exactly the bytes of a save made before (data/save/saved.vbf): how the
 // pictures are held between open and save must not change a byte of what is written.
 
+#include "PictureExport.h"
 #include "ThemeOpen.h"
 #include "ThemePack.h"
 #include "ThemeReplace.h"
@@ -32,9 +33,11 @@ std::time_t fixtureArchiveTime()
 
 // The fixture's edits: a type-4, a type-14 and a type-7 picture of a palette group replaced, one object moved and
 // recoloured; then the save.
-void editAndSave(const std::filesystem::path &input, const std::filesystem::path &output)
+// `cacheBytes` is the capacity of the cache of decoded pictures.
+void editAndSave(const std::filesystem::path &input, const std::filesystem::path &output, size_t cacheBytes)
 {
     Theme::OpenedTheme theme = Theme::openTheme(input);
+    theme.pictures.cache().setCapacity(cacheBytes);
     Theme::ReplacePicture(theme.pictures.at(0), kData / "type4.bmp");
     Theme::ReplacePicture(theme.pictures.at(6), kData / "type14.png");
     Theme::ReplacePicture(theme.pictures.at(2), kData / "type7.bmp");
@@ -49,7 +52,7 @@ void editAndSave(const std::filesystem::path &input, const std::filesystem::path
 TEST(SaveFixture, SameEditsWriteTheSameBytes)
 {
     TempDir dir;
-    editAndSave(kData / "theme.vbf", dir / "saved.vbf");
+    editAndSave(kData / "theme.vbf", dir / "saved.vbf", Theme::PictureCache::kDefaultCapacity);
     const auto written = readFile(dir / "saved.vbf");
     if (!std::filesystem::exists(kData / "saved.vbf")) {
         // A new fixture: keep what was written for review.
@@ -57,4 +60,20 @@ TEST(SaveFixture, SameEditsWriteTheSameBytes)
         FAIL() << "no fixture; this run's save is at " << testing::TempDir() << "saved.vbf";
     }
     EXPECT_TRUE(written == readFile(kData / "saved.vbf"));
+}
+
+// With no room for a single decoded picture, every picture is decoded again wherever it is needed: the palette
+// group's remap and the save write the same bytes, and the export writes every picture.
+TEST(SaveFixture, ACacheFarBelowTheThemeChangesNothing)
+{
+    TempDir dir;
+    editAndSave(kData / "theme.vbf", dir / "saved.vbf", 0);
+    EXPECT_TRUE(readFile(dir / "saved.vbf") == readFile(kData / "saved.vbf"));
+
+    Theme::OpenedTheme saved = Theme::openTheme(dir / "saved.vbf");
+    saved.pictures.cache().setCapacity(0);
+    const Theme::ExportSummary summary = Theme::exportAllPictures(saved.pictures, dir / "export", ".png");
+    EXPECT_EQ(summary.written, int(saved.pictures.size()));
+    EXPECT_TRUE(summary.failures.empty());
+    EXPECT_EQ(saved.pictures.cache().count(), 0u);
 }
