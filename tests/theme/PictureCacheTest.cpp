@@ -59,7 +59,7 @@ TEST(PictureCache, KeepsTheLatestPicturesWithinItsCapacity)
     const auto first = cache.picture(0, ByteView(archives.bytes[0]));
     cache.picture(1, ByteView(archives.bytes[1]));
     EXPECT_EQ(cache.picture(0, ByteView(archives.bytes[0])), first);  // kept, and now the latest
-    cache.picture(2, ByteView(archives.bytes[2]));                     // drops 1, the least recently used
+    cache.picture(2, ByteView(archives.bytes[2]));                    // drops 1, the least recently used
     EXPECT_EQ(cache.count(), 2u);
     EXPECT_EQ(cache.size(), 2 * one);
     EXPECT_EQ(cache.picture(0, ByteView(archives.bytes[0])), first);
