@@ -79,7 +79,7 @@ class SectionExchange {
 public:
     SectionExchange(VbfFile &vbf, std::vector<uint8_t> &&blob)
         : m_vbf(vbf), m_contentLength(vbf.contentLength), m_header(vbf.asciiHeader), m_headerCrc32(vbf.headerCrc32),
-          m_previous(std::move(slot()))
+          m_previous(std::move(checkedSlot(vbf)))
     {
         slot() = std::make_unique<VbfBinarySection>();
         slot()->address = m_previous->address;
@@ -102,10 +102,12 @@ public:
     void keep() { m_previous.reset(); }
 
 private:
-    std::unique_ptr<VbfBinarySection> &slot()
+    // Section 1's place; the constructor checked that the file has one, but the place may be empty meanwhile.
+    std::unique_ptr<VbfBinarySection> &slot() { return m_vbf.sections[kImageSectionIndex]; }
+    static std::unique_ptr<VbfBinarySection> &checkedSlot(VbfFile &vbf)
     {
-        imageSectionData(m_vbf);  // "Can't get image section" when there is none
-        return m_vbf.sections[kImageSectionIndex];
+        imageSectionData(vbf);  // "Can't get image section" when there is none
+        return vbf.sections[kImageSectionIndex];
     }
 
     VbfFile &m_vbf;
