@@ -9,7 +9,7 @@ WERROR      ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS  = -G Ninja -DWERROR=$(WERROR)
 SAMPLE      ?= sample/theme.vbf
 
-.PHONY: all deps build test test-plain test-asan fuzz-build fuzz-smoke fuzz bench run clean format format-check
+.PHONY: all deps build test test-plain test-asan fuzz-build fuzz-smoke fuzz bench bench-memory run clean format format-check
 
 all: build
 
@@ -46,6 +46,9 @@ fuzz: fuzz-build
 
 bench: build
 	scripts/run-benchmarks.sh $(BUILD)
+
+bench-memory: build
+	bench/memory/run.sh $(BUILD)
 
 run: build
 	@if [ ! -x $(BUILD)/editor/clusteredit ]; then echo "The editor is not built yet."; exit 1; fi

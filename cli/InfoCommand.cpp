@@ -9,6 +9,7 @@
 #include "Crc16.h"
 #include "DescriptorCheck.h"
 #include "Format.h"
+#include "ImageSectionView.h"
 #include "VbfImageSection.h"
 #include "VbfReading.h"
 
@@ -42,15 +43,16 @@ struct FileSummary {
     std::string imageSectionError;
 };
 
-ImageSectionSummary summarise(const ImageSection &section)
+// The section is read in place: nothing of it is copied, and of each picture only its header is inflated.
+ImageSectionSummary summarise(const ImageSectionView &section)
 {
     ImageSectionSummary summary;
-    summary.objects = section.header.size();
-    summary.pictures = section.imageSections.size();
-    summary.fonts = section.ttfSections.size();
-    summary.unknownInt = section.unknownInt;
+    summary.objects = section.header().size();
+    summary.pictures = section.images().size();
+    summary.fonts = section.fonts().size();
+    summary.unknownInt = section.unknownInt();
     summary.types = {{4, 0}, {7, 0}, {14, 0}};
-    for (const auto &item : section.imageSections)
+    for (const auto &item : section.images())
         ++summary.types[item.type];
     for (const Theme::DescriptorMismatch &mismatch : Theme::findDescriptorMismatches(section))
         summary.problems.push_back(mismatch.message());
@@ -75,7 +77,7 @@ FileSummary summarise(const std::string &path, const Console &console)
         summary.sections.push_back(
             {section->address, section->length, section->crc16, crc16Ccitt(section->data) == section->crc16});
     try {
-        summary.imageSection = summarise(Theme::readImageSection(vbf));
+        summary.imageSection = summarise(ImageSectionView(Theme::imageSectionData(vbf)));
     } catch (const std::exception &e) {
         summary.imageSectionError = e.what();
     }

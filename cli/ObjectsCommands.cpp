@@ -2,6 +2,7 @@
 // section's header records) as the editor's CSV buttons exchange it.
 
 #include "Command.h"
+#include "ImageSectionView.h"
 #include "OutputGuard.h"
 #include "ThemeSteps.h"
 #include "VbfImageSection.h"
@@ -14,7 +15,7 @@ int runObjectsExport(const ParsedArgs &args, const Console &console)
     refuseOutputsOverInputs({args.positional[1]}, {args.positional[0]});
     VbfFile vbf;
     openVbf(vbf, args.positional[0], console);
-    ImageSection::HeaderToCsv(Theme::readImageSection(vbf).header, args.positional[1]);
+    ImageSection::HeaderToCsv(ImageSectionView(Theme::imageSectionData(vbf)).header(), args.positional[1]);
     return 0;
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "PictureRecord.h"
+#include "PictureMap.h"
 
 namespace clustertool {
 

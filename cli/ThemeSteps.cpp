@@ -25,7 +25,11 @@ OpenTheme openTheme(const std::filesystem::path &path, const Console &console)
 {
     ProgressBar bar(console, "Unpacking");
     try {
-        return Theme::openTheme(path, bar.callback(), [&console](const std::string &line) { console.message(line); });
+        OpenTheme theme =
+            Theme::openTheme(path, bar.callback(), [&console](const std::string &line) { console.message(line); });
+        // A command uses each picture once and drops it: keeping decoded pictures would only add to its memory.
+        theme.pictures.cache().setCapacity(0);
+        return theme;
     } catch (const Theme::PictureError &e) {
         throw std::runtime_error(pictureMessage(e.index, e.name, e.what()));
     }

@@ -8,7 +8,7 @@
 
 #include "Console.h"
 #include "ImageSection.h"
-#include "PictureRecord.h"
+#include "PictureMap.h"
 #include "ThemeOpen.h"
 #include "VbfFile.h"
 
@@ -19,7 +19,8 @@ using OpenTheme = Theme::OpenedTheme;
 
 // Opens and unpacks `path` through the theme core's openTheme, with the reader's warnings as console messages as
 // they come and a progress bar for the unpack. Throws the core's errors; a picture's error is prefixed with
-// "Picture <index>: ".
+// "Picture <index>: ". The theme keeps no decoded picture (its cache's capacity is 0): each is decoded when it is
+// used and dropped after.
 OpenTheme openTheme(const std::filesystem::path &path, const Console &console);
 
 // The theme core's packVBF: `header` and the replaced records of `pictures` into section 1, the file written to

@@ -7,6 +7,7 @@
 #include "Crc16.h"
 #include "DescriptorCheck.h"
 #include "Format.h"
+#include "ImageSectionView.h"
 #include "ThemeUnpack.h"
 #include "VbfImageSection.h"
 #include "VbfReading.h"
@@ -27,50 +28,47 @@ void checkSections(const VbfFile &vbf, std::vector<std::string> &problems)
 }
 
 // Every picture from `first` on, one at a time, so that each broken picture gets its own line.
-void checkPicturesFrom(const std::vector<uint8_t> &blob, int first, std::vector<std::string> &problems)
+void checkPicturesFrom(const ImageSectionView &section, int first, std::vector<std::string> &problems)
 {
-    ImageSection section;
-    section.Parse(blob);
-    for (int i = first; i < section.GetItemsCount(ImageSection::ZIP); ++i) {
-        Theme::PictureRecord record;
+    for (size_t i = static_cast<size_t>(first); i < section.images().size(); ++i) {
         try {
-            Theme::decodePicture(section.imageSections[static_cast<size_t>(i)].data, i, record);
+            Theme::decodePicture(section.images()[i].bytes, static_cast<int>(i));
         } catch (const Theme::PictureError &e) {
             problems.push_back(pictureMessage(e.index, e.name, e.what()));
         }
     }
 }
 
-// Descriptors that disagree with their pictures; the section is parsed apart and dropped before the unpack, so the
-// check adds nothing to the unpack's peak memory.
-std::vector<std::string> descriptorProblems(const std::vector<uint8_t> &blob)
+std::vector<std::string> messagesOf(const std::vector<Theme::DescriptorMismatch> &mismatches)
 {
-    ImageSection section;
-    section.Parse(blob);
-    std::vector<std::string> problems;
-    for (const Theme::DescriptorMismatch &mismatch : Theme::findDescriptorMismatches(section))
-        problems.push_back(mismatch.message());
-    return problems;
+    std::vector<std::string> messages;
+    for (const Theme::DescriptorMismatch &mismatch : mismatches)
+        messages.push_back(mismatch.message());
+    return messages;
 }
 
+// The section is read in place and every picture decoded and dropped again, so verifying takes little more memory
+// than the file itself.
 void checkImageSection(const VbfFile &vbf, std::vector<std::string> &problems)
 {
-    std::vector<uint8_t> blob;
+    const std::vector<uint8_t> *blob = nullptr;
     try {
-        blob = Theme::imageSectionBytes(vbf);
+        blob = &Theme::imageSectionData(vbf);
     } catch (const std::runtime_error &e) {
         problems.push_back(e.what());
         return;
     }
     try {
-        const std::vector<std::string> descriptors = descriptorProblems(blob);
+        const ImageSectionView section(*blob);
+        std::vector<std::string> descriptors;
         // The parallel unpack decides the common case quickly; only a broken picture needs the slow walk.
         Theme::PictureMap pictures;
         try {
-            Theme::unpackImageSection(blob, pictures, {});
+            Theme::unpackPictures(section, pictures);
+            descriptors = messagesOf(Theme::findDescriptorMismatches(section, pictures));
         } catch (const Theme::PictureError &e) {
-            pictures.clear();
-            checkPicturesFrom(blob, e.index, problems);
+            descriptors = messagesOf(Theme::findDescriptorMismatches(section));
+            checkPicturesFrom(section, e.index, problems);
         }
         problems.insert(problems.end(), descriptors.begin(), descriptors.end());
     } catch (const std::exception &e) {

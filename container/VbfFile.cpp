@@ -1,10 +1,12 @@
 // VbfFile: reading and verifying a VBF file, and access to single sections.
 #include "VbfFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "BigEndian.h"
@@ -13,6 +15,7 @@
 #include "ReadOnlyFile.h"
 #include "VbfFormat.h"
 #include "VbfHeaderEntries.h"
+#include "VbfInput.h"
 
 namespace {
 
@@ -34,90 +37,181 @@ bool byteCountMatches(const std::string &digits, uint32_t contentLength)
     return int64_t{count} + VbfFormat::kByteCountBias == int64_t{contentLength};
 }
 
-void checkByteCount(const std::string &header, uint32_t contentLength, const VbfFile::WarningSink &warn)
+// The byte-count entry's warning, or nothing when the entry is there and right.
+std::optional<std::string> byteCountWarning(const std::string &header, uint32_t contentLength)
 {
     const auto entry = findByteCountEntry(header);
-    if (!entry) {
-        warn("Warn. VBF ascii header not contain content length");
-        return;
-    }
+    if (!entry)
+        return "Warn. VBF ascii header not contain content length";
     const std::string digits = header.substr(entry->captureBegin, entry->captureEnd - entry->captureBegin);
     if (!byteCountMatches(digits, contentLength))
-        warn("Warn. VBF ascii header content length and real content length mismatch");
+        return "Warn. VBF ascii header content length and real content length mismatch";
+    return std::nullopt;
 }
 
-// Splits the binary data (from `offset` to the end of `buffer`) into sections, passing a warning to `warn` for
-// each stored CRC-16 that does not match its data. Throws when a frame runs past the end of the file.
-std::vector<std::unique_ptr<VbfBinarySection>> readSections(const std::vector<uint8_t> &buffer, size_t offset,
-                                                            const VbfFile::WarningSink &warn)
+// The header is read in pieces of this size until its closing brace turns up.
+constexpr size_t kHeaderChunk = 64 * 1024;
+
+// Reads the ASCII header: up to and including the brace that ends it, or the whole input when none does. The bytes
+// read beyond that brace (the start of the binary data) go to `rest`.
+std::string readHeader(VbfInput &input, std::vector<uint8_t> &rest)
 {
+    std::string header;
+    std::vector<uint8_t> chunk;
+    long depth = 0;
+    while (input.remaining() > 0) {
+        chunk.resize(std::min(kHeaderChunk, input.remaining()));
+        input.read(chunk.data(), chunk.size());
+        const std::optional<size_t> end = findHeaderEnd(chunk.data(), chunk.size(), depth);
+        const auto split = chunk.begin() + static_cast<std::ptrdiff_t>(end.value_or(chunk.size()));
+        header.append(chunk.begin(), split);
+        if (end) {
+            rest.assign(split, chunk.end());
+            break;
+        }
+    }
+    return header;
+}
+
+// The binary data behind the header as the reader takes it: the bytes read with the header's last piece first, then
+// the rest of the input. Every byte taken goes into the CRC-32 of the binary data.
+class BinaryData {
+public:
+    BinaryData(VbfInput &input, std::vector<uint8_t> &&start) : m_input(input), m_start(std::move(start)) {}
+
+    size_t remaining() const { return m_start.size() - m_startTaken + m_input.remaining(); }
+    uint32_t crc32() const { return m_crc32; }
+
+    // Reads the next `count` bytes (at most remaining()) into `out`.
+    void read(uint8_t *out, size_t count)
+    {
+        const size_t fromStart = std::min(count, m_start.size() - m_startTaken);
+        std::memcpy(out, m_start.data() + m_startTaken, fromStart);
+        m_startTaken += fromStart;
+        m_input.read(out + fromStart, count - fromStart);
+        m_crc32 = crc32Update(m_crc32, out, count);
+    }
+
+    uint32_t u32()
+    {
+        uint8_t bytes[4];
+        read(bytes, sizeof bytes);
+        return BigEndianReader(bytes, sizeof bytes, 0).u32();
+    }
+
+    uint16_t u16()
+    {
+        uint8_t bytes[2];
+        read(bytes, sizeof bytes);
+        return BigEndianReader(bytes, sizeof bytes, 0).u16();
+    }
+
+    // Takes the rest, for its checksum only.
+    void skipRest()
+    {
+        std::vector<uint8_t> scratch(std::min(kHeaderChunk, remaining()));
+        while (remaining() > 0) {
+            const size_t count = std::min(scratch.size(), remaining());
+            read(scratch.data(), count);
+        }
+    }
+
+private:
+    VbfInput &m_input;
+    std::vector<uint8_t> m_start;
+    size_t m_startTaken = 0;
+    uint32_t m_crc32 = 0;
+};
+
+// The frames of the binary data, each read straight into its section's buffer.
+struct Frames {
     std::vector<std::unique_ptr<VbfBinarySection>> sections;
-    BigEndianReader reader(buffer.data(), buffer.size(), offset);
-    while (reader.remaining() > 0) {
-        const size_t frameOffset = reader.offset();
+    std::vector<std::string> warnings;        // stored CRC-16s that do not match their data, in file order
+    std::optional<std::runtime_error> error;  // a frame that runs past the end of the file (the rest is not read)
+};
+
+Frames readFrames(BinaryData &binary, size_t headerSize)
+{
+    Frames frames;
+    size_t frameOffset = headerSize;
+    while (binary.remaining() > 0) {
         const auto exceeds = [&] {
             return std::runtime_error("Parse VBF file error. Section at 0x" + lowerHex(frameOffset) +
                                       " exceeds file size");
         };
-        if (reader.remaining() < VbfFormat::kFrameOverhead)
-            throw exceeds();
+        if (binary.remaining() < VbfFormat::kFrameOverhead) {
+            frames.error = exceeds();
+            return frames;
+        }
         auto section = std::make_unique<VbfBinarySection>();
-        section->address = reader.u32();
-        section->length = reader.u32();
-        if (reader.remaining() - VbfFormat::kCrc16Size < section->length)
-            throw exceeds();
-        section->data.assign(reader.current(), reader.current() + section->length);
-        reader.skip(section->length);
-        section->crc16 = reader.u16();
+        section->address = binary.u32();
+        section->length = binary.u32();
+        if (binary.remaining() - VbfFormat::kCrc16Size < section->length) {
+            frames.error = exceeds();
+            return frames;
+        }
+        section->data.resize(section->length);
+        binary.read(section->data.data(), section->length);
+        section->crc16 = binary.u16();
         if (crc16Ccitt(section->data) != section->crc16)
-            warn("Warn. VBF section at 0x" + lowerHex(frameOffset) + " CRC16 mismatch");
-        sections.push_back(std::move(section));
+            frames.warnings.push_back("Warn. VBF section at 0x" + lowerHex(frameOffset) + " CRC16 mismatch");
+        frameOffset += VbfFormat::kFrameOverhead + section->length;
+        frames.sections.push_back(std::move(section));
     }
-    return sections;
+    return frames;
 }
 
 }  // namespace
 
 int VbfFile::OpenFile(const std::filesystem::path &path)
 {
-    std::vector<uint8_t> buffer;
-    {
-        ReadOnlyFile file(path);
-        if (!file.isOpen())
-            throw std::runtime_error("Open VBF file error. '" + path.string() + "' " + std::strerror(file.openError()));
-        const size_t read = file.readAll(buffer);
-        if (read < buffer.size())
-            throw std::runtime_error("Read VBF file error. Only " + std::to_string(read) + " bytes could be read");
-    }
-    return OpenBuffer(buffer, path.filename().string());
+    ReadOnlyFile file(path);
+    if (!file.isOpen())
+        throw std::runtime_error("Open VBF file error. '" + path.string() + "' " + std::strerror(file.openError()));
+    VbfFileInput input(file);
+    return open(input, path.filename().string());
 }
 
 int VbfFile::OpenBuffer(const std::vector<uint8_t> &bytes, const std::string &name)
+{
+    VbfBufferInput input(bytes);
+    return open(input, name);
+}
+
+int VbfFile::open(VbfInput &input, const std::string &name)
 {
     // Everything goes into a fresh object first: a file that fails half-way must not leave its header beside the
     // previous file's sections, which a later save would write with fresh checksums.
     VbfFile opened;
     opened.m_warningSink = m_warningSink;  // survives the move at the end
     opened.fileName = name;
-    opened.fileSize = static_cast<int32_t>(bytes.size());
-    const size_t headerSize = findHeaderEnd(bytes.data(), bytes.size()).value_or(bytes.size());
-    opened.asciiHeader.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(headerSize));
+    opened.fileSize = static_cast<int32_t>(input.size());
+    std::vector<uint8_t> binaryStart;
+    opened.asciiHeader = readHeader(input, binaryStart);
 
     const auto checksum = findChecksumEntry(opened.asciiHeader);
     if (!checksum)
         throw std::runtime_error("Parse VBF file error. ASCII header doesn't contain CRC32 checksum");
     opened.headerCrc32 =
         checksumValue(opened.asciiHeader.substr(checksum->captureBegin, checksum->captureEnd - checksum->captureBegin));
+    opened.contentLength = static_cast<uint32_t>(input.size() - opened.asciiHeader.size());
+    const std::optional<std::string> byteCount = byteCountWarning(opened.asciiHeader, opened.contentLength);
 
-    const size_t binarySize = bytes.size() - headerSize;
-    opened.contentLength = static_cast<uint32_t>(binarySize);
-    const WarningSink report = [this](const std::string &line) { warn(line); };
-    checkByteCount(opened.asciiHeader, opened.contentLength, report);
-
-    if (crc32Update(0, bytes.data() + headerSize, binarySize) != opened.headerCrc32)
+    // The frames are read before the checksum over them is known. What they found is reported only as it would be
+    // had the checksum been checked first: a file whose checksum fails shows nothing of its frames.
+    BinaryData binary(input, std::move(binaryStart));
+    Frames frames = readFrames(binary, opened.asciiHeader.size());
+    binary.skipRest();
+    if (byteCount)
+        warn(*byteCount);
+    if (binary.crc32() != opened.headerCrc32)
         throw std::runtime_error("Parse VBF file error. Binary data CRC32 mismatch");
+    for (const std::string &line : frames.warnings)
+        warn(line);
+    if (frames.error)
+        throw *frames.error;
 
-    opened.sections = readSections(bytes, headerSize, report);
+    opened.sections = std::move(frames.sections);
     opened.loaded = true;
     *this = std::move(opened);
     return 0;
@@ -154,10 +248,17 @@ int VbfFile::ReplaceSectionRaw(uint8_t index, const std::vector<uint8_t> &data)
 {
     if (index >= sections.size())
         return -1;
+    return ReplaceSectionRaw(index, std::vector<uint8_t>(data));
+}
+
+int VbfFile::ReplaceSectionRaw(uint8_t index, std::vector<uint8_t> &&data)
+{
+    if (index >= sections.size())
+        return -1;
     VbfBinarySection &section = *sections[index];
     const auto newLength = static_cast<uint32_t>(data.size());
     contentLength += newLength - section.length;
-    section.data = data;
+    section.data = std::move(data);
     section.length = newLength;
     section.crc16 = crc16Ccitt(section.data);
     return 0;

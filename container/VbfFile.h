@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class VbfInput;
+
 // One binary section as framed in the file. `length` always equals `data.size()` after any library call.
 struct VbfBinarySection {
     uint32_t address = 0;
@@ -36,8 +38,9 @@ public:
     VbfFile &operator=(VbfFile &&) = default;
     ~VbfFile() = default;
 
-    // Reads and verifies the VBF file at `path` and replaces the object's contents with it (OpenBuffer with the
-    // file's bytes and name). Returns 0.
+    // Reads and verifies the VBF file at `path` and replaces the object's contents with it, exactly as OpenBuffer
+    // with the file's bytes and name would. The file is read frame by frame straight into the sections' buffers, so
+    // it is held in memory once. Returns 0.
     // Throws std::runtime_error "Open VBF file error. '<path>' <cause>", "Read VBF file error. Only <n> bytes could
     // be read", and the errors of OpenBuffer. A failed call leaves the object exactly as it was.
     int OpenFile(const std::filesystem::path &path);
@@ -68,6 +71,8 @@ public:
     // `contentLength`. The header is brought up to date by the next SaveToFile. Returns 0, or -1 when there is
     // no such section (nothing changes).
     int ReplaceSectionRaw(uint8_t index, const std::vector<uint8_t> &data);
+    // Same, taking over the buffer of `data` instead of copying it.
+    int ReplaceSectionRaw(uint8_t index, std::vector<uint8_t> &&data);
 
     // Returns the CRC-32 of the binary data exactly as SaveToFile writes it (0 without sections). Never fails.
     uint32_t calcCRC32() const;
@@ -118,6 +123,9 @@ public:
     bool loaded = false;
 
 private:
+    // OpenFile and OpenBuffer over their input.
+    int open(VbfInput &input, const std::string &name);
+
     void warn(const std::string &line) const;
 
     // Puts the CRC-32 of the sections and the byte count into the header text. Throws when the header has no

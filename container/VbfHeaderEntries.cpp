@@ -125,6 +125,11 @@ std::optional<VbfHeaderEntry> byteCountTextInLine(std::string_view line, size_t 
 std::optional<size_t> findHeaderEnd(const uint8_t *data, size_t size)
 {
     long depth = 0;
+    return findHeaderEnd(data, size, depth);
+}
+
+std::optional<size_t> findHeaderEnd(const uint8_t *data, size_t size, long &depth)
+{
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == '{') {
             ++depth;

@@ -29,6 +29,10 @@ struct VbfHeaderEntry {
 // every byte for the header).
 std::optional<size_t> findHeaderEnd(const uint8_t *data, size_t size);
 
+// The same count carried over pieces of the header read one after another: `depth` (0 before the first piece) is the
+// count after the bytes seen before `data` and is brought up to date. Returns the end's offset within `data`.
+std::optional<size_t> findHeaderEnd(const uint8_t *data, size_t size, long &depth);
+
 // The checksum entry's text (the capture) as a 32-bit value, converted like a 32-bit std::stoul (the one on this
 // platform has 64 bits): a "-" negates modulo 2^32, and only a magnitude beyond 32 bits is out of range.
 // Throws std::invalid_argument / std::out_of_range "stoul".

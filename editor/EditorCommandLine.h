@@ -1,5 +1,5 @@
 #pragma once
-// The editor's command line: `clusteredit [FILE.vbf]`, `--help`, `--version`.
+// The editor's command line: `clusteredit [--quit-after-open] [FILE.vbf]`, `--help`, `--version`.
 
 #include <QString>
 #include <QStringList>
@@ -9,6 +9,9 @@ namespace clusteredit {
 struct EditorCommandLine {
     // FILE.vbf made absolute (it is opened once the event loop runs); empty when none was given.
     QString file;
+    // --quit-after-open, for measurements (e.g. the memory an open takes): the program ends once FILE.vbf has
+    // opened (status 0) or failed to (status 1), showing no dialog.
+    bool quitAfterOpen = false;
     // Not negative when the program ends at once with this status (a usage error, printed to standard error).
     int exitCode = -1;
 };

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -90,6 +91,7 @@ MainWindow::~MainWindow()
 {
     // A task works on the document; none may outlive it (Exit can end the event loop mid-task).
     m_tasks.waitForFinished();
+    m_preview->waitForDecode();  // it reads the document's bytes
     ui.reset();
 }
 
@@ -219,8 +221,8 @@ void MainWindow::slotClose()
 
 void MainWindow::closeDocument()
 {
+    m_preview->waitForDecode();
     m_document.close();
-    m_preview->forgetAll();
     ui->lw->clear();
     clearPictureInfo();
     m_warningsButton->setWarnings({});
@@ -259,6 +261,8 @@ template <typename Result>
 void MainWindow::runTask(std::function<Result()> work, std::function<void(const Result &)> finished)
 {
     enableGui(false);
+    // A task may change the records or the bytes they refer to; no preview decode may read them meanwhile.
+    m_preview->waitForDecode();
     m_tasks.start<Result>(std::move(work), [this, finished = std::move(finished)](const Result &result) {
         finished(result);
         finishTask();
@@ -325,6 +329,16 @@ void MainWindow::startOpen(const QString &path)
             return outcome;
         },
         [this, path, previousStatus](const OpenOutcome &outcome) {
+            if (m_quitAfterOpen) {
+                // Ends asking nothing, once the theme is the document, so that the program's memory is that of an
+                // editor holding it.
+                if (outcome.theme)
+                    m_document.adopt(std::move(*outcome.theme), path);
+                else
+                    std::fprintf(stderr, "%s\n", qUtf8Printable(outcome.error));
+                QCoreApplication::exit(outcome.theme ? 0 : 1);
+                return;
+            }
             if (!outcome.theme) {
                 ui->label_Status->setText(previousStatus);
                 // What the reader warned about may explain the failure.
@@ -345,7 +359,6 @@ void MainWindow::startOpen(const QString &path)
 
 void MainWindow::showDocument()
 {
-    m_preview->forgetAll();
     ui->lw->clear();
     for (const auto &entry : m_document.pictures()) {
         auto *item = new QListWidgetItem;
@@ -401,7 +414,7 @@ void MainWindow::on_lw_itemSelectionChanged()
         clearPictureInfo();
         return;
     }
-    m_preview->showPicture(found->second);
+    m_preview->showPicture(m_document.pictures(), found->first);
     showPictureInfo(found->second);
 }
 
@@ -518,17 +531,13 @@ void MainWindow::exportImageClicked()
     if (found == m_document.pictures().end())
         return;
     const Theme::PictureRecord &record = found->second;
-    if (!record.eif) {
-        showWarning(this, "Picture is not decoded");
-        return;
-    }
     // Only the file part of the member name is proposed; the user picks the folder.
     const QString proposed = fromPath(Theme::exportRelativePath(record.name, record.index, kBmpExtension).filename());
     const QString path =
         QFileDialog::getSaveFileName(this, tr("Export images"), proposed, tr("BMP image (*.bmp);;All Files (*)"));
     if (path.isEmpty())
         return;
-    const QString error = messageOf([&] { record.eif->saveBmp(toPath(path)); });
+    const QString error = messageOf([&] { m_document.pictures().picture(record.index)->saveBmp(toPath(path)); });
     if (!error.isEmpty()) {
         showWarning(this, error);
         return;
@@ -583,10 +592,9 @@ void MainWindow::replaceFinished(const ReplaceOutcome &outcome)
         ui->label_Status->setText("Replace error");
         return;
     }
-    m_preview->forget(outcome.key);
     if (QListWidgetItem *item = ui->lw->item(outcome.key))
         item->setBackground(QBrush(Qt::gray));
-    m_preview->showPicture(m_document.pictures().at(outcome.key));
+    m_preview->showPicture(m_document.pictures(), outcome.key);
     ui->label_Status->setText(kStatusDone);
 }
 

@@ -42,6 +42,9 @@ public:
     // unsaved changes first, then reads and unpacks the file in the background; the window takes the new theme
     // over only when all of it succeeded, else it keeps everything and says why. Does nothing while a task runs.
     void openFile(const QString &path);
+    // For measurements: the program ends once the next open has ended, asking nothing (status 0 when the theme
+    // opened, else 1 with the error on standard error).
+    void setQuitAfterOpen(bool quit) { m_quitAfterOpen = quit; }
 
 signals:
     void progressChanged(QPoint progress);
@@ -123,4 +126,5 @@ private:
     PendingExit m_pendingExit = PendingExit::None;
     // The list selection changed while a task ran; the preview catches up when the task has ended.
     bool m_selectionPending = false;
+    bool m_quitAfterOpen = false;
 };

@@ -1,9 +1,44 @@
 #include "PicturePreview.h"
 
-#include <QImage>
 #include <QLabel>
+#include <QPixmap>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace clusteredit {
+
+namespace {
+
+// The picture as the display takes it; a null image when it has no pixels.
+QImage displayImage(const EIF::EifImageBase &picture)
+{
+    const int width = int(picture.getWidth());
+    const int height = int(picture.getHeight());
+    const std::vector<uint8_t> &rgba = picture.getRgbaData();
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
+        return QImage();
+    const QImage image(rgba.data(), width, height, width * 4, QImage::Format_RGBA8888);
+    return image.convertToFormat(QImage::Format_ARGB32);  // a copy: `picture` may go
+}
+
+// Decodes on a worker thread. It keeps what it needs (the replacement or the cache, and the archive's place) so
+// that the records may change meanwhile; only the archive's bytes must stay.
+QImage decodeForDisplay(std::shared_ptr<const EIF::EifImageBase> replacement,
+                        std::shared_ptr<Theme::PictureCache> cache, int index, ByteView archive)
+{
+    try {
+        if (replacement)
+            return displayImage(*replacement);
+        if (archive.empty())
+            return QImage();
+        return displayImage(*cache->picture(index, archive));
+    } catch (const std::exception &) {
+        return QImage();  // the open reported the broken picture already
+    }
+}
+
+}  // namespace
 
 PicturePreview::PicturePreview(QWidget *parent) : QScrollArea(parent), m_label(new QLabel)
 {
@@ -12,41 +47,64 @@ PicturePreview::PicturePreview(QWidget *parent) : QScrollArea(parent), m_label(n
     setSizePolicy(policy);
     setAlignment(Qt::AlignCenter);
     setWidget(m_label);
+    connect(&m_decode, &QFutureWatcherBase::finished, this, [this] { decodeFinished(); });
 }
 
-void PicturePreview::showPicture(const Theme::PictureRecord &record)
+PicturePreview::~PicturePreview() { waitForDecode(); }
+
+void PicturePreview::showPicture(const Theme::PictureMap &pictures, int index)
 {
-    m_label->setPixmap(pixmapOf(record));
-    m_label->adjustSize();
+    const auto found = pictures.find(index);
+    if (found == pictures.end()) {
+        clear();
+        return;
+    }
+    const Theme::PictureRecord &record = found->second;
+    std::function<QImage()> decode = [replacement = record.replacement, cache = pictures.sharedCache(), index,
+                                      archive = record.archive] {
+        return decodeForDisplay(replacement, cache, index, archive);
+    };
+    if (m_decode.isRunning()) {
+        // Not interrupted, so that it never outlives the bytes it reads; its picture is dropped.
+        m_pending = std::move(decode);
+        m_showResult = false;
+        return;
+    }
+    m_showResult = true;
+    m_decode.setFuture(QtConcurrent::run(std::move(decode)));
 }
 
 void PicturePreview::clear()
 {
+    m_pending = nullptr;
+    m_showResult = false;
     m_label->clear();
     m_label->adjustSize();
 }
 
-void PicturePreview::forget(int index) { m_pixmaps.erase(index); }
+bool PicturePreview::isDecoding() const { return m_showResult || m_pending; }
 
-void PicturePreview::forgetAll() { m_pixmaps.clear(); }
-
-QPixmap PicturePreview::pixmapOf(const Theme::PictureRecord &record)
+void PicturePreview::waitForDecode()
 {
-    const auto cached = m_pixmaps.find(record.index);
-    if (cached != m_pixmaps.end())
-        return cached->second;
-    if (!record.eif)
-        return QPixmap();
-    const EIF::EifImageBase &picture = *record.eif;
-    const int width = int(picture.getWidth());
-    const int height = int(picture.getHeight());
-    const std::vector<uint8_t> &rgba = picture.getRgbaData();
-    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
-        return QPixmap();
-    const QImage image(rgba.data(), width, height, width * 4, QImage::Format_RGBA8888);
-    QPixmap pixmap = QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32));
-    m_pixmaps[record.index] = pixmap;
-    return pixmap;
+    m_decode.waitForFinished();
+    if (m_pending) {
+        m_showResult = true;
+        m_decode.setFuture(QtConcurrent::run(std::exchange(m_pending, nullptr)));
+        m_decode.waitForFinished();
+    }
+}
+
+void PicturePreview::decodeFinished()
+{
+    if (m_pending) {
+        m_showResult = true;
+        m_decode.setFuture(QtConcurrent::run(std::exchange(m_pending, nullptr)));
+        return;
+    }
+    if (!std::exchange(m_showResult, false))
+        return;  // superseded by clear()
+    m_label->setPixmap(QPixmap::fromImage(m_decode.result()));
+    m_label->adjustSize();
 }
 
 }  // namespace clusteredit

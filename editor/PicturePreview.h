@@ -1,13 +1,16 @@
 #pragma once
 // The preview of the selected picture: shown at its natural size, centred, with scroll bars when it is larger than
-// the view. Display pixmaps are made on first display, on the GUI thread, and kept until the picture changes.
+// the view. A picture is decoded off the GUI thread (through the document's records and their cache) and shown
+// when its decode has ended; a newer request supersedes an older one, so moving through the list never waits for
+// a decode.
 
-#include <QPixmap>
+#include <QFutureWatcher>
+#include <QImage>
 #include <QScrollArea>
 
-#include <map>
+#include <functional>
 
-#include "PictureRecord.h"
+#include "PictureMap.h"
 
 class QLabel;
 
@@ -16,20 +19,28 @@ namespace clusteredit {
 class PicturePreview : public QScrollArea {
 public:
     explicit PicturePreview(QWidget *parent = nullptr);
+    // Waits for a running decode: it reads the document's bytes.
+    ~PicturePreview() override;
 
-    // Shows the record's picture (nothing when it has none).
-    void showPicture(const Theme::PictureRecord &record);
-    // Shows nothing.
+    // Shows picture `index` of `pictures` once it is decoded; until then the previous picture stays. A picture that
+    // does not decode shows nothing. The decode reads the record's archive in place: the caller keeps `pictures` and
+    // the bytes they refer to unchanged until the decode has ended (waitForDecode).
+    void showPicture(const Theme::PictureMap &pictures, int index);
+    // Shows nothing; a decode still running is not shown.
     void clear();
-    // Drops the kept pixmap of picture `index` (its picture was replaced) or of every picture (another theme).
-    void forget(int index);
-    void forgetAll();
+    // True from showPicture() until its picture is shown (or superseded).
+    bool isDecoding() const;
+    // Blocks until a running decode has returned; its picture is shown later from the event loop, unless superseded.
+    void waitForDecode();
 
 private:
-    QPixmap pixmapOf(const Theme::PictureRecord &record);
+    void decodeFinished();
 
     QLabel *m_label;
-    std::map<int, QPixmap> m_pixmaps;  // by picture index
+    QFutureWatcher<QImage> m_decode;
+    // The latest request made while a decode ran: it starts when that decode has ended, whose picture is dropped.
+    std::function<QImage()> m_pending;
+    bool m_showResult = false;  // the running decode is the latest request
 };
 
 }  // namespace clusteredit

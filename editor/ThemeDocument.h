@@ -10,7 +10,7 @@
 
 #include "HeaderObjectsModel.h"
 #include "ImageSection.h"
-#include "PictureRecord.h"
+#include "PictureMap.h"
 #include "ThemeOpen.h"
 #include "VbfFile.h"
 

@@ -18,6 +18,7 @@ int main(int argc, char *argv[])
         return commandLine.exitCode;
 
     MainWindow window;
+    window.setQuitAfterOpen(commandLine.quitAfterOpen);
     window.show();
     if (!commandLine.file.isEmpty()) {
         // Opened from the event loop, so a message box has a shown window as its parent.

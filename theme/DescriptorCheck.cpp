@@ -16,7 +16,7 @@ std::string describe(uint32_t width, uint32_t height, unsigned type)
 }
 
 // The EIF header at the start of the archive's member as stored, or nothing when it cannot be had.
-std::optional<EIF::EifHeader> storedHeader(const std::vector<uint8_t> &archive)
+std::optional<EIF::EifHeader> storedHeader(ByteView archive)
 {
     try {
         PictureMemberReader member(archive);
@@ -24,6 +24,38 @@ std::optional<EIF::EifHeader> storedHeader(const std::vector<uint8_t> &archive)
     } catch (const std::runtime_error &) {
         return std::nullopt;
     }
+}
+
+// The header fields of picture `index`: as its decode read them into its record in `decoded`, or as stored.
+std::optional<EIF::EifHeader> headerOf(const ImageSectionView::ItemRef &item, int index, const PictureMap *decoded)
+{
+    if (decoded) {
+        const auto found = decoded->find(index);
+        if (found != decoded->end()) {
+            EIF::EifHeader header;
+            header.type = found->second.type;
+            header.width = found->second.width;
+            header.height = found->second.height;
+            return header;
+        }
+    }
+    return storedHeader(item.bytes);
+}
+
+std::vector<DescriptorMismatch> mismatchesOf(const std::vector<ImageSectionView::ItemRef> &items,
+                                             const PictureMap *decoded)
+{
+    std::vector<DescriptorMismatch> mismatches;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const ImageSectionView::ItemRef &item = items[i];
+        const int index = static_cast<int>(i);
+        const std::optional<EIF::EifHeader> header = headerOf(item, index, decoded);
+        if (header && (item.width != header->width || item.height != header->height || item.type != header->type)) {
+            mismatches.push_back(
+                {index, item.width, item.height, item.type, header->width, header->height, header->type});
+        }
+    }
+    return mismatches;
 }
 
 }  // namespace
@@ -37,16 +69,21 @@ std::string DescriptorMismatch::message() const
 
 std::vector<DescriptorMismatch> findDescriptorMismatches(const ImageSection &section)
 {
-    std::vector<DescriptorMismatch> mismatches;
-    for (size_t i = 0; i < section.imageSections.size(); ++i) {
-        const ImageSection::Item &item = section.imageSections[i];
-        const std::optional<EIF::EifHeader> header = storedHeader(item.data);
-        if (header && (item.width != header->width || item.height != header->height || item.type != header->type)) {
-            mismatches.push_back(
-                {static_cast<int>(i), item.width, item.height, item.type, header->width, header->height, header->type});
-        }
+    std::vector<ImageSectionView::ItemRef> items;
+    for (const ImageSection::Item &item : section.imageSections) {
+        items.push_back({item.width, item.height, item.type, ByteView(item.data)});
     }
-    return mismatches;
+    return mismatchesOf(items, nullptr);
+}
+
+std::vector<DescriptorMismatch> findDescriptorMismatches(const ImageSectionView &section)
+{
+    return mismatchesOf(section.images(), nullptr);
+}
+
+std::vector<DescriptorMismatch> findDescriptorMismatches(const ImageSectionView &section, const PictureMap &decoded)
+{
+    return mismatchesOf(section.images(), &decoded);
 }
 
 }  // namespace Theme

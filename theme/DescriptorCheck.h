@@ -4,6 +4,8 @@
 // picture, so the two must agree; the check lists every picture where they do not.
 
 #include "ImageSection.h"
+#include "ImageSectionView.h"
+#include "PictureMap.h"
 
 #include <cstdint>
 #include <string>
@@ -29,5 +31,13 @@ struct DescriptorMismatch {
 // archive does not open or whose member is shorter than an EIF header are left out: decoding the picture reports
 // those. Returns the mismatches in ascending index order. Never throws except std::bad_alloc.
 std::vector<DescriptorMismatch> findDescriptorMismatches(const ImageSection &section);
+
+// Same over a section read in place.
+std::vector<DescriptorMismatch> findDescriptorMismatches(const ImageSectionView &section);
+
+// Same for a section whose pictures were unpacked into `decoded` (unpackPictures): a picture with a record there is
+// compared with the record's width, height and type, which its decode read from that same header, so nothing is
+// inflated again; the others are read as above.
+std::vector<DescriptorMismatch> findDescriptorMismatches(const ImageSectionView &section, const PictureMap &decoded);
 
 }  // namespace Theme

@@ -120,17 +120,14 @@ std::filesystem::path exportPathFor(const PictureRecord &record, const std::file
     return path;
 }
 
-std::filesystem::path exportPicture(const PictureRecord &record, const std::filesystem::path &folder,
-                                    const std::string &extension)
+std::filesystem::path exportPicture(const PictureRecord &record, const EIF::EifImageBase &picture,
+                                    const std::filesystem::path &folder, const std::string &extension)
 {
-    if (!record.eif) {
-        throw std::runtime_error("Picture " + std::to_string(record.index) + " is not decoded");
-    }
     const std::filesystem::path path = exportPathFor(record, folder, extension);
     if (equalsIgnoringCase(extension, ".png")) {
-        record.eif->savePng(path);
+        picture.savePng(path);
     } else {
-        record.eif->saveBmp(path);
+        picture.saveBmp(path);
     }
     return path;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Where a picture is exported: the same safe file name in the editor and the command-line tool.
 
-#include "PictureRecord.h"
+#include "EifImageBase.h"
+#include "PictureMap.h"
 #include "Progress.h"
 
 #include <filesystem>
@@ -41,10 +42,10 @@ void walkExportFiles(const PictureMap &pictures, const std::string &extension, c
 std::filesystem::path exportPathFor(const PictureRecord &record, const std::filesystem::path &folder,
                                     const std::string &extension);
 
-// Writes the record's picture to exportPathFor(record, folder, extension): PNG when `extension` is ".png" (any case),
-// otherwise BMP. Returns the path written. Throws std::runtime_error "Picture <index> is not decoded", the codec's
-// errors and those of exportPathFor.
-std::filesystem::path exportPicture(const PictureRecord &record, const std::filesystem::path &folder,
-                                    const std::string &extension);
+// Writes `picture`, the record's decoded picture (PictureMap::picture), to exportPathFor(record, folder, extension):
+// PNG when `extension` is ".png" (any case), otherwise BMP. Returns the path written. Throws the codec's errors and
+// those of exportPathFor.
+std::filesystem::path exportPicture(const PictureRecord &record, const EIF::EifImageBase &picture,
+                                    const std::filesystem::path &folder, const std::string &extension);
 
 }  // namespace Theme

@@ -4,7 +4,7 @@
 
 namespace Theme {
 
-FontsDiff compareFonts(const std::vector<ImageSection::Item> &a, const std::vector<ImageSection::Item> &b)
+FontsDiff compareFonts(const std::vector<ImageSectionView::ItemRef> &a, const std::vector<ImageSectionView::ItemRef> &b)
 {
     FontsDiff diff;
     for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
@@ -13,7 +13,7 @@ FontsDiff compareFonts(const std::vector<ImageSection::Item> &a, const std::vect
             diff.added.push_back(index);
         else if (i >= b.size())
             diff.removed.push_back(index);
-        else if (a[i].data != b[i].data)
+        else if (a[i].bytes != b[i].bytes)
             diff.changed.push_back(index);
     }
     return diff;

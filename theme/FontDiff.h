@@ -1,7 +1,7 @@
 #pragma once
 // Comparison of the font items of two image sections.
 
-#include "ImageSection.h"
+#include "ImageSectionView.h"
 
 #include <vector>
 
@@ -17,6 +17,7 @@ struct FontsDiff {
 
 // Compares the font items `a` and `b` by index: font n of one with font n of the other, by their bytes; fonts past
 // the shorter list are added or removed. Never throws except std::bad_alloc.
-FontsDiff compareFonts(const std::vector<ImageSection::Item> &a, const std::vector<ImageSection::Item> &b);
+FontsDiff compareFonts(const std::vector<ImageSectionView::ItemRef> &a,
+                       const std::vector<ImageSectionView::ItemRef> &b);
 
 }  // namespace Theme

@@ -9,7 +9,7 @@
 
 namespace Theme {
 
-std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *name)
+std::vector<uint8_t> unzipEIF(ByteView archive, std::string *name)
 {
     PictureMemberReader member(archive);
     if (member.size() > kMaxPictureMemberSize) {
@@ -23,7 +23,7 @@ std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *
     return data;
 }
 
-std::string archiveMemberName(const std::vector<uint8_t> &archive)
+std::string archiveMemberName(ByteView archive)
 {
     try {
         std::string name;
@@ -96,7 +96,7 @@ int compressVector(const std::vector<uint8_t> &data, const char *name, std::vect
 }
 
 void CompressAndReplaceEIF(ImageSection &section, int index, const std::vector<uint8_t> &eif, const std::string &name,
-                           const LogSink &log)
+                           const LogSink &log, std::optional<std::time_t> mtime)
 {
     // The fields are taken as stored; checking the stream is the codec's business when it is decoded.
     const std::optional<EIF::EifHeader> header = EIF::EifHeader::peek(eif);
@@ -104,7 +104,7 @@ void CompressAndReplaceEIF(ImageSection &section, int index, const std::vector<u
         throw std::runtime_error("EIF stream too short for its header (" + std::to_string(eif.size()) + " bytes)");
     }
     std::vector<uint8_t> archive;
-    if (compressVector(eif, name.c_str(), archive, log) != 0) {
+    if (compressVector(eif, name.c_str(), archive, log, mtime) != 0) {
         throw std::runtime_error("Can't compress resource " + name);
     }
     section.ReplaceItem(ImageSection::ZIP, static_cast<uint32_t>(index), archive, header->width, header->height,

@@ -1,6 +1,7 @@
 #pragma once
 // Picture archives: in-memory zip archives whose first member is a picture's EIF byte stream.
 
+#include "ByteView.h"
 #include "EifHeader.h"
 #include "LogSink.h"
 #include "PictureLimit.h"
@@ -27,11 +28,11 @@ constexpr uint64_t kMaxPictureMemberSize =
 // (empty input included), and "Can't extract image from archive" when the archive has no member, member 0
 // cannot be read, inflated or fails its CRC, or it declares more than kMaxPictureMemberSize bytes uncompressed
 // (refused before anything is inflated).
-std::vector<uint8_t> unzipEIF(const std::vector<uint8_t> &archive, std::string *name = nullptr);
+std::vector<uint8_t> unzipEIF(ByteView archive, std::string *name = nullptr);
 
 // The stored name (raw bytes) of the first member of the zip archive `archive`, or "" when the bytes do not open as
 // a zip archive or it has no member; nothing is extracted. Never throws except std::bad_alloc.
-std::string archiveMemberName(const std::vector<uint8_t> &archive);
+std::string archiveMemberName(ByteView archive);
 
 // Builds a zip archive with exactly one member named `name` (NUL-terminated, its bytes stored as given; libzip sets
 // the UTF-8 flag only for a name that is valid UTF-8 beyond ASCII) holding `data` deflated at level 6, no comments,
@@ -45,11 +46,12 @@ int compressVector(const std::vector<uint8_t> &data, const char *name, std::vect
 
 // Zips `eif` under the member name `name` (compressVector) and puts the archive into image item `index` of
 // `section`, with width, height and type taken from the EIF stream itself (bytes 12-13, 14-15 little-endian,
-// byte 7). Writes the debug line "Replace eif <name>" to `log`.
+// byte 7). The member's modification time is `mtime` when given, else the current time (compressVector). Writes the
+// debug line "Replace eif <name>" to `log`.
 // Throws std::runtime_error "Can't compress resource <name>" when the archive cannot be built, and
 // "EIF stream too short for its header (<n> bytes)" when `eif` has fewer than 16 bytes. An index beyond the image
 // list changes nothing (ImageSection::ReplaceItem's -1 is not treated as an error, as before).
 void CompressAndReplaceEIF(ImageSection &section, int index, const std::vector<uint8_t> &eif, const std::string &name,
-                           const LogSink &log = {});
+                           const LogSink &log = {}, std::optional<std::time_t> mtime = std::nullopt);
 
 }  // namespace Theme

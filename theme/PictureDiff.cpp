@@ -2,7 +2,6 @@
 
 #include "PictureArchive.h"
 #include "ThemeDiffError.h"
-#include "ThemeUnpack.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +13,7 @@ namespace Theme {
 
 namespace {
 
-using Items = std::vector<ImageSection::Item>;
+using Items = std::vector<ImageSectionView::ItemRef>;
 
 uint64_t countDifferingPixels(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
 {
@@ -26,15 +25,13 @@ uint64_t countDifferingPixels(const std::vector<uint8_t> &a, const std::vector<u
     return differing;
 }
 
-PictureRecord decodeSide(DiffSide side, const std::vector<uint8_t> &archive, int index)
+DecodedPicture decodeSide(DiffSide side, ByteView archive, int index)
 {
-    PictureRecord record;
     try {
-        decodePicture(archive, index, record);
+        return decodePicture(archive, index);
     } catch (const std::runtime_error &e) {
         throw ThemeDiffError(side, index, archiveMemberName(archive), e.what());
     }
-    return record;
 }
 
 // What one index came to. Only the small results are kept; the pictures are dropped as soon as they are compared.
@@ -51,18 +48,18 @@ Outcome compareAt(const Items &a, const Items &b, size_t i)
     const int index = static_cast<int>(i);
     Outcome outcome;
     if (i >= b.size()) {
-        outcome.removed = PictureEntry{index, decodeSide(DiffSide::A, a[i].data, index).name};
+        outcome.removed = PictureEntry{index, decodeSide(DiffSide::A, a[i].bytes, index).record.name};
     } else if (i >= a.size()) {
-        outcome.added = PictureEntry{index, decodeSide(DiffSide::B, b[i].data, index).name};
-    } else if (a[i].data != b[i].data) {
-        const PictureRecord recordA = decodeSide(DiffSide::A, a[i].data, index);
-        const PictureRecord recordB = decodeSide(DiffSide::B, b[i].data, index);
-        outcome.change = comparePictureRecords(recordA, recordB);
+        outcome.added = PictureEntry{index, decodeSide(DiffSide::B, b[i].bytes, index).record.name};
+    } else if (a[i].bytes != b[i].bytes) {
+        const DecodedPicture pictureA = decodeSide(DiffSide::A, a[i].bytes, index);
+        const DecodedPicture pictureB = decodeSide(DiffSide::B, b[i].bytes, index);
+        outcome.change = compareDecodedPictures(pictureA, pictureB);
         outcome.reencoded = !outcome.change;
     } else {
         // The same archive in both needs no comparison, but it must still unpack: a picture broken alike in both
         // files is a theme that does not open, not a sameness.
-        decodeSide(DiffSide::A, a[i].data, index);
+        decodeSide(DiffSide::A, a[i].bytes, index);
     }
     return outcome;
 }
@@ -142,12 +139,14 @@ private:
 
 }  // namespace
 
-std::optional<PictureChange> comparePictureRecords(const PictureRecord &a, const PictureRecord &b)
+std::optional<PictureChange> compareDecodedPictures(const DecodedPicture &decodedA, const DecodedPicture &decodedB)
 {
+    const PictureRecord &a = decodedA.record;
+    const PictureRecord &b = decodedB.record;
     const bool sizeChanged = a.width != b.width || a.height != b.height;
     std::optional<uint64_t> differing;
-    if (!sizeChanged && a.eif && b.eif) {
-        const uint64_t count = countDifferingPixels(a.eif->getRgbaData(), b.eif->getRgbaData());
+    if (!sizeChanged && decodedA.picture && decodedB.picture) {
+        const uint64_t count = countDifferingPixels(decodedA.picture->getRgbaData(), decodedB.picture->getRgbaData());
         if (count != 0)
             differing = count;
     }

@@ -2,8 +2,8 @@
 // Comparison of the pictures of two image sections by index: decoded in parallel, a pair at a time, never all
 // pictures of a theme at once.
 
-#include "ImageSection.h"
-#include "PictureRecord.h"
+#include "ImageSectionView.h"
+#include "PictureDecode.h"
 #include "Progress.h"
 
 #include <cstdint>
@@ -45,20 +45,19 @@ struct PicturesDiff {
     bool same() const { return changed.empty() && added.empty() && removed.empty(); }
 };
 
-// Compares two decoded pictures (records as decodePicture fills them, with their pictures) by name, type, size
-// and RGBA pixels. Returns nothing when all four are equal; the result's index is that of `a`.
-std::optional<PictureChange> comparePictureRecords(const PictureRecord &a, const PictureRecord &b);
+// Compares two decoded pictures (as decodePicture gives them) by name, type, size and RGBA pixels. Returns nothing
+// when all four are equal; the result's index is that of `a`.
+std::optional<PictureChange> compareDecodedPictures(const DecodedPicture &a, const DecodedPicture &b);
 
-// Compares the image items `a` and `b` by index. Pictures whose archives are byte for byte the same are equal; the
-// archive is decoded once, from `a`, only to check that it unpacks. Every other picture of both lists is decoded
-// (decodePicture), including those past the shorter list, and a pair is compared with comparePictureRecords and
-// dropped. Pictures are decoded in parallel on
-// all cores; at most one pair per thread is held decoded. `progress` gets (0, N) ... (N-1, N) in ascending order,
-// one call per index, N being the longer list's length; none when N is 0.
+// Compares the image items `a` and `b` (read in place) by index. Pictures whose archives are byte for byte the same are
+// equal; the archive is decoded once, from `a`, only to check that it unpacks. Every other picture of both lists is
+// decoded (decodePicture), including those past the shorter list, and a pair is compared with compareDecodedPictures
+// and dropped. Pictures are decoded in parallel on all cores; at most one pair per thread is held decoded. `progress`
+// gets (0, N) ... (N-1, N) in ascending order, one call per index, N being the longer list's length; none when N is 0.
 // Throws ThemeDiffError naming the side, the index and the member name of the first picture (lowest index, A before
 // B) that fails to decode, with the message of decodePicture's error. Exceptions thrown by `progress` and those that
 // are not std::runtime_error (e.g. std::bad_alloc) propagate as they are.
-PicturesDiff comparePictures(const std::vector<ImageSection::Item> &a, const std::vector<ImageSection::Item> &b,
-                             const ProgressFn &progress = {});
+PicturesDiff comparePictures(const std::vector<ImageSectionView::ItemRef> &a,
+                             const std::vector<ImageSectionView::ItemRef> &b, const ProgressFn &progress = {});
 
 }  // namespace Theme

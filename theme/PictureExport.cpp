@@ -18,7 +18,7 @@ ExportSummary exportAllPictures(const PictureMap &pictures, const std::filesyste
                             return;
                         }
                         try {
-                            exportPicture(record, folder, extension);
+                            exportPicture(record, *pictures.picture(record.index), folder, extension);
                             ++summary.written;
                         } catch (const std::runtime_error &e) {
                             summary.failures.push_back({record.index, record.name, folder / relative, e.what()});

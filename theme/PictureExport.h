@@ -3,7 +3,7 @@
 // "Export all images" and `clustertool export-pictures` write them.
 
 #include "PictureFailure.h"
-#include "PictureRecord.h"
+#include "PictureMap.h"
 #include "Progress.h"
 
 #include <filesystem>
@@ -24,12 +24,13 @@ struct ExportSummary {
 // subfolders created as needed; PNG when `extension` is ".png" in any case, otherwise BMP). `folder` itself is
 // created when missing. A picture that cannot be written (a name too long for the file system, a file standing
 // where its subfolder is needed, a symbolic link below `folder` standing for its file or a subfolder (exportPathFor),
-// a picture that is not decoded, a write error) becomes a failure with its message, and the export goes on with the
-// next picture. `progress` gets (0, N) ... (N-1, N), one call per picture (skipped
-// ones too) before it is handled.
-// Returns the summary: written + skipped + failures.size() is the number of pictures.
-// Throws std::filesystem::filesystem_error when `folder` cannot be created; exceptions from `progress` and those
-// that are not std::runtime_error (e.g. std::bad_alloc) end the export and propagate.
+// a picture that does not decode (PictureMap::picture), a write error) becomes a failure with its message, and the
+// export goes on with the next picture. Each picture is decoded when it is written and dropped after it (the
+// records' cache keeps the latest ones), so the export's memory does not grow with the theme. `progress` gets (0, N)
+// ... (N-1, N), one call per picture (skipped ones too) before it is handled. Returns the summary: written + skipped +
+// failures.size() is the number of pictures. Throws std::filesystem::filesystem_error when `folder` cannot be created;
+// exceptions from `progress` and those that are not std::runtime_error (e.g. std::bad_alloc) end the export and
+// propagate.
 ExportSummary exportAllPictures(const PictureMap &pictures, const std::filesystem::path &folder,
                                 const std::string &extension, const ProgressFn &progress = {});
 

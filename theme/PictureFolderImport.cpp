@@ -26,7 +26,7 @@ std::filesystem::path findExportFile(const PictureRecord &record, const std::fil
 
 // `file` loaded into a picture of the record's type through the replace on a scratch record, so the size check
 // and the conversion are the editor's, and the comparison is made after that conversion.
-std::unique_ptr<EIF::EifImageBase> loadForRecord(const PictureRecord &record, const std::filesystem::path &file)
+std::shared_ptr<const EIF::EifImageBase> loadForRecord(const PictureRecord &record, const std::filesystem::path &file)
 {
     PictureRecord candidate;
     candidate.index = record.index;
@@ -35,16 +35,28 @@ std::unique_ptr<EIF::EifImageBase> loadForRecord(const PictureRecord &record, co
     candidate.width = record.width;
     candidate.height = record.height;
     ReplacePicture(candidate, file);
-    return std::move(candidate.eif);
+    return std::move(candidate.replacement);
+}
+
+// The picture's current pixels (its replacement, else decoded), or null when it has none to compare with.
+std::shared_ptr<const EIF::EifImageBase> currentPicture(const PictureMap &pictures, int index)
+{
+    try {
+        return pictures.picture(index);
+    } catch (const std::runtime_error &) {
+        return nullptr;
+    }
 }
 
 // Compares `file` with the record's picture and adds the outcome to `result`: a replacement, an unchanged file or
 // a failure.
-void readEditedFile(const PictureRecord &record, const std::filesystem::path &file, FolderImport &result)
+void readEditedFile(const PictureMap &pictures, const PictureRecord &record, const std::filesystem::path &file,
+                    FolderImport &result)
 {
     try {
-        std::unique_ptr<EIF::EifImageBase> picture = loadForRecord(record, file);
-        if (record.eif && picture->getRgbaData() == record.eif->getRgbaData()) {
+        std::shared_ptr<const EIF::EifImageBase> picture = loadForRecord(record, file);
+        const std::shared_ptr<const EIF::EifImageBase> current = currentPicture(pictures, record.index);
+        if (current && picture->getRgbaData() == current->getRgbaData()) {
             ++result.unchanged;
         } else {
             result.replacements.push_back({record.index, file, std::move(picture)});
@@ -71,7 +83,7 @@ FolderImport readPictureFolder(const PictureMap &pictures, const std::filesystem
                             ++result.withoutFile;
                         } else {
                             result.files.push_back(file);
-                            readEditedFile(record, file, result);
+                            readEditedFile(pictures, record, file, result);
                         }
                     });
     return result;
@@ -87,7 +99,7 @@ int applyPictureReplacements(PictureMap &pictures, std::vector<PictureReplacemen
     }
     for (PictureReplacement &replacement : replacements) {
         PictureRecord &record = pictures.at(replacement.index);
-        record.eif = std::move(replacement.eif);
+        record.replacement = std::move(replacement.eif);
         record.replaced = true;
     }
     return static_cast<int>(replacements.size());

@@ -6,7 +6,7 @@
 
 #include "EifImageBase.h"
 #include "PictureFailure.h"
-#include "PictureRecord.h"
+#include "PictureMap.h"
 #include "Progress.h"
 
 #include <filesystem>
@@ -19,7 +19,7 @@ namespace Theme {
 struct PictureReplacement {
     int index = 0;
     std::filesystem::path file;
-    std::unique_ptr<EIF::EifImageBase> eif;
+    std::shared_ptr<const EIF::EifImageBase> eif;
 };
 
 struct FolderImport {
@@ -38,10 +38,11 @@ struct FolderImport {
 // checks and conversion of ReplacePicture (same size, into the picture's type); when its pixels then differ from the
 // picture's (or the picture is not decoded) it becomes a replacement, otherwise it counts as unchanged. A file that
 // fails to load becomes a failure with ReplacePicture's message ("Replaced picture size mismatch", the codec's
-// errors) and the import goes on. `progress` gets (0, N) ... (N-1, N), one call per picture.
-// Every picture is counted once: replacements + unchanged + withoutFile + failures is the number of pictures.
-// Throws std::runtime_error "Folder '<folder>' not found" when `folder` is not a folder; exceptions from `progress`
-// and those that are not std::runtime_error (e.g. std::bad_alloc) propagate.
+// errors) and the import goes on. A picture's current pixels are its replacement, else its archive decoded
+// (PictureMap::picture) when its file is compared, and dropped after it. `progress` gets (0, N) ... (N-1, N), one call
+// per picture. Every picture is counted once: replacements + unchanged + withoutFile + failures is the number of
+// pictures. Throws std::runtime_error "Folder '<folder>' not found" when `folder` is not a folder; exceptions from
+// `progress` and those that are not std::runtime_error (e.g. std::bad_alloc) propagate.
 FolderImport readPictureFolder(const PictureMap &pictures, const std::filesystem::path &folder,
                                const ProgressFn &progress = {});
 

@@ -14,7 +14,7 @@ const char *const kCantExtract = "Can't extract image from archive";
 // more than it actually inflates to.
 constexpr uint64_t kFirstChunk = 16ull * 1024 * 1024;
 
-ArchivePtr openForReading(const std::vector<uint8_t> &bytes)
+ArchivePtr openForReading(ByteView bytes)
 {
     // libzip treats zero bytes as a new empty archive; for a reader they are no archive at all.
     if (bytes.empty()) {
@@ -50,7 +50,7 @@ void inflateInto(zip_file_t *member, std::vector<uint8_t> &data, uint64_t got, u
 
 }  // namespace
 
-ArchivePtr openPictureArchive(const std::vector<uint8_t> &archive, std::string &name, uint64_t &size)
+ArchivePtr openPictureArchive(ByteView archive, std::string &name, uint64_t &size)
 {
     ArchivePtr zip = openForReading(archive);
     zip_stat_t stat;
@@ -64,8 +64,7 @@ ArchivePtr openPictureArchive(const std::vector<uint8_t> &archive, std::string &
     return zip;
 }
 
-PictureMemberReader::PictureMemberReader(const std::vector<uint8_t> &archive)
-    : m_archive(openPictureArchive(archive, m_name, m_size))
+PictureMemberReader::PictureMemberReader(ByteView archive) : m_archive(openPictureArchive(archive, m_name, m_size))
 {
     m_member.reset(zip_fopen_index(m_archive.get(), 0, 0));
     if (!m_member) {

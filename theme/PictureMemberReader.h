@@ -2,6 +2,7 @@
 // The first member of a picture archive, inflated in steps: a caller reads the start of the member (the EIF header),
 // checks it, and only then inflates the rest, so a member that declares a huge picture costs no more than its start.
 
+#include "ByteView.h"
 #include "ZipHandles.h"
 
 #include <cstdint>
@@ -12,11 +13,11 @@ namespace Theme {
 
 class PictureMemberReader {
 public:
-    // Opens the zip archive `archive` (kept by reference: it must outlive the reader) and its first member; nothing
+    // Opens the zip archive `archive` (read in place: it must outlive the reader) and its first member; nothing
     // is inflated yet. Throws std::runtime_error "Can't get image name form archive" when the bytes do not open as a
     // zip archive (empty input included), and "Can't extract image from archive" when the archive has no member or
     // member 0 cannot be opened.
-    explicit PictureMemberReader(const std::vector<uint8_t> &archive);
+    explicit PictureMemberReader(ByteView archive);
 
     // The member's stored name (raw bytes) and its declared uncompressed size, as the archive states them.
     const std::string &name() const { return m_name; }
@@ -42,6 +43,6 @@ private:
 
 // Opens `archive` for reading and returns it with the stored name and declared size of its first member.
 // Throws like the reader's constructor, except that the first member is not opened.
-ArchivePtr openPictureArchive(const std::vector<uint8_t> &archive, std::string &name, uint64_t &size);
+ArchivePtr openPictureArchive(ByteView archive, std::string &name, uint64_t &size);
 
 }  // namespace Theme

@@ -7,10 +7,11 @@ namespace Theme {
 
 namespace {
 
-ImageSection imageSectionOf(const VbfFile &vbf, DiffSide side)
+// Section 1 of `vbf`, read in place.
+ImageSectionView imageSectionOf(const VbfFile &vbf, DiffSide side)
 {
     try {
-        return readImageSection(vbf);
+        return ImageSectionView(imageSectionData(vbf));
     } catch (const std::runtime_error &e) {
         throw ThemeDiffError(side, -1, "", e.what());
     } catch (const std::logic_error &e) {
@@ -30,13 +31,13 @@ ThemeDiff compareThemes(const VbfFile &a, const VbfFile &b, const ProgressFn &pr
     ThemeDiff diff;
     diff.header = compareHeaders(a.asciiHeader, b.asciiHeader);
     diff.sections = compareSections(a, b);
-    const ImageSection sectionA = imageSectionOf(a, DiffSide::A);
-    const ImageSection sectionB = imageSectionOf(b, DiffSide::B);
-    diff.objects = compareObjects(sectionA.header, sectionB.header);
-    diff.fonts = compareFonts(sectionA.ttfSections, sectionB.ttfSections);
-    diff.unknownIntA = sectionA.unknownInt;
-    diff.unknownIntB = sectionB.unknownInt;
-    diff.pictures = comparePictures(sectionA.imageSections, sectionB.imageSections, progress);
+    const ImageSectionView sectionA = imageSectionOf(a, DiffSide::A);
+    const ImageSectionView sectionB = imageSectionOf(b, DiffSide::B);
+    diff.objects = compareObjects(sectionA.header(), sectionB.header());
+    diff.fonts = compareFonts(sectionA.fonts(), sectionB.fonts());
+    diff.unknownIntA = sectionA.unknownInt();
+    diff.unknownIntB = sectionB.unknownInt();
+    diff.pictures = comparePictures(sectionA.images(), sectionB.images(), progress);
     return diff;
 }
 

@@ -17,11 +17,11 @@ OpenedTheme openTheme(const std::filesystem::path &path, const ProgressFn &progr
     });
     theme.vbf.OpenFile(path);  // when it throws, the sink goes with the object
     theme.vbf.SetWarningSink(nullptr);
-    unpackVBF(
-        theme.vbf, theme.pictures,
-        [&theme](const std::vector<ImageSection::HeaderRecord> &records) { theme.header = records; }, progress);
+    const ImageSectionView section(imageSectionData(theme.vbf));
+    theme.header = section.header();
+    unpackPictures(section, theme.pictures, progress);
     // The cluster lays out by the descriptors: one that disagrees with its picture is worth knowing before a save.
-    for (const DescriptorMismatch &mismatch : findDescriptorMismatches(readImageSection(theme.vbf))) {
+    for (const DescriptorMismatch &mismatch : findDescriptorMismatches(section, theme.pictures)) {
         theme.warnings.push_back(mismatch.message());
     }
     return theme;

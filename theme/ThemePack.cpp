@@ -1,29 +1,25 @@
 #include "ThemePack.h"
 
 #include "EifConverter.h"
+#include "ImageSectionView.h"
 #include "PictureArchive.h"
 #include "VbfFile.h"
 #include "VbfImageSection.h"
 
-#include <set>
+#include <map>
 #include <stdexcept>
 
 namespace Theme {
 
 namespace {
 
-const EIF::EifImageBase &decodedPicture(const PictureRecord &record)
-{
-    if (!record.eif) {
-        throw std::runtime_error("Picture " + std::to_string(record.index) + " is not decoded");
-    }
-    return *record.eif;
-}
+// The pictures written back: picture index -> palette checksum of the stream written.
+using Written = std::map<int, uint16_t>;
 
 // Writes every member of the palette group `paletteCrc` with one common palette, in ascending key order, and
-// remembers their keys in `written`.
-void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16_t paletteCrc, std::set<int> &written,
-                       const ProgressFn &progress, const LogSink &log)
+// remembers what was written.
+void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16_t paletteCrc, Written &written,
+                       const ProgressFn &progress, const LogSink &log, std::optional<std::time_t> archiveTime)
 {
     std::vector<const PictureRecord *> members;
     std::vector<EIF::EifImage16bit> copies;
@@ -32,13 +28,14 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
         if (record.paletteCrc != paletteCrc) {
             continue;
         }
-        const auto *picture = dynamic_cast<const EIF::EifImage16bit *>(&decodedPicture(record));
-        if (!picture) {
+        const std::shared_ptr<const EIF::EifImageBase> picture = pictures.picture(record.index);
+        const auto *indexed = dynamic_cast<const EIF::EifImage16bit *>(picture.get());
+        if (!indexed) {
             throw std::runtime_error("Picture " + std::to_string(record.index) +
                                      " of a palette group is not a 16-bit picture");
         }
         members.push_back(&record);
-        copies.push_back(*picture);
+        copies.push_back(*indexed);
     }
     EIF::EifConverter::mapMultiPalette(copies);
     const int count = static_cast<int>(members.size());
@@ -47,42 +44,114 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
             progress(i, count);
         }
         const PictureRecord &member = *members[static_cast<size_t>(i)];
-        CompressAndReplaceEIF(section, member.index, copies[static_cast<size_t>(i)].getEifData(), member.name, log);
-        written.insert(member.index);
+        const std::vector<uint8_t> eif = copies[static_cast<size_t>(i)].getEifData();
+        CompressAndReplaceEIF(section, member.index, eif, member.name, log, archiveTime);
+        written[member.index] = paletteCrcOf(eif);
     }
 }
 
-}  // namespace
-
-void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
-             const std::filesystem::path &target, const ProgressFn &progress, const LogSink &log)
+// The image section with `header` and every replaced picture (with its palette group) written back.
+ImageSection packedSection(const VbfFile &vbf, const PictureMap &pictures,
+                           const std::vector<ImageSection::HeaderRecord> &header, Written &written,
+                           const ProgressFn &progress, const LogSink &log, std::optional<std::time_t> archiveTime)
 {
     ImageSection section = readImageSection(vbf);
     section.header = header;
-
-    // Keys written back; their flags are cleared only once the file is on disk, so a failed save loses nothing.
-    std::set<int> written;
     for (const auto &entry : pictures) {
         const PictureRecord &record = entry.second;
         if (!record.replaced || written.count(record.index) != 0) {
             continue;
         }
         if (record.paletteCrc != 0) {
-            writePaletteGroup(section, pictures, record.paletteCrc, written, progress, log);
+            writePaletteGroup(section, pictures, record.paletteCrc, written, progress, log, archiveTime);
         } else {
-            CompressAndReplaceEIF(section, record.index, decodedPicture(record).getEifData(), record.name, log);
-            written.insert(record.index);
+            const std::vector<uint8_t> eif = pictures.picture(record.index)->getEifData();
+            CompressAndReplaceEIF(section, record.index, eif, record.name, log, archiveTime);
+            written[record.index] = paletteCrcOf(eif);
+        }
+    }
+    return section;
+}
+
+// Section 1 of a VBF file exchanged for a new one while the file is written: the section it replaced, whose bytes
+// the records still refer to, is kept and put back unless the exchange is kept.
+class SectionExchange {
+public:
+    SectionExchange(VbfFile &vbf, std::vector<uint8_t> &&blob)
+        : m_vbf(vbf), m_contentLength(vbf.contentLength), m_header(vbf.asciiHeader), m_headerCrc32(vbf.headerCrc32),
+          m_previous(std::move(checkedSlot(vbf)))
+    {
+        slot() = std::make_unique<VbfBinarySection>();
+        slot()->address = m_previous->address;
+        slot()->length = m_previous->length;
+        m_vbf.ReplaceSectionRaw(kImageSectionIndex, std::move(blob));
+    }
+    SectionExchange(const SectionExchange &) = delete;
+    SectionExchange &operator=(const SectionExchange &) = delete;
+    ~SectionExchange()
+    {
+        if (m_previous) {
+            slot() = std::move(m_previous);
+            m_vbf.contentLength = m_contentLength;
+            m_vbf.asciiHeader = std::move(m_header);
+            m_vbf.headerCrc32 = m_headerCrc32;
         }
     }
 
-    replaceImageSection(vbf, section);
-    vbf.SaveToFile(target);
+    // The new section stays; the previous one is dropped.
+    void keep() { m_previous.reset(); }
 
+private:
+    // Section 1's place; the constructor checked that the file has one, but the place may be empty meanwhile.
+    std::unique_ptr<VbfBinarySection> &slot() { return m_vbf.sections[kImageSectionIndex]; }
+    static std::unique_ptr<VbfBinarySection> &checkedSlot(VbfFile &vbf)
+    {
+        imageSectionData(vbf);  // "Can't get image section" when there is none
+        return vbf.sections[kImageSectionIndex];
+    }
+
+    VbfFile &m_vbf;
+    // What a failed save may have changed besides the section.
+    uint32_t m_contentLength;
+    std::string m_header;
+    uint32_t m_headerCrc32;
+    std::unique_ptr<VbfBinarySection> m_previous;
+};
+
+// After a successful save: the records refer to the new section 1, and those written back hold what the file holds.
+void recordSaved(const VbfFile &vbf, PictureMap &pictures, const Written &written)
+{
+    const ImageSectionView section(imageSectionData(vbf));
     for (auto &entry : pictures) {
-        if (written.count(entry.second.index) != 0) {
-            entry.second.replaced = false;
+        PictureRecord &record = entry.second;
+        if (static_cast<size_t>(record.index) < section.images().size()) {
+            record.archive = section.images()[static_cast<size_t>(record.index)].bytes;
         }
+        const auto found = written.find(record.index);
+        if (found == written.end()) {
+            continue;
+        }
+        record.replaced = false;
+        record.replacement.reset();
+        record.paletteCrc = found->second;
+        pictures.cache().forget(record.index);
     }
+}
+
+}  // namespace
+
+void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
+             const std::filesystem::path &target, const ProgressFn &progress, const LogSink &log,
+             std::optional<std::time_t> archiveTime)
+{
+    Written written;
+    std::vector<uint8_t> blob;
+    packedSection(vbf, pictures, header, written, progress, log, archiveTime).SaveToVector(blob);
+
+    SectionExchange exchange(vbf, std::move(blob));
+    vbf.SaveToFile(target);
+    exchange.keep();
+    recordSaved(vbf, pictures, written);
 }
 
 }  // namespace Theme

@@ -46,7 +46,7 @@ void ReplacePicture(PictureRecord &record, const std::filesystem::path &image)
     } else {
         picture->loadBmp(image, sameSize);
     }
-    record.eif = std::move(picture);
+    record.replacement = std::move(picture);
     record.replaced = true;
 }
 

@@ -1,9 +1,6 @@
 #include "ThemeUnpack.h"
 
-#include "EifConverter.h"
-#include "EifHeader.h"
 #include "PictureArchive.h"
-#include "PictureMemberReader.h"
 #include "VbfImageSection.h"
 
 #include <atomic>
@@ -13,52 +10,7 @@ namespace Theme {
 
 namespace {
 
-// The member's EIF stream, its header checked before the rest is inflated: a picture above the picture limit, a
-// broken header or a member longer than its header announces is refused having inflated 16 bytes. A member too
-// short for a header is read whole (it is tiny); the later steps give its precise error.
-std::vector<uint8_t> readCheckedStream(PictureMemberReader &member)
-{
-    std::vector<uint8_t> eif = member.readStart(EIF::EifHeader::kSize);
-    if (eif.size() == EIF::EifHeader::kSize) {
-        const EIF::EifHeader header = EIF::EifHeader::parse(eif);  // also the picture limit
-        if (member.size() > header.streamSize()) {
-            header.checkStreamSize(member.size());
-        }
-    }
-    member.readRest(eif);
-    return eif;
-}
-
-void decodeInto(const std::vector<uint8_t> &archive, int index, PictureRecord &record)
-{
-    PictureRecord fresh;
-    PictureMemberReader member(archive);
-    fresh.name = member.name();
-    const std::vector<uint8_t> eif = readCheckedStream(member);
-    const uint16_t paletteCrc = paletteCrcOf(eif);  // also rejects streams too short for type byte or palette
-    fresh.eif = EIF::EifConverter::makeEif(eif[EIF::EifHeader::kTypeOffset]);
-    fresh.eif->loadEif(eif);
-    const int type = fresh.eif->getType();
-    fresh.index = index;
-    fresh.paletteCrc = type == EIF::EIF_TYPE_MULTICOLOR ? paletteCrc : 0;
-    fresh.type = static_cast<uint8_t>(type);
-    fresh.width = static_cast<uint16_t>(fresh.eif->getWidth());
-    fresh.height = static_cast<uint16_t>(fresh.eif->getHeight());
-    record = std::move(fresh);
-}
-
-}  // namespace
-
-void decodePicture(const std::vector<uint8_t> &archive, int index, PictureRecord &record)
-{
-    try {
-        decodeInto(archive, index, record);
-    } catch (const std::runtime_error &e) {
-        throw PictureError(index, archiveMemberName(archive), e.what());
-    }
-}
-
-namespace {
+using Items = std::vector<ImageSectionView::ItemRef>;
 
 // Outcome of decoding the pictures of one section; slots past the first failure may be left undecoded.
 struct DecodeRun {
@@ -80,7 +32,7 @@ struct DecodeRun {
     std::atomic<int> firstFailure;
 };
 
-void decodeAll(const ImageSection &section, DecodeRun &run, const ProgressFn &progress, const DecodedFn &decoded)
+void decodeAll(const Items &items, DecodeRun &run, const ProgressFn &progress, const DecodedFn &decoded)
 {
     const int count = static_cast<int>(run.records.size());
     int reported = 0;
@@ -91,11 +43,12 @@ void decodeAll(const ImageSection &section, DecodeRun &run, const ProgressFn &pr
             continue;  // the result is decided already
         }
         try {
-            PictureRecord &record = run.records[static_cast<size_t>(i)];
-            decodePicture(section.imageSections[static_cast<size_t>(i)].data, i, record);
+            DecodedPicture picture = decodePicture(items[static_cast<size_t>(i)].bytes, i);
             if (decoded) {
-                decoded(record);
+                decoded(picture.record, *picture.picture);
             }
+            run.records[static_cast<size_t>(i)] = std::move(picture.record);
+            picture.picture.reset();  // only what the decode found out is kept
             std::exception_ptr progressError;
             // An exception must not leave the critical region (it would keep the lock), so it is carried out.
 #pragma omp critical(theme_unpack_progress)
@@ -120,7 +73,7 @@ void decodeAll(const ImageSection &section, DecodeRun &run, const ProgressFn &pr
 
 // The decode's errors are PictureErrors already; a runtime error of a callback becomes one of the picture it was
 // called for.
-[[noreturn]] void rethrowAsPictureError(int index, const std::vector<uint8_t> &archive, const std::exception_ptr &error)
+[[noreturn]] void rethrowAsPictureError(int index, ByteView archive, const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -131,40 +84,40 @@ void decodeAll(const ImageSection &section, DecodeRun &run, const ProgressFn &pr
     }
 }
 
-void unpackParsed(const ImageSection &section, PictureMap &pictures, const ProgressFn &progress,
-                  const DecodedFn &decoded)
+}  // namespace
+
+void unpackPictures(const ImageSectionView &section, PictureMap &pictures, const ProgressFn &progress,
+                    const DecodedFn &decoded)
 {
-    DecodeRun run(section.GetItemsCount(ImageSection::ZIP));
-    decodeAll(section, run, progress, decoded);
+    pictures.clear();
+    const Items &items = section.images();
+    DecodeRun run(static_cast<int>(items.size()));
+    decodeAll(items, run, progress, decoded);
     const int good = run.firstFailure.load();
     for (int i = 0; i < good; ++i) {
         pictures.emplace_hint(pictures.end(), i, std::move(run.records[static_cast<size_t>(i)]));
     }
     if (good < static_cast<int>(run.records.size())) {
-        rethrowAsPictureError(good, section.imageSections[static_cast<size_t>(good)].data,
-                              run.errors[static_cast<size_t>(good)]);
+        rethrowAsPictureError(good, items[static_cast<size_t>(good)].bytes, run.errors[static_cast<size_t>(good)]);
     }
 }
-
-}  // namespace
 
 void unpackImageSection(const std::vector<uint8_t> &blob, PictureMap &pictures, const HeaderFn &onHeader,
                         const ProgressFn &progress, const DecodedFn &decoded)
 {
     pictures.clear();
-    ImageSection section;
-    section.Parse(blob);
+    const ImageSectionView section(blob);
     if (onHeader) {
-        onHeader(section.header);
+        onHeader(section.header());
     }
-    unpackParsed(section, pictures, progress, decoded);
+    unpackPictures(section, pictures, progress, decoded);
 }
 
 void unpackVBF(VbfFile &vbf, PictureMap &pictures, const HeaderFn &onHeader, const ProgressFn &progress,
                const DecodedFn &decoded)
 {
     pictures.clear();
-    unpackImageSection(imageSectionBytes(vbf), pictures, onHeader, progress, decoded);
+    unpackImageSection(imageSectionData(vbf), pictures, onHeader, progress, decoded);
 }
 
 }  // namespace Theme

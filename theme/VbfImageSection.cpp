@@ -12,19 +12,20 @@ const char *const kNoImageSection = "Can't get image section";
 
 }  // namespace
 
-std::vector<uint8_t> imageSectionBytes(const VbfFile &vbf)
+const std::vector<uint8_t> &imageSectionData(const VbfFile &vbf)
 {
-    std::vector<uint8_t> blob;
-    if (vbf.GetSectionRaw(kImageSectionIndex, blob) != 0) {
+    if (vbf.sections.size() <= kImageSectionIndex) {
         throw std::runtime_error(kNoImageSection);
     }
-    return blob;
+    return vbf.sections[kImageSectionIndex]->data;
 }
+
+std::vector<uint8_t> imageSectionBytes(const VbfFile &vbf) { return imageSectionData(vbf); }
 
 ImageSection readImageSection(const VbfFile &vbf)
 {
     ImageSection section;
-    section.Parse(imageSectionBytes(vbf));
+    section.Parse(imageSectionData(vbf));
     return section;
 }
 

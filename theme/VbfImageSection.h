@@ -14,8 +14,11 @@ namespace Theme {
 // Position of the image section among the sections of a VBF file, counted from 0.
 constexpr uint8_t kImageSectionIndex = 1;
 
-// The raw bytes of binary section 1 of `vbf`. Throws std::runtime_error "Can't get image section" when the file has
-// no section 1.
+// The raw bytes of binary section 1 of `vbf`, in place (no copy): valid while that section is neither replaced nor
+// destroyed. Throws std::runtime_error "Can't get image section" when the file has no section 1.
+const std::vector<uint8_t> &imageSectionData(const VbfFile &vbf);
+
+// A copy of the raw bytes of binary section 1 of `vbf`. Throws like imageSectionData.
 std::vector<uint8_t> imageSectionBytes(const VbfFile &vbf);
 
 // Binary section 1 of `vbf`, parsed. Throws "Can't get image section" like imageSectionBytes and the parser's

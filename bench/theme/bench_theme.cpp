@@ -106,7 +106,7 @@ std::map<int, std::unique_ptr<EIF::EifImageBase>> replacements(const Theme::Pict
         ++groupCount;
         for (size_t i = 0; i < 5; ++i) {
             const Theme::PictureRecord &record = pictures.at(members[i]);
-            std::vector<uint8_t> rgba = record.eif->getRgbaData();
+            std::vector<uint8_t> rgba = pictures.picture(record.index)->getRgbaData();
             for (size_t p = 0; p < rgba.size(); p += 4) {
                 rgba[p] = uint8_t(255 - rgba[p]);
             }
@@ -135,7 +135,7 @@ void PackVsSave(benchmark::State &state)
     double saveSeconds = 0, packSeconds = 0;
     for (auto _ : state) {
         for (const auto &[key, picture] : replaced) {
-            pictures.at(key).eif = picture->clone();
+            pictures.at(key).replacement = picture->clone();
             pictures.at(key).replaced = true;
         }
         Clock::time_point start = Clock::now();

@@ -37,9 +37,9 @@ void editPictures(VbfFile &vbf)
     ImageSection section = Theme::readImageSection(vbf);
     const int step = kPictures / kEdited;
     for (int index = 0; index < kPictures; index += step) {
-        Theme::PictureRecord record;
-        Theme::decodePicture(section.imageSections[size_t(index)].data, index, record);
-        std::vector<uint8_t> rgba = record.eif->getRgbaData();
+        const Theme::DecodedPicture decoded = Theme::decodePicture(section.imageSections[size_t(index)].data, index);
+        const Theme::PictureRecord &record = decoded.record;
+        std::vector<uint8_t> rgba = decoded.picture->getRgbaData();
         rgba[0] = uint8_t(255 - rgba[0]);
         auto picture = EIF::EifConverter::makeEif(record.type);
         picture->setRgbaData(record.width, record.height, rgba);

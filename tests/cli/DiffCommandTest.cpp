@@ -169,7 +169,7 @@ TEST_F(DiffCommand, OneEditPerKindOfDifference)
     const PictureRecord &colour = firstOfType(EIF::EIF_TYPE_SUPERCOLOR);
     const PictureRecord &palette = firstOfType(EIF::EIF_TYPE_MULTICOLOR);
     const PictureRecord &last = sampleThemePictures().at(23);
-    std::vector<uint8_t> threePixels = colour.eif->getRgbaData();
+    std::vector<uint8_t> threePixels = pixelsOf(sampleThemePictures(), colour.index);
     for (size_t pixel : {size_t(0), size_t(5), threePixels.size() / 4 - 1})
         threePixels[pixel * 4] ^= 0x80;
     const std::vector<uint8_t> first = sectionData(sampleTheme(), 0);
@@ -226,7 +226,8 @@ TEST_F(DiffCommand, OneEditPerKindOfDifference)
          onePicture, "pictures",
          picturesPart(24, changedPicture(colour, colour.name, R"("size", "pixels")", "null"), "", 0)},
         {"a picture's type", editSection([&](ImageSection &s) {
-             putPicture(s, palette.index, palette.name, 14, palette.width, palette.height, palette.eif->getRgbaData());
+             putPicture(s, palette.index, palette.name, 14, palette.width, palette.height,
+                        pixelsOf(sampleThemePictures(), palette.index));
          }),
          1, pictureLine(palette, "type 7 -> 14"), onePicture, "pictures",
          picturesPart(24, changedPicture(palette, palette.name, R"("type")", "null"), "", 0)},

@@ -25,11 +25,7 @@ protected:
 
     ToolResult run(const std::vector<std::string> &args) { return runTool(args, scratch); }
 
-    static const Theme::PictureMap &samplePictures()
-    {
-        static const Theme::PictureMap pictures = picturesOf(sampleTheme());
-        return pictures;
-    }
+    static const Theme::PictureMap &samplePictures() { return sampleThemePictures(); }
 
     // Keys of the largest palette group of the sample (type 7, same palette checksum).
     static std::vector<int> largestPaletteGroup()
@@ -49,7 +45,7 @@ protected:
     // picture changes but keeps to its own colours (and a palette group to its shared palette).
     static std::vector<uint8_t> editedRgba(const Theme::PictureRecord &record)
     {
-        std::vector<uint8_t> rgba = record.eif->getRgbaData();
+        std::vector<uint8_t> rgba = pixelsOf(samplePictures(), record.index);
         for (size_t at = 4; at + 4 <= rgba.size(); at += 4) {
             if (!std::equal(rgba.begin(), rgba.begin() + 4, rgba.begin() + at)) {
                 std::copy(rgba.begin() + at, rgba.begin() + at + 4, rgba.begin());
@@ -121,7 +117,7 @@ TEST_F(PictureCommands, ExportWritesEveryPictureUnderItsSafeName)
                 loaded->loadPng(file);
             else
                 loaded->loadBmp(file);
-            EXPECT_EQ(loaded->getRgbaData(), record.eif->getRgbaData()) << file;
+            EXPECT_EQ(loaded->getRgbaData(), pixelsOf(samplePictures(), index)) << file;
         }
     }
 }
@@ -152,7 +148,7 @@ TEST_F(PictureCommands, ExportGoesOnAfterAFailure)
         const auto file = folder / Theme::exportRelativePath(name, index, ".bmp");
         auto loaded = EIF::EifConverter::makeEif(record.type);
         loaded->loadBmp(file);
-        EXPECT_EQ(loaded->getRgbaData(), record.eif->getRgbaData()) << file;
+        EXPECT_EQ(loaded->getRgbaData(), pixelsOf(samplePictures(), index)) << file;
     }
 }
 
@@ -203,7 +199,8 @@ TEST_F(PictureCommands, ProgressBarOfALaterPaletteGroupLeavesNoDigitsBehind)
     // what the next group's bar shows.
     const auto theme = scratch / "groups.vbf";
     ASSERT_EQ(run({"sample", theme.string(), "--pictures", "30", "--seed", "5"}).exitCode, 0);
-    const Theme::PictureMap pictures = picturesOf(theme);
+    const Theme::OpenedTheme opened = themeOf(theme);
+    const Theme::PictureMap &pictures = opened.pictures;
     std::vector<std::vector<int>> groups;  // in the order the pack writes them
     for (const auto &[index, record] : pictures) {
         if (record.paletteCrc == 0)
@@ -220,7 +217,7 @@ TEST_F(PictureCommands, ProgressBarOfALaterPaletteGroupLeavesNoDigitsBehind)
     for (int index : {groups[0].front(), groups[1].front()}) {
         const auto &record = pictures.at(index);
         const auto file = scratch / ("same" + std::to_string(index) + ".bmp");
-        writeImage(file, record.width, record.height, record.eif->getRgbaData());
+        writeImage(file, record.width, record.height, pixelsOf(pictures, index));
         args.insert(args.end(), {"#" + std::to_string(index), file.string()});
     }
     ToolResult result;
@@ -273,10 +270,11 @@ TEST_F(PictureCommands, EditedPictureIsReplacedWithItsPaletteGroup)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "pictures replaced: 1\n");
 
-    const Theme::PictureMap after = picturesOf(copy);
+    const Theme::OpenedTheme reopened = themeOf(copy);
+    const Theme::PictureMap &after = reopened.pictures;
     const ImageSection before = imageSectionOf(sampleTheme());
     const ImageSection written = imageSectionOf(copy);
-    EXPECT_EQ(after.at(target.index).eif->getRgbaData(), rgba);
+    EXPECT_EQ(pixelsOf(after, target.index), rgba);
     for (const auto &[index, record] : samplePictures()) {
         const bool inGroup = std::find(group.begin(), group.end(), index) != group.end();
         if (inGroup) {
@@ -286,7 +284,7 @@ TEST_F(PictureCommands, EditedPictureIsReplacedWithItsPaletteGroup)
             EXPECT_EQ(item(written, index).data, item(before, index).data) << index;
         }
         if (index != target.index) {
-            EXPECT_EQ(after.at(index).eif->getRgbaData(), record.eif->getRgbaData()) << index;
+            EXPECT_EQ(pixelsOf(after, index), pixelsOf(samplePictures(), index)) << index;
         }
     }
     EXPECT_EQ(sectionData(copy, 0), sectionData(sampleTheme(), 0));
@@ -370,8 +368,9 @@ TEST_F(PictureCommands, SharedExportFileBelongsToTheLastPicture)
     result = run({"import-pictures", shared.string(), folder.string(), out.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "pictures replaced: 1\n");
-    const Theme::PictureMap after = picturesOf(out);
-    EXPECT_EQ(after.at(last).eif->getRgbaData(), rgba);
+    const Theme::OpenedTheme reopened = themeOf(out);
+    const Theme::PictureMap &after = reopened.pictures;
+    EXPECT_EQ(pixelsOf(after, last), rgba);
     EXPECT_EQ(item(imageSectionOf(out), first).data, item(imageSectionOf(shared), first).data);
 }
 
@@ -393,7 +392,7 @@ TEST_F(PictureCommands, ReplaceByNameAndIndex)
     const auto fullFile = scratch / "full.png";
     std::vector<uint8_t> grayRgba = editedRgba(grayRecord);
     writeImage(grayFile, grayRecord.width, grayRecord.height, grayRgba);
-    std::vector<uint8_t> fullRgba = fullRecord.eif->getRgbaData();
+    std::vector<uint8_t> fullRgba = pixelsOf(samplePictures(), full);
     for (size_t i = 0; i < fullRgba.size(); i += 4)
         fullRgba[i] = static_cast<uint8_t>(255 - fullRgba[i]);
     writeImage(fullFile, fullRecord.width, fullRecord.height, fullRgba);
@@ -403,9 +402,10 @@ TEST_F(PictureCommands, ReplaceByNameAndIndex)
                              "#" + std::to_string(full), fullFile.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.err.empty());
-    const Theme::PictureMap after = picturesOf(out);
-    EXPECT_EQ(after.at(gray).eif->getRgbaData(), grayRgba);
-    EXPECT_EQ(after.at(full).eif->getRgbaData(), fullRgba);
+    const Theme::OpenedTheme reopened = themeOf(out);
+    const Theme::PictureMap &after = reopened.pictures;
+    EXPECT_EQ(pixelsOf(after, gray), grayRgba);
+    EXPECT_EQ(pixelsOf(after, full), fullRgba);
     const ImageSection before = imageSectionOf(sampleTheme());
     const ImageSection written = imageSectionOf(out);
     for (const auto &[index, record] : samplePictures()) {

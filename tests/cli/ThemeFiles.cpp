@@ -88,15 +88,15 @@ ImageSection imageSectionOf(const std::filesystem::path &file)
     return section;
 }
 
-Theme::PictureMap picturesOf(const std::filesystem::path &file)
+Theme::OpenedTheme themeOf(const std::filesystem::path &file) { return Theme::openTheme(file); }
+
+std::vector<uint8_t> pixelsOf(const Theme::PictureMap &pictures, int index)
 {
-    Theme::PictureMap pictures;
-    Theme::unpackImageSection(sectionData(file, 1), pictures, {});
-    return pictures;
+    return pictures.picture(index)->getRgbaData();
 }
 
 const Theme::PictureMap &sampleThemePictures()
 {
-    static const Theme::PictureMap pictures = picturesOf(sampleTheme());
-    return pictures;
+    static const Theme::OpenedTheme theme = themeOf(sampleTheme());
+    return theme.pictures;
 }

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "ImageSection.h"
-#include "PictureRecord.h"
+#include "PictureMap.h"
+#include "ThemeOpen.h"
 #include "VbfFile.h"
 
 // A small sample theme from the generator, written once per test run; commands must never change it.
@@ -32,8 +33,11 @@ std::vector<uint8_t> sectionData(const std::filesystem::path &file, uint8_t inde
 // Section 1 of `file`, parsed.
 ImageSection imageSectionOf(const std::filesystem::path &file);
 
-// Every picture of `file`, decoded by the theme core.
-Theme::PictureMap picturesOf(const std::filesystem::path &file);
+// `file` as the theme core opens it: the theme holds the file's bytes, in which its pictures' archives lie.
+Theme::OpenedTheme themeOf(const std::filesystem::path &file);
 
-// picturesOf(sampleTheme()), decoded once per test run.
+// The RGBA pixels of picture `index` of `pictures`, decoded by the theme core.
+std::vector<uint8_t> pixelsOf(const Theme::PictureMap &pictures, int index);
+
+// The pictures of themeOf(sampleTheme()), opened once per test run.
 const Theme::PictureMap &sampleThemePictures();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -34,13 +35,33 @@ struct Opened {
     std::string error;   // what() of the exception, empty when OpenBuffer returned 0
 };
 
-// Opens `bytes` as the content of a file fw.vbf with `vbf`.
+// Opens `bytes` as the content of a file fw.vbf with `vbf` (OpenBuffer). The file reader, which reads a file frame
+// by frame, must come to the same for the same bytes in a file: the same error, warnings, header and sections.
 Opened openBytes(VbfFile &vbf, const Bytes &bytes)
 {
-    WarningLog log(vbf);
     Opened result;
-    result.error = errorOf([&] { EXPECT_EQ(vbf.OpenBuffer(bytes, "fw.vbf"), 0); });
-    result.output = log.text();
+    {
+        WarningLog log(vbf);
+        result.error = errorOf([&] { EXPECT_EQ(vbf.OpenBuffer(bytes, "fw.vbf"), 0); });
+        result.output = log.text();
+    }
+    TempDir dir;
+    writeFile(dir / "fw.vbf", bytes);
+    VbfFile fromFile;
+    WarningLog fileLog(fromFile);
+    EXPECT_EQ(errorOf([&] { fromFile.OpenFile(dir / "fw.vbf"); }), result.error);
+    EXPECT_EQ(fileLog.text(), result.output);
+    if (result.error.empty()) {
+        EXPECT_EQ(fromFile.asciiHeader, vbf.asciiHeader);
+        EXPECT_EQ(fromFile.contentLength, vbf.contentLength);
+        EXPECT_EQ(fromFile.headerCrc32, vbf.headerCrc32);
+        EXPECT_EQ(fromFile.sections.size(), vbf.sections.size());
+        for (size_t i = 0; i < std::min(fromFile.sections.size(), vbf.sections.size()); ++i) {
+            EXPECT_EQ(fromFile.sections[i]->address, vbf.sections[i]->address);
+            EXPECT_EQ(fromFile.sections[i]->data, vbf.sections[i]->data);
+            EXPECT_EQ(fromFile.sections[i]->crc16, vbf.sections[i]->crc16);
+        }
+    }
     return result;
 }
 
@@ -101,6 +122,8 @@ TEST(VbfReader, RejectsBrokenFiles)
         {"no checksum entry", buildVbf("header { sw = 1; }", frames), kMissingChecksum},
         {"checksum entry behind the header", buildVbf("h { }\nfile_checksum = 0x@CRC@;", frames), kMissingChecksum},
         {"checksum wrong", buildVbf("h { file_checksum = 0x12345678; }", frames), kCrc32Mismatch},
+        {"checksum wrong and a frame past the end", buildVbf("h { file_checksum = 0x12345678; }", tooLong),
+         kCrc32Mismatch},
         {"checksum not hexadecimal", buildVbf("h { file_checksum = 0xZZ; }", frames), "stoul"},
         {"checksum beyond 32 bits", buildVbf("h { file_checksum = 0x1@CRC@; }", frames), "stoul"},
         {"frame length past the end", buildVbf(shortHeader, tooLong), exceedsAt(shortHeaderSize)},
@@ -249,6 +272,11 @@ TEST(VbfReader, FindsHeaderEndByBraceCounting)
         {"brace in a comment before the block", "// note {\nh { file_checksum = 0x@CRC@; }\n}"},
         {"closing brace first drives the count negative", "}} {{{ file_checksum = 0x@CRC@; }"},
         {"nested blocks", "h { a { b { } } file_checksum = 0x@CRC@; }"},
+        // The file reader takes the header in pieces of 64 KiB: the end at a piece's last byte, right behind it, and
+        // pieces later.
+        {"header of 65536 bytes", paddedHeader("h { file_checksum = 0x@CRC@; }", 65536, frames)},
+        {"header of 65537 bytes", paddedHeader("h { file_checksum = 0x@CRC@; }", 65537, frames)},
+        {"header of 200000 bytes", paddedHeader("h { file_checksum = 0x@CRC@; }", 200000, frames)},
     };
     for (const Case &c : cases) {
         VbfFile vbf;
@@ -314,6 +342,8 @@ TEST(VbfReader, FailedOpenLeavesObjectAsItWas)
     const Bytes badFrames = vbftest::framesOf({{9, {1}, {}}});
     Bytes truncated = buildVbf("other { file_checksum = 0x@CRC@; }", badFrames);
     truncated.pop_back();  // the CRC-16 is cut; the checksum no longer matches either
+    Bytes badCrcThenCut = vbftest::framesOf({{9, {1}, 0x1234}, {9, {1, 2}, {}}});
+    badCrcThenCut.pop_back();
     struct Case {
         const char *name;
         Bytes file;
@@ -326,6 +356,8 @@ TEST(VbfReader, FailedOpenLeavesObjectAsItWas)
         {"frame past the end",
          buildVbf("other { file_checksum = 0x@CRC@; }", Bytes(badFrames.begin(), badFrames.end() - 1)),
          "Warn. VBF ascii header not contain content length\n"},
+        {"frame past the end behind a bad CRC-16", buildVbf("o { file_checksum = 0x@CRC@; }", badCrcThenCut),
+         "Warn. VBF ascii header not contain content length\nWarn. VBF section at 0x21 CRC16 mismatch\n"},
     };
     for (const Case &c : cases) {
         VbfFile vbf;

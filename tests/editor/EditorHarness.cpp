@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "PicturePreview.h"
+
 EditorHarness::EditorHarness() : window(std::make_unique<MainWindow>())
 {
     window->show();
@@ -47,6 +49,9 @@ QToolButton *EditorHarness::warningsButton() const { return window->findChild<QT
 QPixmap EditorHarness::preview() const
 {
     auto *area = window->findChild<QScrollArea *>();
+    // The picture is decoded in the background: what counts is what shows once that has ended.
+    if (auto *preview = dynamic_cast<clusteredit::PicturePreview *>(area))
+        waitFor([preview] { return !preview->isDecoding(); });
     auto *shown = area ? qobject_cast<QLabel *>(area->widget()) : nullptr;
     return shown ? shown->pixmap(Qt::ReturnByValue) : QPixmap();
 }

@@ -118,7 +118,8 @@ private slots:
         editor.list()->setCurrentRow(picked);
         QVERIFY(editor.waitIdle());
         const Theme::PictureRecord &shown = content.pictures.at(picked);
-        QVERIFY(fixture::showsPixels(editor.preview().toImage(), shown.eif->getRgbaData(), shown.width, shown.height));
+        QVERIFY(fixture::showsPixels(editor.preview().toImage(), content.pictures.picture(picked)->getRgbaData(),
+                                     shown.width, shown.height));
         QCOMPARE(editor.label("label_Width")->text(), QString("Width: %1").arg(shown.width));
         QCOMPARE(editor.progressTexts, progress(kPictures));
         QCOMPARE(editor.status(),
@@ -134,7 +135,8 @@ private slots:
             const QString file =
                 folder + "/" + pathString(Theme::exportRelativePath(entry.second.name, entry.first, ".bmp"));
             QVERIFY2(QFile::exists(file), qPrintable(file));
-            QVERIFY2(rgbaOfBmp(file, entry.second.type) == entry.second.eif->getRgbaData(), qPrintable(file));
+            QVERIFY2(rgbaOfBmp(file, entry.second.type) == content.pictures.picture(entry.first)->getRgbaData(),
+                     qPrintable(file));
         }
         QVERIFY(QFile::exists(folder + "/x_outside.bmp"));
         QVERIFY(QFile::exists(folder + "/abs/y_outside.bmp"));
@@ -181,7 +183,8 @@ private slots:
                 continue;
             const QString file =
                 folder + "/" + pathString(Theme::exportRelativePath(entry.second.name, entry.first, ".bmp"));
-            QVERIFY2(rgbaOfBmp(file, entry.second.type) == entry.second.eif->getRgbaData(), qPrintable(file));
+            QVERIFY2(rgbaOfBmp(file, entry.second.type) == content.pictures.picture(entry.first)->getRgbaData(),
+                     qPrintable(file));
         }
     }
 
@@ -205,7 +208,7 @@ private slots:
         editor.button("pushButton_exportImage")->click();
         QCOMPARE(proposed, pathString(Theme::exportRelativePath(record.name, key, ".bmp").filename()));
         QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Export images | BMP image (*.bmp);;All Files (*)"));
-        QVERIFY(rgbaOfBmp(file, 7) == record.eif->getRgbaData());
+        QVERIFY(rgbaOfBmp(file, 7) == m_content.pictures.picture(record.index)->getRgbaData());
         QCOMPARE(editor.status(), "Exported picture to " + QDir::toNativeSeparators(file));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
         QCOMPARE(editor.dialogs.messages.size(), 1);
@@ -217,8 +220,8 @@ private slots:
         const std::vector<uint8_t> before = testsupport::readFile(fixture::toPath(theme));
         const int key = firstOfType(14);
         const Theme::PictureRecord &record = m_content.pictures.at(key);
-        const std::vector<uint8_t> pixels = fixture::shuffledPixels(record);
-        QVERIFY(pixels != record.eif->getRgbaData());
+        const std::vector<uint8_t> pixels = fixture::shuffledPixels(m_content.pictures, record.index);
+        QVERIFY(pixels != m_content.pictures.picture(record.index)->getRgbaData());
         const QString bmp = path("same.bmp");
         fixture::writeBmp(bmp, record.width, record.height, pixels);
 
@@ -290,8 +293,8 @@ private slots:
     {
         const QString theme = copyOfSample("group.vbf");
         const Theme::PictureRecord &record = m_content.pictures.at(m_grouped);
-        const std::vector<uint8_t> pixels = fixture::shuffledPixels(record);
-        QVERIFY(pixels != record.eif->getRgbaData());
+        const std::vector<uint8_t> pixels = fixture::shuffledPixels(m_content.pictures, record.index);
+        QVERIFY(pixels != m_content.pictures.picture(record.index)->getRgbaData());
         const QString bmp = path("group.bmp");
         fixture::writeBmp(bmp, record.width, record.height, pixels);
 
@@ -311,12 +314,12 @@ private slots:
         QVERIFY(editor.dialogs.unexpected.isEmpty());
 
         const fixture::ThemeContent saved = fixture::load(theme);
-        QVERIFY(saved.pictures.at(m_grouped).eif->getRgbaData() == pixels);
+        QVERIFY(saved.pictures.picture(m_grouped)->getRgbaData() == pixels);
         // The group's colours are the old ones moved around, at most 256: the others stay exact.
         for (int member : m_group)
             if (member != m_grouped)
-                QVERIFY(saved.pictures.at(member).eif->getRgbaData() ==
-                        m_content.pictures.at(member).eif->getRgbaData());
+                QVERIFY(saved.pictures.picture(member)->getRgbaData() ==
+                        m_content.pictures.picture(member)->getRgbaData());
         const std::set<int> group(m_group.begin(), m_group.end());
         for (size_t i = 0; i < saved.archives.size(); ++i)
             if (group.count(int(i)) == 0)
@@ -377,7 +380,7 @@ private slots:
         const QString theme = copyOfSample("failed.vbf");
         const int key = firstOfType(4);
         const Theme::PictureRecord &record = m_content.pictures.at(key);
-        const std::vector<uint8_t> pixels = fixture::shuffledPixels(record);
+        const std::vector<uint8_t> pixels = fixture::shuffledPixels(m_content.pictures, record.index);
         const QString bmp = path("failed.bmp");
         fixture::writeBmp(bmp, record.width, record.height, pixels);
         const std::vector<uint8_t> expectedPixels = rgbaOfBmp(bmp, 4);
@@ -404,7 +407,7 @@ private slots:
         editor.action("actionSave_As")->trigger();
         QVERIFY(editor.waitIdle());
         QCOMPARE(editor.status(), "Saved " + QDir::toNativeSeparators(good));
-        QVERIFY(fixture::load(good).pictures.at(key).eif->getRgbaData() == expectedPixels);
+        QVERIFY(fixture::load(good).pictures.picture(key)->getRgbaData() == expectedPixels);
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 
@@ -413,7 +416,7 @@ private slots:
         const QString theme = copyOfSample("journey.vbf");
         const int key = firstOfType(14);
         const Theme::PictureRecord &record = m_content.pictures.at(key);
-        const std::vector<uint8_t> pixels = fixture::shuffledPixels(record);
+        const std::vector<uint8_t> pixels = fixture::shuffledPixels(m_content.pictures, record.index);
         const QString bmp = path("journey.bmp");
         fixture::writeBmp(bmp, record.width, record.height, pixels);
         {

@@ -35,8 +35,10 @@ ThemeContent load(const QString &path)
         content.sections.push_back(section->data);
         content.crc16Valid.push_back(crc16Ccitt(section->data) == section->crc16);
     }
-    Theme::unpackVBF(vbf, content.pictures,
-                     [&](const std::vector<ImageSection::HeaderRecord> &records) { content.header = records; });
+    // The records refer to the content's own copy of the image section, which lives as long as they do.
+    Theme::unpackImageSection(
+        content.sections.at(1), content.pictures,
+        [&](const std::vector<ImageSection::HeaderRecord> &records) { content.header = records; });
     ImageSection section;
     section.Parse(content.sections.at(1));
     for (int i = 0; i < section.GetItemsCount(ImageSection::ZIP); ++i) {
@@ -111,9 +113,11 @@ void spoilDescriptorWidth(const QString &path, int picture, uint32_t width)
     });
 }
 
-std::vector<uint8_t> shuffledPixels(const Theme::PictureRecord &record)
+std::vector<uint8_t> shuffledPixels(const Theme::PictureMap &pictures, int key)
 {
-    const std::vector<uint8_t> &source = record.eif->getRgbaData();
+    const Theme::PictureRecord &record = pictures.at(key);
+    const std::shared_ptr<const EIF::EifImageBase> picture = pictures.picture(key);
+    const std::vector<uint8_t> &source = picture->getRgbaData();
     const size_t width = record.width;
     const size_t height = record.height;
     std::vector<uint8_t> moved(source.size());

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ImageSection.h"
-#include "PictureRecord.h"
+#include "PictureMap.h"
 
 namespace fixture {
 
@@ -48,7 +48,7 @@ void spoilSectionChecksum(const QString &path, size_t index);
 void spoilDescriptorWidth(const QString &path, int picture, uint32_t width);
 
 // The picture's pixels moved around (rows rotated by half, then mirrored): other content, same colours.
-std::vector<uint8_t> shuffledPixels(const Theme::PictureRecord &record);
+std::vector<uint8_t> shuffledPixels(const Theme::PictureMap &pictures, int key);
 
 // Writes a 32-bit BMP with alpha of the given RGBA pixels.
 void writeBmp(const QString &path, uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba);

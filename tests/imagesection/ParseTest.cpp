@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
+#include "ImageSectionView.h"
 #include "LimitedChild.h"
 
 namespace {
@@ -111,7 +113,34 @@ TEST(ImageSectionParse, RejectsBlobsThatDoNotHoldWhatTheyClaim)
     for (const BadBlob &c : cases) {
         ImageSection section;
         EXPECT_EQ(errorOf<std::runtime_error>([&] { section.Parse(c.blob); }), prefix + c.message) << c.fault;
+        EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSectionView view(c.blob); }), prefix + c.message) << c.fault;
     }
+}
+
+// The view finds what the parse copies, in place: every item's bytes lie inside the blob itself.
+TEST(ImageSectionView, LocatesWhatParseCopiesWithoutCopying)
+{
+    const std::vector<uint8_t> blob = mixedBlob();
+    ImageSection section;
+    section.Parse(blob);
+    const ImageSectionView view(blob);
+    EXPECT_EQ(view.unknownInt(), section.unknownInt);
+    ASSERT_EQ(view.header().size(), 1u);
+    EXPECT_EQ(std::memcmp(view.header().data(), section.header.data(), sizeof(ImageSection::HeaderRecord)), 0);
+    const auto inBlob = [&](ByteView bytes) {
+        return bytes.data() >= blob.data() && bytes.data() + bytes.size() <= blob.data() + blob.size();
+    };
+    ASSERT_EQ(view.images().size(), section.imageSections.size());
+    for (size_t i = 0; i < view.images().size(); ++i) {
+        const ImageSectionView::ItemRef &item = view.images()[i];
+        EXPECT_TRUE(sameItem({ImageSection::ZIP, item.width, item.height, item.type, item.bytes.toVector()},
+                             section.imageSections[i]));
+        EXPECT_TRUE(inBlob(item.bytes));
+    }
+    ASSERT_EQ(view.fonts().size(), 1u);
+    EXPECT_EQ(view.fonts()[0].bytes.toVector(), section.ttfSections[0].data);
+    EXPECT_TRUE(inBlob(view.fonts()[0].bytes));
+    EXPECT_EQ(ImageSectionView::itemBytes(blob, "~mem/0x024000a0-6.zip").toVector(), bytesFromText("second"));
 }
 
 TEST(ImageSectionParse, NameWithoutNulEndsWithItsField)
@@ -229,6 +258,8 @@ TEST(ImageSectionParse, ItemsClaimingFarMoreThanTheBlobAreRefused)
     EXPECT_EQ(
         testsupport::runInLimitedChild(testsupport::ChildLimits::addressSpaceGrowthOf(uint64_t{1} << 30), parseError),
         expected);
+    // The view copies nothing, yet refuses the same blob: reading a section either way fails alike.
+    EXPECT_EQ(errorOf<std::runtime_error>([&] { ImageSectionView view(blob); }), expected);
 }
 
 }  // namespace

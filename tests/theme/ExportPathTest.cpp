@@ -44,11 +44,11 @@ TEST(ExportPath, ExportWritesIntoCreatedSubfolders)
     Theme::PictureRecord record;
     record.index = 2;
     record.name = "../needles/needle_03.eif";
-    record.eif = EIF::EifConverter::makeEif(14);
-    record.eif->setRgbaData(3, 2, rgbaPattern(3, 2, 4));
+    auto picture = EIF::EifConverter::makeEif(14);
+    picture->setRgbaData(3, 2, rgbaPattern(3, 2, 4));
     for (const char *extension : {".bmp", ".png"}) {
         SCOPED_TRACE(extension);
-        const std::filesystem::path written = Theme::exportPicture(record, dir.path() / "out", extension);
+        const std::filesystem::path written = Theme::exportPicture(record, *picture, dir.path() / "out", extension);
         EXPECT_EQ(written, dir.path() / "out" / "needles" / (std::string("needle_03") + extension));
         auto back = EIF::EifConverter::makeEif(14);
         if (std::string(extension) == ".png") {
@@ -56,10 +56,12 @@ TEST(ExportPath, ExportWritesIntoCreatedSubfolders)
         } else {
             back->loadBmp(written);
         }
-        EXPECT_EQ(back->getRgbaData(), record.eif->getRgbaData());
+        EXPECT_EQ(back->getRgbaData(), picture->getRgbaData());
     }
-    record.eif.reset();
-    EXPECT_THROW(Theme::exportPicture(record, dir.path(), ".bmp"), std::runtime_error);
+    // A record with neither archive nor replacement has no picture to export.
+    Theme::PictureMap pictures;
+    pictures.emplace(2, std::move(record));
+    EXPECT_EQ(testsupport::errorOf<std::runtime_error>([&] { pictures.picture(2); }), "Picture 2 is not decoded");
 }
 
 // Names that meet in one export file: the export leaves the last picture in it, so that picture owns it.

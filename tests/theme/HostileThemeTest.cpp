@@ -42,9 +42,8 @@ const std::filesystem::path &hugePng()
 
 std::string decodeError(const std::vector<uint8_t> &archive, int index, std::string *name = nullptr)
 {
-    Theme::PictureRecord record;
     try {
-        Theme::decodePicture(archive, index, record);
+        Theme::decodePicture(archive, index);
     } catch (const Theme::PictureError &e) {
         EXPECT_EQ(e.index, index);
         if (name) {
@@ -92,8 +91,9 @@ TEST(HostileTheme, UnpackStopsAtTheHugePicture)
     std::vector<ImageSection::Item> items(8, imageItem(zipOf(good, "g.eif"), good));
     items[5] = {ImageSection::ZIP, 65535, 4096, 4, hugeArchive()};
     Theme::PictureMap map;
+    const std::vector<uint8_t> blob = sectionBlob(items);
     try {
-        Theme::unpackImageSection(sectionBlob(items), map, {});
+        Theme::unpackImageSection(blob, map, {});
         ADD_FAILURE() << "no error";
     } catch (const Theme::PictureError &e) {
         EXPECT_EQ(e.index, 5);

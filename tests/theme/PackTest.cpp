@@ -1,9 +1,11 @@
 #include "EifConverter.h"
 #include "PictureArchive.h"
+#include "ThemeOpen.h"
 #include "ThemePack.h"
 #include "ThemeReplace.h"
 #include "ThemeTestSupport.h"
 #include "ThemeUnpack.h"
+#include "VbfImageSection.h"
 
 #include <gtest/gtest.h>
 
@@ -63,19 +65,17 @@ protected:
     }
 
     // Opens the written file from disk and unpacks it.
-    Theme::PictureMap reopen(const std::filesystem::path &file, ImageSection *section = nullptr)
+    Theme::OpenedTheme reopen(const std::filesystem::path &file, ImageSection *section = nullptr)
     {
-        VbfFile saved;
-        saved.OpenFile(file);
-        Theme::PictureMap map;
-        Theme::unpackVBF(saved, map, [&](const auto &records) { EXPECT_EQ(records[0].x, 321u); });
+        Theme::OpenedTheme saved = Theme::openTheme(file);
+        EXPECT_EQ(saved.header[0].x, 321u);
         if (section) {
-            std::vector<uint8_t> blob;
-            saved.GetSectionRaw(1, blob);
-            section->Parse(blob);
+            *section = Theme::readImageSection(saved.vbf);
         }
-        return map;
+        return saved;
     }
+
+    std::vector<uint8_t> pixelsOf(int key) const { return pictures.picture(key)->getRgbaData(); }
 
     const std::vector<uint8_t> &originalArchive(int key) const { return archives[size_t(key)]; }
 
@@ -111,8 +111,9 @@ TEST_F(PackTest, WritesReplacedPicturesAndTheirPaletteGroups)
     replace(2, 12);  // 32-bit
     replace(3, 13);  // group A
     replace(5, 14);  // group A again: the group is still written once
-    const std::vector<uint8_t> newThree = pictures.at(3).eif->getRgbaData();
-    const std::vector<uint8_t> oldOne = pictures.at(1).eif->getRgbaData();
+    const std::vector<uint8_t> newThree = pixelsOf(3);
+    const std::vector<uint8_t> oldOne = pixelsOf(1);
+    const std::vector<uint8_t> newTwo = pixelsOf(2);
 
     pack(dir / "out.vbf");
 
@@ -125,17 +126,29 @@ TEST_F(PackTest, WritesReplacedPicturesAndTheirPaletteGroups)
     }
 
     ImageSection section;
-    const Theme::PictureMap saved = reopen(dir / "out.vbf", &section);
+    const Theme::OpenedTheme reopened = reopen(dir / "out.vbf", &section);
+    const Theme::PictureMap &saved = reopened.pictures;
     EXPECT_EQ(section.imageSections[0].data, originalArchive(0));
-    EXPECT_EQ(saved.at(3).eif->getRgbaData(), newThree);  // at most 256 colours: the shared palette is exact
-    EXPECT_EQ(saved.at(1).eif->getRgbaData(), oldOne);
-    EXPECT_EQ(saved.at(2).eif->getRgbaData(), pictures.at(2).eif->getRgbaData());
+    EXPECT_EQ(saved.picture(3)->getRgbaData(), newThree);  // at most 256 colours: the shared palette is exact
+    EXPECT_EQ(saved.picture(1)->getRgbaData(), oldOne);
+    EXPECT_EQ(saved.picture(2)->getRgbaData(), newTwo);
     EXPECT_NE(saved.at(1).paletteCrc, 0);
     EXPECT_EQ(saved.at(1).paletteCrc, saved.at(3).paletteCrc);
     EXPECT_EQ(saved.at(1).paletteCrc, saved.at(5).paletteCrc);
     EXPECT_EQ(saved.at(4).paletteCrc, saved.at(6).paletteCrc);
     EXPECT_NE(saved.at(1).paletteCrc, saved.at(4).paletteCrc);
     EXPECT_EQ(saved.at(5).name, "needles/n3.eif");
+
+    // The records now follow the file: their archives are those of the new section 1, the replacements are dropped,
+    // and the palette checksums are the new ones.
+    const ImageSection held = Theme::readImageSection(vbf);
+    for (const auto &[key, record] : pictures) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(record.replacement);
+        EXPECT_EQ(record.archive.toVector(), held.imageSections[size_t(key)].data);
+        EXPECT_EQ(record.paletteCrc, saved.at(key).paletteCrc);
+        EXPECT_EQ(pixelsOf(key), saved.picture(key)->getRgbaData());
+    }
 }
 
 TEST_F(PackTest, SinglePictureOutsideGroupsEmitsNoProgress)
@@ -151,17 +164,25 @@ TEST_F(PackTest, FailedSaveKeepsTheReplacements)
 {
     replace(4, 31);
     replace(0, 32);
+    const std::vector<uint8_t> newFour = pixelsOf(4);
+    const std::vector<uint8_t> sectionBefore = vbf.sections[1]->data;
+    const std::string headerBefore = vbf.asciiHeader;
     EXPECT_ANY_THROW(pack(dir / "missing" / "out.vbf"));
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
     EXPECT_TRUE(pictures.at(4).replaced);
     EXPECT_TRUE(pictures.at(0).replaced);
     EXPECT_FALSE(pictures.at(6).replaced);
+    // The file object is as it was, and the records still read their archives from it.
+    EXPECT_EQ(vbf.sections[1]->data, sectionBefore);
+    EXPECT_EQ(vbf.asciiHeader, headerBefore);
+    EXPECT_EQ(pictures.at(6).archive.toVector(), originalArchive(6));
+    EXPECT_EQ(pixelsOf(4), newFour);
 
     debug.clear();
     pack(dir / "out.vbf");
     EXPECT_EQ(debug, (std::vector<std::string>{"Replace eif mono.eif", "Replace eif b1.eif", "Replace eif b2.eif"}));
     EXPECT_FALSE(pictures.at(4).replaced);
-    EXPECT_EQ(reopen(dir / "out.vbf").at(4).eif->getRgbaData(), pictures.at(4).eif->getRgbaData());
+    EXPECT_EQ(reopen(dir / "out.vbf").pictures.picture(4)->getRgbaData(), newFour);
 }
 
 TEST_F(PackTest, FileWithoutImageSection)

@@ -73,7 +73,7 @@ TEST(ExportAllPictures, GoesOnAfterFailuresAndListsThem)
         addRecord(pictures, decodedRecord(4, tooLong + ".eif", 3, 3, 5));       // name too long for the file system
         addRecord(pictures, decodedRecord(5, "icons/ok.eif", 5, 1, 6));
         Theme::PictureRecord undecoded = decodedRecord(6, "gone.eif", 1, 1, 7);
-        undecoded.eif.reset();
+        undecoded.replacement.reset();
         addRecord(pictures, std::move(undecoded));
         addRecord(pictures, decodedRecord(7, "last.eif", 1, 2, 8));
 
@@ -94,7 +94,7 @@ TEST(ExportAllPictures, GoesOnAfterFailuresAndListsThem)
         for (int written : {1, 2, 5, 7}) {
             const auto &record = pictures.at(written);
             EXPECT_EQ(rgbaOfFile(folder / Theme::exportRelativePath(record.name, written, extension)),
-                      record.eif->getRgbaData())
+                      record.replacement->getRgbaData())
                 << written;
         }
         std::vector<std::pair<int, int>> expected;
@@ -127,7 +127,7 @@ protected:
         addRecord(pictures, decodedRecord(6, "broken.eif", 3, 2, 7));
         addRecord(pictures, decodedRecord(7, "missing.eif", 3, 2, 8));
 
-        saveImage(folder() / "same.bmp", 3, 2, pictures.at(0).eif->getRgbaData());
+        saveImage(folder() / "same.bmp", 3, 2, pictures.at(0).replacement->getRgbaData());
         saveImage(folder() / "edited.bmp", 3, 2, rgbaPattern(3, 2, 20));
         saveImage(folder() / "both.bmp", 3, 2, rgbaPattern(3, 2, 21));
         saveImage(folder() / "both.png", 3, 2, rgbaPattern(3, 2, 22));
@@ -147,7 +147,7 @@ private:
 // The summary counts every picture once and nothing of the theme changes before the replacements are applied.
 TEST_F(ReadPictureFolder, SummarisesReplacedUnchangedAndFailedFiles)
 {
-    const EIF::EifImageBase *before = pictures.at(1).eif.get();
+    const EIF::EifImageBase *before = pictures.at(1).replacement.get();
     int calls = 0;
     Theme::FolderImport import = Theme::readPictureFolder(pictures, folder(), [&calls](int i, int n) {
         EXPECT_EQ(i, calls++);
@@ -179,7 +179,7 @@ TEST_F(ReadPictureFolder, SummarisesReplacedUnchangedAndFailedFiles)
     EXPECT_EQ(import.failures[1].file, folder() / "broken.png");
     EXPECT_FALSE(import.failures[1].message.empty());
 
-    EXPECT_EQ(pictures.at(1).eif.get(), before);
+    EXPECT_EQ(pictures.at(1).replacement.get(), before);
     for (const auto &entry : pictures) {
         EXPECT_FALSE(entry.second.replaced) << entry.first;
     }
@@ -189,8 +189,8 @@ TEST_F(ReadPictureFolder, SummarisesReplacedUnchangedAndFailedFiles)
         const bool isReplaced = entry.first == 1 || entry.first == 2 || entry.first == 4;
         EXPECT_EQ(entry.second.replaced, isReplaced) << entry.first;
     }
-    EXPECT_EQ(pictures.at(2).eif->getRgbaData(), rgbaPattern(3, 2, 22));
-    EXPECT_EQ(pictures.at(3).eif->getRgbaData(), rgbaPattern(4, 3, 4));
+    EXPECT_EQ(pictures.at(2).replacement->getRgbaData(), rgbaPattern(3, 2, 22));
+    EXPECT_EQ(pictures.at(3).replacement->getRgbaData(), rgbaPattern(4, 3, 4));
 }
 
 TEST_F(ReadPictureFolder, RefusesWhatDoesNotApply)
@@ -208,8 +208,8 @@ TEST_F(ReadPictureFolder, RefusesWhatDoesNotApply)
     EXPECT_FALSE(other.at(1).replaced) << "nothing applied when one replacement does not fit";
 
     Theme::applyPictureReplacements(pictures, import.replacements);
-    const EIF::EifImageBase *applied = pictures.at(1).eif.get();
+    const EIF::EifImageBase *applied = pictures.at(1).replacement.get();
     EXPECT_EQ(errorOf([&] { Theme::applyPictureReplacements(pictures, import.replacements); }),
               "Replacement for picture 1 does not apply");
-    EXPECT_EQ(pictures.at(1).eif.get(), applied);
+    EXPECT_EQ(pictures.at(1).replacement.get(), applied);
 }

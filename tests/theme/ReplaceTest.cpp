@@ -17,8 +17,9 @@ Theme::PictureRecord recordOf(int type, uint16_t width, uint16_t height)
     record.width = width;
     record.height = height;
     record.paletteCrc = type == 7 ? 0x1234 : 0;
-    record.eif = EIF::EifConverter::makeEif(type);
-    record.eif->setRgbaData(width, height, rgbaPattern(width, height, 1));
+    std::unique_ptr<EIF::EifImageBase> picture = EIF::EifConverter::makeEif(type);
+    picture->setRgbaData(width, height, rgbaPattern(width, height, 1));
+    record.replacement = std::move(picture);
     return record;
 }
 
@@ -45,10 +46,10 @@ TEST(Replace, LoadsAnImageOfTheSameSizeIntoTheRecordsType)
             Theme::PictureRecord record = recordOf(type, 5, 4);
             Theme::ReplacePicture(record, dir / file);
             EXPECT_TRUE(record.replaced);
-            EXPECT_EQ(record.eif->getType(), type);
+            EXPECT_EQ(record.replacement->getType(), type);
             auto expected = EIF::EifConverter::makeEif(type);
             expected->setRgbaData(5, 4, rgbaPattern(5, 4, 9));
-            EXPECT_EQ(record.eif->getRgbaData(), expected->getRgbaData());
+            EXPECT_EQ(record.replacement->getRgbaData(), expected->getRgbaData());
             EXPECT_EQ(record.paletteCrc, type == 7 ? 0x1234 : 0);  // group membership stays as unpacked
             EXPECT_EQ(record.width, 5);
             EXPECT_EQ(record.name, "r.eif");
@@ -74,8 +75,8 @@ TEST(Replace, FailureLeavesTheRecordAsItWas)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         Theme::PictureRecord record = recordOf(7, 5, 4);
-        const EIF::EifImageBase *before = record.eif.get();
-        const std::vector<uint8_t> pixels = record.eif->getRgbaData();
+        const EIF::EifImageBase *before = record.replacement.get();
+        const std::vector<uint8_t> pixels = record.replacement->getRgbaData();
         try {
             Theme::ReplacePicture(record, dir / c.file);
             ADD_FAILURE() << "accepted";
@@ -85,7 +86,7 @@ TEST(Replace, FailureLeavesTheRecordAsItWas)
             }
         }
         EXPECT_FALSE(record.replaced);
-        EXPECT_EQ(record.eif.get(), before);
-        EXPECT_EQ(record.eif->getRgbaData(), pixels);
+        EXPECT_EQ(record.replacement.get(), before);
+        EXPECT_EQ(record.replacement->getRgbaData(), pixels);
     }
 }

@@ -2,7 +2,7 @@
 #include "EifHeader.h"
 #include "LimitedChild.h"
 #include "PictureArchive.h"
-#include "PictureRecord.h"
+#include "PictureMap.h"
 #include "TestFiles.h"
 #include "ThemeTestSupport.h"
 #include "ThemeUnpack.h"
@@ -87,7 +87,8 @@ TEST(SampleTheme, DefaultSampleIsARealisticValidTheme)
         inFolders += record.name.find('/') != std::string::npos;
         large += record.width * record.height >= 400 * 240;
         small += record.width <= 16 && record.height <= 16;
-        const std::vector<uint8_t> &rgba = record.eif->getRgbaData();
+        const auto picture = pictures.picture(key);
+        const std::vector<uint8_t> &rgba = picture->getRgbaData();
         bool partial = false;
         for (size_t i = 3; i < rgba.size() && !partial; i += 4) {
             partial = rgba[i] > 0 && rgba[i] < 255;

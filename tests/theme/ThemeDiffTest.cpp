@@ -108,10 +108,7 @@ std::optional<Theme::ThemeDiffError> compareError(const ThemeParts &partsA, cons
 // what() of decodePicture's error for `archive`.
 std::string decodeError(const std::vector<uint8_t> &archive)
 {
-    return testsupport::errorOf<std::runtime_error>([&] {
-        Theme::PictureRecord record;
-        Theme::decodePicture(archive, 0, record);
-    });
+    return testsupport::errorOf<std::runtime_error>([&] { Theme::decodePicture(archive, 0); });
 }
 
 // Whether nothing but `part` differs; the other parts must stay empty.

@@ -74,8 +74,9 @@ Theme::PictureRecord decodedRecord(int index, const std::string &name, uint16_t 
     record.type = EIF::EIF_TYPE_SUPERCOLOR;
     record.width = width;
     record.height = height;
-    record.eif = EIF::EifConverter::makeEif(record.type);
-    record.eif->setRgbaData(width, height, rgbaPattern(width, height, seed));
+    std::unique_ptr<EIF::EifImageBase> picture = EIF::EifConverter::makeEif(record.type);
+    picture->setRgbaData(width, height, rgbaPattern(width, height, seed));
+    record.replacement = std::move(picture);
     return record;
 }
 

@@ -2,7 +2,7 @@
 // Small fixtures for the theme-core tests: pictures, archives, image sections and VBF objects built in memory.
 
 #include "ImageSection.h"
-#include "PictureRecord.h"
+#include "PictureMap.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "VbfFile.h"
@@ -28,7 +28,8 @@ std::vector<uint8_t> eifOf(int type, uint32_t width, uint32_t height, const std:
 // A type-7 EIF stream with the given palette block and all pixels index 0, alpha 255.
 std::vector<uint8_t> eif16WithPalette(uint32_t width, uint32_t height, const std::vector<uint8_t> &palette);
 
-// A decoded type-14 record of width x height pixels (rgbaPattern with `seed`), as the unpack would leave it.
+// A type-14 record of width x height pixels (rgbaPattern with `seed`) whose picture is held in memory, as a
+// replacement is (not marked replaced, without an archive).
 Theme::PictureRecord decodedRecord(int index, const std::string &name, uint16_t width, uint16_t height, uint32_t seed);
 
 // A picture archive written by our own writer.

@@ -64,6 +64,7 @@ TEST(Unpack, FillsOneRecordPerPictureAndHandsOutTheHeaderFirst)
     ASSERT_EQ(header.size(), 2u);
     EXPECT_EQ(header[1].width, 30u);
     ASSERT_EQ(map.size(), pictures.size());
+    EXPECT_EQ(map.cache().count(), 0u);  // every picture was decoded to check it, and dropped
     const uint16_t group = crc16Ccitt(palette(3));
     const struct {
         uint8_t type;
@@ -78,12 +79,18 @@ TEST(Unpack, FillsOneRecordPerPictureAndHandsOutTheHeaderFirst)
         EXPECT_EQ(record.width, expected[i].width);
         EXPECT_EQ(record.height, expected[i].height);
         EXPECT_FALSE(record.replaced);
-        ASSERT_TRUE(record.eif);
-        EXPECT_EQ(record.eif->getEifData(), pictures[size_t(i)].eif);
-        EXPECT_EQ(record.eif->getRgbaData().size(), size_t(record.width) * record.height * 4);
+        EXPECT_FALSE(record.replacement);
+        // The archive stays where the section holds it.
+        const std::vector<uint8_t> &section = vbf.sections[1]->data;
+        EXPECT_TRUE(record.archive.data() >= section.data() &&
+                    record.archive.data() + record.archive.size() <= section.data() + section.size());
+        const auto picture = map.picture(i);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->getEifData(), pictures[size_t(i)].eif);
+        EXPECT_EQ(picture->getRgbaData().size(), size_t(record.width) * record.height * 4);
         EXPECT_EQ(record.paletteCrc, expected[i].paletteCrc);
     }
-    EXPECT_EQ(map.at(2).eif->getRgbaData(), rgba);
+    EXPECT_EQ(map.picture(2)->getRgbaData(), rgba);
 }
 
 TEST(Unpack, EmptyImageListGivesNoProgress)
@@ -154,8 +161,9 @@ TEST(Unpack, FirstFailingPictureDecidesTheError)
         items[23].data = c.archive;
         items[31].data = {'l', 'a', 't', 'e', 'r'};
         Theme::PictureMap map;
+        const std::vector<uint8_t> blob = sectionBlob(items);
         try {
-            Theme::unpackImageSection(sectionBlob(items), map, {});
+            Theme::unpackImageSection(blob, map, {});
             ADD_FAILURE() << "no error";
         } catch (const Theme::PictureError &e) {
             EXPECT_EQ(e.what(), c.message);
@@ -174,9 +182,12 @@ TEST(Unpack, DecodedCallbackSeesEveryPicture)
     std::vector<ImageSection::Item> items(30, imageItem(zipOf(good, "g.eif"), good));
     std::vector<int> seen(30, 0);
     Theme::PictureMap map;
-    Theme::unpackImageSection(sectionBlob(items), map, {}, {}, [&](const Theme::PictureRecord &record) {
-        seen[size_t(record.index)] += record.eif ? 1 : 100;  // distinct slots: no lock needed
-    });
+    const std::vector<uint8_t> blob = sectionBlob(items);
+    Theme::unpackImageSection(blob, map, {}, {},
+                              [&](const Theme::PictureRecord &record, const EIF::EifImageBase &picture) {
+                                  // distinct slots: no lock needed
+                                  seen[size_t(record.index)] += picture.getRgbaData().size() == 16 ? 1 : 100;
+                              });
     EXPECT_EQ(seen, std::vector<int>(30, 1));
 }
 
@@ -187,7 +198,8 @@ TEST(Unpack, ProgressCallbackCanStopTheUnpack)
     const std::vector<uint8_t> good = eifOf(4, 2, 2, rgbaPattern(2, 2, 1));
     std::vector<ImageSection::Item> items(50, imageItem(zipOf(good, "g.eif"), good));
     Theme::PictureMap map;
-    EXPECT_THROW(Theme::unpackImageSection(sectionBlob(items), map, {},
+    const std::vector<uint8_t> blob = sectionBlob(items);
+    EXPECT_THROW(Theme::unpackImageSection(blob, map, {},
                                            [](int current, int) {
                                                if (current == 10) {
                                                    throw std::runtime_error("cancelled");
