@@ -1,7 +1,11 @@
 #include "PicturePreview.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLabel>
+
+#include "DroppedFile.h"
 
 namespace clusteredit {
 
@@ -12,6 +16,9 @@ PicturePreview::PicturePreview(QWidget *parent) : QScrollArea(parent), m_label(n
     setSizePolicy(policy);
     setAlignment(Qt::AlignCenter);
     setWidget(m_label);
+    // Drops land on the viewport, which hands them to the handlers below.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 void PicturePreview::showPicture(const Theme::PictureRecord &record)
@@ -29,6 +36,34 @@ void PicturePreview::clear()
 void PicturePreview::forget(int index) { m_pixmaps.erase(index); }
 
 void PicturePreview::forgetAll() { m_pixmaps.clear(); }
+
+void PicturePreview::setAcceptsImages(bool accept) { m_acceptsImages = accept; }
+
+QString PicturePreview::acceptedImage(const QMimeData *data) const
+{
+    return m_acceptsImages ? droppedFile(data, {"bmp", "png"}) : QString();
+}
+
+void PicturePreview::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event); }
+
+void PicturePreview::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptedImage(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void PicturePreview::dropEvent(QDropEvent *event)
+{
+    const QString path = acceptedImage(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit imageDropped(path);
+}
 
 QPixmap PicturePreview::pixmapOf(const Theme::PictureRecord &record)
 {

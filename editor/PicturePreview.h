@@ -1,6 +1,7 @@
 #pragma once
 // The preview of the selected picture: shown at its natural size, centred, with scroll bars when it is larger than
 // the view. Display pixmaps are made on first display, on the GUI thread, and kept until the picture changes.
+// While image drops are accepted, one BMP or PNG file dropped onto it is handed on (imageDropped).
 
 #include <QPixmap>
 #include <QScrollArea>
@@ -10,10 +11,13 @@
 #include "PictureRecord.h"
 
 class QLabel;
+class QMimeData;
 
 namespace clusteredit {
 
 class PicturePreview : public QScrollArea {
+    Q_OBJECT
+
 public:
     explicit PicturePreview(QWidget *parent = nullptr);
 
@@ -25,11 +29,25 @@ public:
     void forget(int index);
     void forgetAll();
 
+    // Whether a dropped image file is taken; anything else dropped goes on to the parent widgets.
+    void setAcceptsImages(bool accept);
+
+signals:
+    void imageDropped(const QString &path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     QPixmap pixmapOf(const Theme::PictureRecord &record);
+    // The image file the drag carries, empty when it is not one this preview takes now.
+    QString acceptedImage(const QMimeData *data) const;
 
     QLabel *m_label;
     std::map<int, QPixmap> m_pixmaps;  // by picture index
+    bool m_acceptsImages = false;
 };
 
 }  // namespace clusteredit
