@@ -77,6 +77,7 @@ const char *const kStatusNoFile = "No file selected";
 const char *const kStatusDone = "Done";
 const char *const kBmpExtension = ".bmp";
 const char *const kVbfExtension = "vbf";
+const int kListShare = 1000;
 
 using Place = EditorSettings::Place;
 
@@ -112,8 +113,11 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
 
     m_preview = new PicturePreview(this);
     ui->splitter_images->addWidget(m_preview);
+    // A third for the list and two for the preview, also as the window grows; the splitter alone would size them
+    // by their hints and leave the preview a strip.
     ui->splitter_images->setStretchFactor(0, 3);
     ui->splitter_images->setStretchFactor(1, 6);
+    ui->splitter_images->setSizes({kListShare, 2 * kListShare});
     setAcceptDrops(true);
 
     connectHandlers();
@@ -636,8 +640,13 @@ void MainWindow::cellValueEntered(const QModelIndex &index, const QString &text)
     const QString refusal = HeaderObjectsModel::checkValue(index.column(), text, value);
     if (!refusal.isEmpty()) {
         ui->label_Status->setText(refusal);
+        m_cellRefusal = refusal;
         return;
     }
+    // The reason for an earlier refusal no longer holds once a value went in.
+    if (!m_cellRefusal.isEmpty() && ui->label_Status->text() == m_cellRefusal)
+        ui->label_Status->setText(kStatusDone);
+    m_cellRefusal.clear();
     const quint32 before = model.value(index.row(), index.column());
     if (value != before)
         m_document.undoStack().push(new EditObjectCommand(model, index.row(), index.column(), before, value));

@@ -159,4 +159,5 @@ private:
     PendingExit m_pendingExit = PendingExit::None;
     // The list selection changed while a task ran; the preview catches up when the task has ended.
     bool m_selectionPending = false;
+    QString m_cellRefusal;  // the status text of the last refused cell value, until a value is taken
 };

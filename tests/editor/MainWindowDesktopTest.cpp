@@ -303,6 +303,11 @@ private slots:
         QCOMPARE(editor.cell(4, column), value);
         QVERIFY(!editor.window->isWindowModified());
         QVERIFY(!editor.action("actionUndo")->isEnabled());
+
+        // A value taken afterwards ends the explanation.
+        QVERIFY(editor.editCell(4, column, "7"));
+        QCOMPARE(editor.status(), QString("Done"));
+        QCOMPARE(editor.cell(4, column), QString("7"));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 
