@@ -424,6 +424,11 @@ void MainWindow::finishTask()
 
 void MainWindow::reportProgress(int current, int total) { emit progressChanged(QPoint(current, total)); }
 
+Theme::ProgressFn MainWindow::taskProgress()
+{
+    return [this](int current, int total) { reportProgress(current, total); };
+}
+
 // ---- Open ---------------------------------------------------------------------------------------------------------
 
 void MainWindow::slotOpen()
@@ -453,9 +458,9 @@ void MainWindow::startOpen(const QString &path)
             OpenOutcome outcome;
             outcome.error = messageOf([&] {
                 try {
-                    outcome.theme = std::make_shared<Theme::OpenedTheme>(Theme::openTheme(
-                        toPath(path), [this](int current, int total) { reportProgress(current, total); },
-                        [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
+                    outcome.theme = std::make_shared<Theme::OpenedTheme>(
+                        Theme::openTheme(toPath(path), taskProgress(),
+                                         [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
                 } catch (const Theme::PictureError &error) {
                     throw openedPictureError(error, path);
                 }
@@ -666,8 +671,7 @@ void MainWindow::exportAllClicked()
             ExportOutcome outcome;
             outcome.error = messageOf([&] {
                 outcome.summary =
-                    Theme::exportAllPictures(m_document.pictures(), toPath(folder), kBmpExtension,
-                                             [this](int current, int total) { reportProgress(current, total); });
+                    Theme::exportAllPictures(m_document.pictures(), toPath(folder), kBmpExtension, taskProgress());
             });
             return outcome;
         },
@@ -804,8 +808,7 @@ void MainWindow::importFolderClicked()
             FolderImportOutcome outcome;
             outcome.error = messageOf([&] {
                 outcome.import = std::make_shared<Theme::FolderImport>(
-                    Theme::readPictureFolder(m_document.pictures(), toPath(folder),
-                                             [this](int current, int total) { reportProgress(current, total); }));
+                    Theme::readPictureFolder(m_document.pictures(), toPath(folder), taskProgress()));
             });
             return outcome;
         },
@@ -887,7 +890,7 @@ void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
     ui->label_Status->setText("Saving...");
     runTask<SaveOutcome>(
         [this, path, records] {
-            const Theme::ProgressFn progress = [this](int current, int total) { reportProgress(current, total); };
+            const Theme::ProgressFn progress = taskProgress();
             Theme::LogSink log;
             log.warning = [](const std::string &line) { qWarning("%s", line.c_str()); };
             log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };

@@ -14,6 +14,7 @@
 
 #include "EditorSettings.h"
 #include "PictureRecord.h"
+#include "Progress.h"
 #include "TaskRunner.h"
 #include "ThemeDocument.h"
 
@@ -99,6 +100,8 @@ private:
     void runTask(std::function<Result()> work, std::function<void(const Result &)> finished);
     void finishTask();
     void reportProgress(int current, int total);
+    // A progress function for a task's work: it reports through reportProgress from any thread.
+    Theme::ProgressFn taskProgress();
 
     // Reads and unpacks `path` in the background into a new theme, which becomes the document only on success.
     void startOpen(const QString &path);

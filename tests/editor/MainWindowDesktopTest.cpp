@@ -185,10 +185,7 @@ private slots:
         const QString theme = copyOfSample("dropped.vbf");
         const QString other = copyOfSample("other.vbf");
         // A 32-bit picture, which shows a BMP's pixels unchanged.
-        int key = -1;
-        for (const auto &entry : m_content.pictures)
-            if (entry.second.type == 14 && key < 0)
-                key = entry.first;
+        const int key = fixture::firstOfType(m_content, 14);
         QVERIFY(key >= 0);
         const Theme::PictureRecord &record = m_content.pictures.at(key);
         const QString bmp = path("dropped.bmp");
