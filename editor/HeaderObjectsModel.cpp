@@ -5,6 +5,7 @@
 namespace {
 
 constexpr int kColumnCount = 11;
+constexpr int kFirstByteColumn = 4;
 
 const char *const kColumnTitles[kColumnCount] = {"Width",     "Height", "X", "Y", "Type",   "Z index",
                                                  "Intensity", "R",      "G", "B", "Palette"};
@@ -23,6 +24,11 @@ bool toUInt32(const QVariant &value, quint32 &out)
         return false;
     out = quint32(number);
     return true;
+}
+
+quint32 maximumOf(int column)
+{
+    return column < kFirstByteColumn ? std::numeric_limits<quint32>::max() : std::numeric_limits<quint8>::max();
 }
 
 uint32_t *wideField(ImageSection::HeaderRecord &record, int column)
@@ -62,13 +68,12 @@ int HeaderObjectsModel::columnCount(const QModelIndex &) const { return kColumnC
 
 QVariant HeaderObjectsModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || index.row() < 0 || size_t(index.row()) >= m_lines.size() || index.column() < 0 ||
-        index.column() >= kColumnCount)
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return QVariant();
-    ImageSection::HeaderRecord record = m_lines[size_t(index.row())];
-    if (const uint32_t *wide = wideField(record, index.column()))
-        return QVariant(uint(*wide));
-    return QVariant(int(*byteField(record, index.column())));
+    const quint32 field = value(index.row(), index.column());
+    if (role == Qt::EditRole)
+        return QString::number(field);
+    return index.column() < kFirstByteColumn ? QVariant(uint(field)) : QVariant(int(field));
 }
 
 bool HeaderObjectsModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -76,17 +81,9 @@ bool HeaderObjectsModel::setData(const QModelIndex &index, const QVariant &value
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
     quint32 number = 0;
-    if (!toUInt32(value, number))
+    if (!checkValue(index.column(), value, number).isEmpty())
         return false;
-    auto &record = m_lines[size_t(index.row())];
-    if (uint32_t *wide = wideField(record, index.column())) {
-        *wide = number;
-        return true;
-    }
-    uint8_t *narrow = byteField(record, index.column());
-    if (narrow == nullptr || number > 255)
-        return false;
-    *narrow = uint8_t(number);
+    setValue(index.row(), index.column(), number);
     return true;
 }
 
@@ -96,14 +93,30 @@ QVariant HeaderObjectsModel::headerData(int section, Qt::Orientation orientation
         return QVariant();
     if (orientation == Qt::Vertical)
         return section + 1;
-    if (section < 0 || section >= kColumnCount)
-        return QString();
-    return QString::fromLatin1(kColumnTitles[section]);
+    return columnTitle(section);
 }
 
 Qt::ItemFlags HeaderObjectsModel::flags(const QModelIndex &index) const
 {
     return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+}
+
+quint32 HeaderObjectsModel::value(int row, int column) const
+{
+    ImageSection::HeaderRecord record = m_lines.at(size_t(row));
+    if (const uint32_t *wide = wideField(record, column))
+        return *wide;
+    return *byteField(record, column);
+}
+
+void HeaderObjectsModel::setValue(int row, int column, quint32 value)
+{
+    ImageSection::HeaderRecord &record = m_lines.at(size_t(row));
+    if (uint32_t *wide = wideField(record, column))
+        *wide = value;
+    else
+        *byteField(record, column) = uint8_t(value);
+    emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole, Qt::EditRole});
 }
 
 void HeaderObjectsModel::importLines(const std::vector<ImageSection::HeaderRecord> &records)
@@ -114,3 +127,21 @@ void HeaderObjectsModel::importLines(const std::vector<ImageSection::HeaderRecor
 }
 
 const std::vector<ImageSection::HeaderRecord> &HeaderObjectsModel::exportLines() const { return m_lines; }
+
+QString HeaderObjectsModel::columnTitle(int column)
+{
+    if (column < 0 || column >= kColumnCount)
+        return QString();
+    return QString::fromLatin1(kColumnTitles[column]);
+}
+
+QString HeaderObjectsModel::checkValue(int column, const QVariant &value, quint32 &number)
+{
+    if (column < 0 || column >= kColumnCount)
+        return QString("Column %1 does not exist").arg(column);
+    quint32 parsed = 0;
+    if (!toUInt32(value, parsed) || parsed > maximumOf(column))
+        return QString("%1 must be a whole number from 0 to %2").arg(columnTitle(column)).arg(maximumOf(column));
+    number = parsed;
+    return QString();
+}

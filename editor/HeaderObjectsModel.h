@@ -1,7 +1,9 @@
 #pragma once
-// The objects table of the open image section: one row per header record, eleven editable columns.
+// The objects table of the open image section: one row per header record, eleven editable columns. Every change
+// (a cell, a new set of records) is announced to the views (dataChanged, modelReset).
 
 #include <QAbstractTableModel>
+#include <QString>
 #include <vector>
 
 #include "ImageSection.h"
@@ -17,21 +19,35 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     // Always 11.
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    // Display role only: the field of the cell (unsigned for columns 0-3, int for 4-10); invalid
-    // otherwise, so an editor opens empty.
+    // Display role: the field of the cell (unsigned for columns 0-3, int for 4-10). Edit role: the same value as
+    // text, so that a cell's editor is a line edit that starts with the value and takes any text, which checkValue
+    // then judges. Invalid for other roles and cells outside the table.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    // Edit role only: stores an unsigned decimal value (columns 4-10 at most 255) and returns true;
-    // returns false and changes nothing for anything else.
+    // Edit role only: stores a value that checkValue accepts (through setValue) and returns true; returns false and
+    // changes nothing for anything else.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     // Display role only: column titles horizontally, row numbers from 1 vertically.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // The base flags plus Qt::ItemIsEditable.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // The field of cell (row, column), which must be inside the table.
+    quint32 value(int row, int column) const;
+    // Stores `value`, which checkValue accepted for `column`, into cell (row, column) inside the table and emits
+    // dataChanged for it.
+    void setValue(int row, int column, quint32 value);
+
     // Replaces every record by a copy of `records` and resets the model.
     void importLines(const std::vector<ImageSection::HeaderRecord> &records);
     // The records as they stand.
     const std::vector<ImageSection::HeaderRecord> &exportLines() const;
+
+    // The title of `column` as the table shows it ("X", "Z index"); empty outside 0-10.
+    static QString columnTitle(int column);
+    // Judges `value` (text as typed, or a number) for a cell of `column`: empty when it is a whole number in the
+    // column's range, which then goes into `number`; otherwise why not, "X must be a whole number from 0 to
+    // 4294967295" or "R must be a whole number from 0 to 255" ("Column <n> does not exist" outside 0-10).
+    static QString checkValue(int column, const QVariant &value, quint32 &number);
 
 private:
     std::vector<ImageSection::HeaderRecord> m_lines;

@@ -4,24 +4,34 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
 
 #include "DisplayText.h"
+#include "DroppedFile.h"
 #include "EifImageBase.h"
 #include "ExportPath.h"
+#include "FileDialogs.h"
 #include "MessageBoxes.h"
+#include "ObjectCellDelegate.h"
+#include "ObjectCommands.h"
+#include "PictureCommand.h"
 #include "PictureExport.h"
+#include "PictureFolderImport.h"
 #include "PicturePreview.h"
 #include "ProjectVersion.h"
+#include "RecentFilesMenu.h"
 #include "ThemePack.h"
 #include "ThemeReplace.h"
 #include "ThemeUnpack.h"
@@ -46,6 +56,12 @@ struct ExportOutcome {
 struct ReplaceOutcome {
     int key = 0;
     QString error;
+    std::shared_ptr<Theme::PictureReplacement> replacement;  // the loaded picture, taken by the undo step
+};
+
+struct FolderImportOutcome {
+    std::shared_ptr<Theme::FolderImport> import;  // null when the folder could not be read
+    QString error;
 };
 
 struct SaveOutcome {
@@ -61,6 +77,10 @@ namespace {
 const char *const kStatusNoFile = "No file selected";
 const char *const kStatusDone = "Done";
 const char *const kBmpExtension = ".bmp";
+const char *const kVbfExtension = "vbf";
+const int kListShare = 1000;
+
+using Place = EditorSettings::Place;
 
 // "Picture 75 (gauges/gauge_05.eif) in theme.vbf: <cause>".
 std::runtime_error openedPictureError(const Theme::PictureError &error, const QString &path)
@@ -71,20 +91,40 @@ std::runtime_error openedPictureError(const Theme::PictureError &error, const QS
     return std::runtime_error(text.toUtf8().toStdString());
 }
 
+// One line per picture that failed: "Picture 75 (gauges/gauge_05.eif): <cause>".
+QStringList failureLines(const std::vector<Theme::PictureFailure> &failures)
+{
+    QStringList lines;
+    for (const Theme::PictureFailure &failure : failures)
+        lines << pictureLabel(failure.index, failure.name) + ": " + fromUtf8(failure.message);
+    return lines;
+}
+
 }  // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWindow)
+MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
+    : QMainWindow(parent), ui(new Ui_MainWindow), m_settings(std::move(settings))
 {
     ui->setupUi(this);
     ui->tableView->setModel(&m_document.objects());
+    ui->tableView->setItemDelegate(new ObjectCellDelegate(ui->tableView));
     setUpStatusBar();
+    setUpMenus();
     setUpShortcuts();
 
     m_preview = new PicturePreview(this);
-    ui->horizontalLayout->addWidget(m_preview);
+    ui->splitter_images->addWidget(m_preview);
+    // A third for the list and two for the preview, also as the window grows; the splitter alone would size them
+    // by their hints and leave the preview a strip.
+    ui->splitter_images->setStretchFactor(0, 3);
+    ui->splitter_images->setStretchFactor(1, 6);
+    ui->splitter_images->setSizes({kListShare, 2 * kListShare});
+    setAcceptDrops(true);
 
-    connectHandlers(menuBar()->addAction(tr("About")));
+    connectHandlers();
     updateTitle();
+    updateEditActions();
+    m_settings.restoreWindow(*this, *ui->splitter_images);
 }
 
 MainWindow::~MainWindow()
@@ -92,6 +132,8 @@ MainWindow::~MainWindow()
     // A task works on the document; none may outlive it (Exit can end the event loop mid-task).
     m_tasks.waitForFinished();
     m_preview->waitForDecode();  // it reads the document's bytes
+    // The undo history reports its last changes while the document goes, after the widgets.
+    QObject::disconnect(&m_document.undoStack(), nullptr, this, nullptr);
     ui.reset();
 }
 
@@ -106,20 +148,43 @@ void MainWindow::setUpStatusBar()
     statusBar()->addWidget(ui->label_Status, 0);
 }
 
+void MainWindow::setUpMenus()
+{
+    QUndoStack &undo = m_document.undoStack();
+    m_undoAction = undo.createUndoAction(this, tr("Undo"));
+    m_undoAction->setObjectName("actionUndo");
+    m_redoAction = undo.createRedoAction(this, tr("Redo"));
+    m_redoAction->setObjectName("actionRedo");
+    QAction *first = ui->menu_Edit->actions().value(0);
+    ui->menu_Edit->insertActions(first, {m_undoAction, m_redoAction});
+    ui->menu_Edit->insertSeparator(first);
+
+    // The picture list's context menu.
+    ui->lw->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *separator = new QAction(ui->lw);
+    separator->setSeparator(true);
+    ui->lw->addActions({ui->actionExportImage, ui->actionReplaceImage, separator, ui->actionRevertPicture});
+
+    m_recentFiles = new RecentFilesMenu(*ui->menu_OpenRecent, *ui->menu, m_settings);
+}
+
 void MainWindow::setUpShortcuts()
 {
-    // Spelled out: outside a desktop environment the platform's standard keys leave Save As and Exit without a
+    // Spelled out: outside a desktop environment the platform's standard keys leave Save As, Exit and Redo without a
     // shortcut and give Close Ctrl+F4.
     ui->actionOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     ui->actionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     ui->actionSave_As->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     ui->actionClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     ui->actionExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    ui->actionFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 
-void MainWindow::connectHandlers(QAction *aboutAction)
+void MainWindow::connectHandlers()
 {
-    connect(aboutAction, &QAction::triggered, this, [this] {
+    connect(ui->actionAbout, &QAction::triggered, this, [this] {
         QMessageBox::about(
             this, tr("Velquor IPC theme editor"),
             QString("\nVersion: %1%4\nDate: %2\n\n%3")
@@ -131,6 +196,16 @@ void MainWindow::connectHandlers(QAction *aboutAction)
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::slotSave);
     connect(ui->actionSave_As, &QAction::triggered, this, &MainWindow::slotSaveAs);
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exitApplication);
+    connect(m_recentFiles, &RecentFilesMenu::fileChosen, this, &MainWindow::openRecentFile);
+    connect(ui->actionImportFolder, &QAction::triggered, this, &MainWindow::importFolderClicked);
+    connect(ui->actionRevertPicture, &QAction::triggered, this, &MainWindow::revertPicture);
+    connect(ui->actionExportImage, &QAction::triggered, this, &MainWindow::exportImageClicked);
+    connect(ui->actionReplaceImage, &QAction::triggered, this, &MainWindow::replaceImageClicked);
+    connect(ui->actionFind, &QAction::triggered, this, [this] {
+        ui->tabWidget->setCurrentWidget(ui->tab_images);
+        ui->lineEdit_search->setFocus(Qt::ShortcutFocusReason);
+        ui->lineEdit_search->selectAll();
+    });
     connect(ui->pushButton_exportAll, &QPushButton::clicked, ui->pushButton_exportAll, [this] { exportAllClicked(); });
     connect(ui->pushButton_exportImage, &QPushButton::clicked, ui->pushButton_exportImage,
             [this] { exportImageClicked(); });
@@ -139,9 +214,18 @@ void MainWindow::connectHandlers(QAction *aboutAction)
     connect(ui->pushButton_exportCSV, &QPushButton::clicked, ui->pushButton_exportCSV, [this] { exportCsvClicked(); });
     connect(ui->pushButton_importCSV, &QPushButton::clicked, ui->pushButton_importCSV, [this] { importCsvClicked(); });
     connect(ui->lineEdit_search, &QLineEdit::textEdited, ui->lineEdit_search, [this](const QString &) { search(); });
-    // A committed cell edit may change the records; the model itself sends no notification.
-    connect(ui->tableView->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] { updateModified(); });
+    connect(static_cast<ObjectCellDelegate *>(ui->tableView->itemDelegate()), &ObjectCellDelegate::valueEntered, this,
+            &MainWindow::cellValueEntered);
     connect(m_warningsButton, &QToolButton::clicked, this, &MainWindow::showReaderWarnings);
+    // Queued: the drop has ended before a message box or the task starts.
+    connect(m_preview, &PicturePreview::imageDropped, this, &MainWindow::imageDropped, Qt::QueuedConnection);
+    connect(&m_document, &ThemeDocument::pictureChanged, this, &MainWindow::showPictureChange);
+    QUndoStack &undo = m_document.undoStack();
+    connect(&undo, &QUndoStack::cleanChanged, this, &MainWindow::updateModified);
+    // After the stack's own connections to Undo and Redo, so that a running task keeps them disabled.
+    connect(&undo, &QUndoStack::indexChanged, this, &MainWindow::updateEditActions);
+    connect(&undo, &QUndoStack::canUndoChanged, this, &MainWindow::updateEditActions);
+    connect(&undo, &QUndoStack::canRedoChanged, this, &MainWindow::updateEditActions);
 }
 
 QString MainWindow::eitTypeToString(unsigned char type)
@@ -164,6 +248,20 @@ void MainWindow::enableGui(bool enable)
     ui->actionSave_As->setEnabled(enable);
     ui->actionClose->setEnabled(enable);
     ui->tab_lines->setEnabled(enable);
+    ui->actionImportFolder->setEnabled(enable);
+    ui->actionExportImage->setEnabled(enable);
+    ui->actionReplaceImage->setEnabled(enable);
+    ui->actionFind->setEnabled(enable);
+    m_preview->setAcceptsImages(enable);
+    updateEditActions();
+}
+
+void MainWindow::updateEditActions()
+{
+    const bool idle = !m_tasks.isBusy();
+    m_undoAction->setEnabled(idle && m_document.undoStack().canUndo());
+    m_redoAction->setEnabled(idle && m_document.undoStack().canRedo());
+    ui->actionRevertPicture->setEnabled(idle && isReplaced(selectedKey()));
 }
 
 void MainWindow::onProgressChanged(QPoint progress)
@@ -237,7 +335,22 @@ void MainWindow::exitApplication()
         m_pendingExit = PendingExit::Quit;
         return;
     }
-    proceedAfterUnsavedChanges([] { QCoreApplication::quit(); });
+    proceedAfterUnsavedChanges([this] {
+        rememberWindow();
+        QCoreApplication::quit();
+    });
+}
+
+void MainWindow::openRecentFile(const QString &path)
+{
+    if (m_tasks.isBusy())
+        return;
+    if (!QFileInfo::exists(path)) {
+        m_recentFiles->remove(path);
+        ui->label_Status->setText(QString("%1 no longer exists; removed from Open Recent").arg(shownPath(path)));
+        return;
+    }
+    openFile(path);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -252,7 +365,32 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    rememberWindow();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::rememberWindow() { m_settings.saveWindow(*this, *ui->splitter_images); }
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_tasks.isBusy() || droppedFile(event->mimeData(), {kVbfExtension}).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData(), {kVbfExtension});
+    if (m_tasks.isBusy() || path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Asked about unsaved changes once the drop has ended: the program the file came from waits for it.
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 // ---- Background tasks ---------------------------------------------------------------------------------------------
@@ -290,6 +428,11 @@ void MainWindow::finishTask()
 
 void MainWindow::reportProgress(int current, int total) { emit progressChanged(QPoint(current, total)); }
 
+Theme::ProgressFn MainWindow::taskProgress()
+{
+    return [this](int current, int total) { reportProgress(current, total); };
+}
+
 // ---- Open ---------------------------------------------------------------------------------------------------------
 
 void MainWindow::slotOpen()
@@ -297,7 +440,7 @@ void MainWindow::slotOpen()
     if (m_tasks.isBusy())
         return;
     proceedAfterUnsavedChanges([this] {
-        const QString path = QFileDialog::getOpenFileName(this, tr("Open VBF"), QString(), tr("VBF File (*.vbf)"));
+        const QString path = askOpenFile(this, m_settings, Place::Open, tr("Open VBF"), tr("VBF File (*.vbf)"));
         if (!path.isEmpty())
             startOpen(path);
     });
@@ -319,9 +462,9 @@ void MainWindow::startOpen(const QString &path)
             OpenOutcome outcome;
             outcome.error = messageOf([&] {
                 try {
-                    outcome.theme = std::make_shared<Theme::OpenedTheme>(Theme::openTheme(
-                        toPath(path), [this](int current, int total) { reportProgress(current, total); },
-                        [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
+                    outcome.theme = std::make_shared<Theme::OpenedTheme>(
+                        Theme::openTheme(toPath(path), taskProgress(),
+                                         [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
                 } catch (const Theme::PictureError &error) {
                     throw openedPictureError(error, path);
                 }
@@ -349,6 +492,7 @@ void MainWindow::startOpen(const QString &path)
                 return;
             }
             m_document.adopt(std::move(*outcome.theme), path);
+            m_recentFiles->add(path);
             m_selectionPending = false;  // the list is new
             showDocument();
             ui->label_Status->setText(kStatusDone);
@@ -409,6 +553,7 @@ void MainWindow::on_lw_itemSelectionChanged()
         m_selectionPending = true;
         return;
     }
+    updateEditActions();
     const auto found = m_document.pictures().find(selectedKey());
     if (found == m_document.pictures().end()) {
         clearPictureInfo();
@@ -422,6 +567,29 @@ int MainWindow::selectedKey() const
 {
     const QList<QListWidgetItem *> selected = ui->lw->selectedItems();
     return selected.isEmpty() ? -1 : selected.first()->data(Qt::UserRole).toInt();
+}
+
+bool MainWindow::isReplaced(int key) const
+{
+    const auto found = m_document.pictures().find(key);
+    return found != m_document.pictures().end() && found->second.replaced;
+}
+
+void MainWindow::showPictureChange(int index)
+{
+    if (QListWidgetItem *item = ui->lw->item(index))
+        item->setBackground(isReplaced(index) ? QBrush(Qt::gray) : QBrush());
+    if (index == selectedKey())
+        on_lw_itemSelectionChanged();
+    updateEditActions();
+}
+
+void MainWindow::revertPicture()
+{
+    const int key = selectedKey();
+    if (m_tasks.isBusy() || !isReplaced(key))
+        return;
+    m_document.undoStack().push(revertPictureCommand(m_document, key).release());
 }
 
 void MainWindow::showPictureInfo(const Theme::PictureRecord &record)
@@ -447,7 +615,7 @@ void MainWindow::exportCsvClicked()
         return;
     const QString proposed = fromPath(toPath(m_document.path()).stem()) + "_objects.csv";
     const QString path =
-        QFileDialog::getSaveFileName(this, tr("Export objects"), proposed, tr("CSV (*.csv);;All Files (*)"));
+        askSaveFile(this, m_settings, Place::Csv, tr("Export objects"), proposed, tr("CSV (*.csv);;All Files (*)"));
     if (path.isEmpty())
         return;
     const QString error =
@@ -463,7 +631,7 @@ void MainWindow::importCsvClicked()
 {
     if (m_tasks.isBusy())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open objects CSV"), QString(), tr("CSV (*.csv)"));
+    const QString path = askOpenFile(this, m_settings, Place::Csv, tr("Open objects CSV"), tr("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     std::vector<ImageSection::HeaderRecord> records;
@@ -472,8 +640,33 @@ void MainWindow::importCsvClicked()
         showWarning(this, error);
         return;
     }
-    m_document.objects().importLines(records);
-    updateModified();
+    const QString name = QFileInfo(path).fileName();
+    const int before = m_document.objects().rowCount();
+    const int count = int(records.size());
+    m_document.undoStack().push(new ImportObjectsCommand(m_document.objects(), std::move(records), name));
+    ui->label_Status->setText(
+        QString("Imported %1 from %2 (was %3)").arg(counted(count, "object", "objects"), name).arg(before));
+}
+
+void MainWindow::cellValueEntered(const QModelIndex &index, const QString &text)
+{
+    HeaderObjectsModel &model = m_document.objects();
+    if (!index.isValid() || index.model() != &model)
+        return;
+    quint32 value = 0;
+    const QString refusal = HeaderObjectsModel::checkValue(index.column(), text, value);
+    if (!refusal.isEmpty()) {
+        ui->label_Status->setText(refusal);
+        m_cellRefusal = refusal;
+        return;
+    }
+    // The reason for an earlier refusal no longer holds once a value went in.
+    if (!m_cellRefusal.isEmpty() && ui->label_Status->text() == m_cellRefusal)
+        ui->label_Status->setText(kStatusDone);
+    m_cellRefusal.clear();
+    const quint32 before = model.value(index.row(), index.column());
+    if (value != before)
+        m_document.undoStack().push(new EditObjectCommand(model, index.row(), index.column(), before, value));
 }
 
 // ---- Picture export -----------------------------------------------------------------------------------------------
@@ -482,8 +675,7 @@ void MainWindow::exportAllClicked()
 {
     if (m_tasks.isBusy() || m_document.pictures().empty())
         return;
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, tr("Export all images"), QString(), QFileDialog::ShowDirsOnly);
+    const QString folder = askFolder(this, m_settings, Place::Export, tr("Export all images"));
     if (folder.isEmpty())
         return;
     runTask<ExportOutcome>(
@@ -491,8 +683,7 @@ void MainWindow::exportAllClicked()
             ExportOutcome outcome;
             outcome.error = messageOf([&] {
                 outcome.summary =
-                    Theme::exportAllPictures(m_document.pictures(), toPath(folder), kBmpExtension,
-                                             [this](int current, int total) { reportProgress(current, total); });
+                    Theme::exportAllPictures(m_document.pictures(), toPath(folder), kBmpExtension, taskProgress());
             });
             return outcome;
         },
@@ -511,12 +702,9 @@ void MainWindow::exportFinished(const QString &folder, const ExportOutcome &outc
         QString("Exported %1 to %2").arg(counted(summary.written, "picture", "pictures"), shownPath(folder)));
     if (summary.failures.empty())
         return;
-    QStringList lines;
-    for (const Theme::PictureFailure &failure : summary.failures)
-        lines << pictureLabel(failure.index, failure.name) + ": " + fromUtf8(failure.message);
     const int total = summary.written + summary.skipped + int(summary.failures.size());
     showWarningList(this, QString("Could not export %1 of %2 pictures:").arg(summary.failures.size()).arg(total),
-                    lines);
+                    failureLines(summary.failures));
 }
 
 void MainWindow::exportImageClicked()
@@ -533,8 +721,8 @@ void MainWindow::exportImageClicked()
     const Theme::PictureRecord &record = found->second;
     // Only the file part of the member name is proposed; the user picks the folder.
     const QString proposed = fromPath(Theme::exportRelativePath(record.name, record.index, kBmpExtension).filename());
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Export images"), proposed, tr("BMP image (*.bmp);;All Files (*)"));
+    const QString path = askSaveFile(this, m_settings, Place::Export, tr("Export images"), proposed,
+                                     tr("BMP image (*.bmp);;All Files (*)"));
     if (path.isEmpty())
         return;
     const QString error = messageOf([&] { m_document.pictures().picture(record.index)->saveBmp(toPath(path)); });
@@ -552,6 +740,24 @@ void MainWindow::replaceImageClicked()
     if (m_tasks.isBusy())
         return;
     const int key = selectedKey();
+    if (!canReplace(key))
+        return;
+    const QString path = askOpenFile(this, m_settings, Place::Replace, tr("Replace picture"), tr("Image (*.bmp)"));
+    if (!path.isEmpty())
+        startReplace(key, path);
+}
+
+void MainWindow::imageDropped(const QString &path)
+{
+    if (m_tasks.isBusy())
+        return;
+    const int key = selectedKey();
+    if (canReplace(key))
+        startReplace(key, path);
+}
+
+bool MainWindow::canReplace(int key)
+{
     QString refusal;
     if (!m_document.isOpen())
         refusal = "VBF not open";
@@ -559,22 +765,23 @@ void MainWindow::replaceImageClicked()
         refusal = "Select any picture";
     else if (m_document.pictures().count(key) == 0)
         refusal = "Wrong selected picture";
-    if (!refusal.isEmpty()) {
+    if (!refusal.isEmpty())
         showWarning(this, refusal);
-        return;
-    }
-    const QString path = QFileDialog::getOpenFileName(this, tr("Replace picture"), QString(), tr("Image (*.bmp)"));
-    if (path.isEmpty())
-        return;
+    return refusal.isEmpty();
+}
+
+void MainWindow::startReplace(int key, const QString &path)
+{
     ui->label_Status->setText("Replacing picture...");
     runTask<ReplaceOutcome>(
         [this, key, path] {
             ReplaceOutcome outcome;
             outcome.key = key;
             outcome.error = messageOf([&] {
-                Theme::PictureRecord &record = m_document.pictures().at(key);
+                const Theme::PictureRecord &record = m_document.pictures().at(key);
                 try {
-                    Theme::ReplacePicture(record, toPath(path));
+                    outcome.replacement = std::make_shared<Theme::PictureReplacement>(
+                        Theme::PictureReplacement{key, toPath(path), Theme::loadReplacement(record, toPath(path))});
                 } catch (const Theme::PictureSizeMismatch &mismatch) {
                     // The message stays the first line; the two sizes follow.
                     throw std::runtime_error(std::string(mismatch.what()) + "\n" + mismatch.sizes());
@@ -592,10 +799,54 @@ void MainWindow::replaceFinished(const ReplaceOutcome &outcome)
         ui->label_Status->setText("Replace error");
         return;
     }
-    if (QListWidgetItem *item = ui->lw->item(outcome.key))
-        item->setBackground(QBrush(Qt::gray));
-    m_preview->showPicture(m_document.pictures(), outcome.key);
+    m_document.undoStack().push(
+        replacePictureCommand(m_document, outcome.key, std::move(outcome.replacement->eif)).release());
     ui->label_Status->setText(kStatusDone);
+}
+
+void MainWindow::importFolderClicked()
+{
+    if (m_tasks.isBusy() || !m_document.isOpen())
+        return;
+    const QString folder = askFolder(this, m_settings, Place::Export, tr("Import images from folder"));
+    if (folder.isEmpty())
+        return;
+    runTask<FolderImportOutcome>(
+        [this, folder] {
+            FolderImportOutcome outcome;
+            outcome.error = messageOf([&] {
+                outcome.import = std::make_shared<Theme::FolderImport>(
+                    Theme::readPictureFolder(m_document.pictures(), toPath(folder), taskProgress()));
+            });
+            return outcome;
+        },
+        [this, folder](const FolderImportOutcome &outcome) { importFolderFinished(folder, outcome); });
+}
+
+void MainWindow::importFolderFinished(const QString &folder, const FolderImportOutcome &outcome)
+{
+    Theme::FolderImport *import = outcome.import.get();
+    QString error = outcome.error;
+    if (error.isEmpty() && !import->replacements.empty()) {
+        error = messageOf([&] {
+            m_document.undoStack().push(
+                folderImportCommand(m_document, import->replacements, QDir(folder).dirName()).release());
+        });
+    }
+    if (!error.isEmpty()) {
+        ui->label_Status->setText("Import error");
+        showWarning(this, error);
+        return;
+    }
+    const int replaced = int(import->replacements.size());
+    const int failed = int(import->failures.size());
+    ui->label_Status->setText(QString("Replaced %1, %2 unchanged, %3 failed")
+                                  .arg(counted(replaced, "picture", "pictures"))
+                                  .arg(import->unchanged)
+                                  .arg(failed));
+    if (failed > 0)
+        showWarningList(this, QString("Could not import %1:").arg(counted(failed, "picture", "pictures")),
+                        failureLines(import->failures));
 }
 
 // ---- Save ---------------------------------------------------------------------------------------------------------
@@ -630,9 +881,9 @@ bool MainWindow::saveDocument(std::function<void()> afterSave)
 
 bool MainWindow::saveDocumentAs(std::function<void()> afterSave)
 {
-    // Proposed: the document's own file, so its folder and name are where the user starts from.
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Save VBF"), m_document.path(), tr("VBF file (*.vbf);;All Files (*)"));
+    // Proposed: the document's own file name, in the folder of the last Save As (else the document's own folder).
+    const QString path = askSaveFile(this, m_settings, Place::Save, tr("Save VBF"), m_document.path(),
+                                     tr("VBF file (*.vbf);;All Files (*)"));
     if (path.isEmpty())
         return false;
     startSave(path, std::move(afterSave));
@@ -647,7 +898,7 @@ void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
     ui->label_Status->setText("Saving...");
     runTask<SaveOutcome>(
         [this, path, records] {
-            const Theme::ProgressFn progress = [this](int current, int total) { reportProgress(current, total); };
+            const Theme::ProgressFn progress = taskProgress();
             Theme::LogSink log;
             log.warning = [](const std::string &line) { qWarning("%s", line.c_str()); };
             log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
@@ -674,6 +925,7 @@ void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
             }
             const int key = selectedKey();
             m_document.markSaved(path, records, outcome.reloaded.get());
+            m_recentFiles->add(path);
             showDocument();
             if (key >= 0)
                 ui->lw->setCurrentRow(key);

@@ -1,26 +1,33 @@
 #pragma once
 // The editor's only window: a shell over the theme core. It holds the document (ThemeDocument), starts the
-// workflows as background tasks (TaskRunner), shows their progress and results, and keeps the GUI state. No action
-// drops unsaved changes without asking, and a theme becomes the document only when all of it opened.
+// workflows as background tasks (TaskRunner), shows their progress and results, and keeps the GUI state. Every edit
+// is an undo step of the document; no action drops unsaved changes without asking, and a theme becomes the document
+// only when all of it opened. Recent files, dialog folders and the window's layout are remembered (EditorSettings).
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QSettings>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+#include "EditorSettings.h"
 #include "PictureRecord.h"
+#include "Progress.h"
 #include "TaskRunner.h"
 #include "ThemeDocument.h"
 
 class QAction;
+class QModelIndex;
 class Ui_MainWindow;
 
 namespace clusteredit {
 class PicturePreview;
+class RecentFilesMenu;
 class WarningsButton;
 struct ExportOutcome;
+struct FolderImportOutcome;
 struct ReplaceOutcome;
 }  // namespace clusteredit
 
@@ -32,13 +39,14 @@ public:
     // the preview, since the record is filled and changed on worker threads).
     using sPictureIPC = Theme::PictureRecord;
 
-    explicit MainWindow(QWidget *parent = nullptr);
+    // `settings` is where the window keeps what it remembers; null means the application's own settings.
+    explicit MainWindow(std::unique_ptr<QSettings> settings = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // "(8bit)", "(16bit)", "(32bit)" for the EIF types 4, 7, 14; empty for any other.
     static QString eitTypeToString(unsigned char type);
 
-    // Opens `path`: the way every open without the Open dialog takes (command line, and later ones). Asks about
+    // Opens `path`: the way every open without the Open dialog takes (command line, recent files, drops). Asks about
     // unsaved changes first, then reads and unpacks the file in the background; the window takes the new theme
     // over only when all of it succeeded, else it keeps everything and says why. Does nothing while a task runs.
     void openFile(const QString &path);
@@ -60,6 +68,10 @@ public slots:
 protected:
     // Asks about unsaved changes; closing while a task runs is put off until the task has ended.
     void closeEvent(QCloseEvent *event) override;
+    // One .vbf file dropped onto the window opens (as openFile does); anything else is refused.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     enum class PendingExit { None, Close, Quit };
@@ -67,17 +79,23 @@ private:
     enum class Resolution { Proceed, Cancelled, Saving };
 
     void setUpStatusBar();
+    void setUpMenus();
     void setUpShortcuts();
-    void connectHandlers(QAction *aboutAction);
+    void connectHandlers();
     void enableGui(bool enable);
     void updateTitle();
     void updateModified();
+    // Undo, Redo and Revert Picture as the undo history, the selection and a running task allow.
+    void updateEditActions();
+    // Stores the window's geometry, state and splitter for the next start.
+    void rememberWindow();
 
     // Asks when the document has unsaved changes. Save starts the save; `afterSave` runs once it has succeeded.
     Resolution resolveUnsavedChanges(std::function<void()> afterSave);
     // Runs `action` now, or after the save the user asked for; not at all when the user cancelled.
     void proceedAfterUnsavedChanges(const std::function<void()> &action);
     void exitApplication();
+    void openRecentFile(const QString &path);
 
     // Runs `work` in the background with the controls disabled; `finished` gets its result on the GUI thread,
     // then finishTask catches up with what was put off meanwhile.
@@ -85,6 +103,8 @@ private:
     void runTask(std::function<Result()> work, std::function<void(const Result &)> finished);
     void finishTask();
     void reportProgress(int current, int total);
+    // A progress function for a task's work: it reports through reportProgress from any thread.
+    Theme::ProgressFn taskProgress();
 
     // Reads and unpacks `path` in the background into a new theme, which becomes the document only on success.
     void startOpen(const QString &path);
@@ -98,14 +118,29 @@ private:
     void clearPictureInfo();
     // Key of the selected list row, -1 when none is selected.
     int selectedKey() const;
+    // Whether the document's picture `key` is replaced (false when there is none).
+    bool isReplaced(int key) const;
+    // Shows what became of picture `index`: its row's gray, the preview and labels when it is selected.
+    void showPictureChange(int index);
+    void revertPicture();
 
     void exportAllClicked();
     void exportFinished(const QString &folder, const clusteredit::ExportOutcome &outcome);
     void exportImageClicked();
     void replaceImageClicked();
+    void imageDropped(const QString &path);
+    // Shows why picture `key` cannot be replaced now ("VBF not open", "Select any picture", "Wrong selected
+    // picture") and returns false, or returns true.
+    bool canReplace(int key);
+    // Loads `path` for picture `key` in the background; the picture changes as one undo step.
+    void startReplace(int key, const QString &path);
     void replaceFinished(const clusteredit::ReplaceOutcome &outcome);
+    void importFolderClicked();
+    void importFolderFinished(const QString &folder, const clusteredit::FolderImportOutcome &outcome);
     void exportCsvClicked();
     void importCsvClicked();
+    // A value typed into cell `index`: refused with the reason in the status bar, or made an undo step.
+    void cellValueEntered(const QModelIndex &index, const QString &text);
 
     // A cell still being typed into belongs to the table's records.
     void commitCellEditor();
@@ -118,13 +153,18 @@ private:
     void startSave(const QString &path, std::function<void()> afterSave);
 
     std::unique_ptr<Ui_MainWindow> ui;
+    clusteredit::EditorSettings m_settings;
     clusteredit::ThemeDocument m_document;
     clusteredit::PicturePreview *m_preview = nullptr;
     clusteredit::WarningsButton *m_warningsButton = nullptr;
+    clusteredit::RecentFilesMenu *m_recentFiles = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
     clusteredit::TaskRunner m_tasks;
 
     PendingExit m_pendingExit = PendingExit::None;
     // The list selection changed while a task ran; the preview catches up when the task has ended.
     bool m_selectionPending = false;
     bool m_quitAfterOpen = false;
+    QString m_cellRefusal;  // the status text of the last refused cell value, until a value is taken
 };

@@ -1,10 +1,15 @@
 #include "PicturePreview.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
+
+#include "DroppedFile.h"
 
 namespace clusteredit {
 
@@ -48,6 +53,9 @@ PicturePreview::PicturePreview(QWidget *parent) : QScrollArea(parent), m_label(n
     setAlignment(Qt::AlignCenter);
     setWidget(m_label);
     connect(&m_decode, &QFutureWatcherBase::finished, this, [this] { decodeFinished(); });
+    // Drops land on the viewport, which hands them to the handlers below.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 PicturePreview::~PicturePreview() { waitForDecode(); }
@@ -83,6 +91,34 @@ void PicturePreview::clear()
 }
 
 bool PicturePreview::isDecoding() const { return m_showResult || m_pending; }
+
+void PicturePreview::setAcceptsImages(bool accept) { m_acceptsImages = accept; }
+
+QString PicturePreview::acceptedImage(const QMimeData *data) const
+{
+    return m_acceptsImages ? droppedFile(data, {"bmp", "png"}) : QString();
+}
+
+void PicturePreview::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event); }
+
+void PicturePreview::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptedImage(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void PicturePreview::dropEvent(QDropEvent *event)
+{
+    const QString path = acceptedImage(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit imageDropped(path);
+}
 
 void PicturePreview::waitForDecode()
 {

@@ -3,6 +3,7 @@
 // the view. A picture is decoded off the GUI thread (through the document's records and their cache) and shown
 // when its decode has ended; a newer request supersedes an older one, so moving through the list never waits for
 // a decode.
+// While image drops are accepted, one BMP or PNG file dropped onto it is handed on (imageDropped).
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -13,10 +14,13 @@
 #include "PictureMap.h"
 
 class QLabel;
+class QMimeData;
 
 namespace clusteredit {
 
 class PicturePreview : public QScrollArea {
+    Q_OBJECT
+
 public:
     explicit PicturePreview(QWidget *parent = nullptr);
     // Waits for a running decode: it reads the document's bytes.
@@ -33,14 +37,28 @@ public:
     // Blocks until a running decode has returned; its picture is shown later from the event loop, unless superseded.
     void waitForDecode();
 
+    // Whether a dropped image file is taken; anything else dropped goes on to the parent widgets.
+    void setAcceptsImages(bool accept);
+
+signals:
+    void imageDropped(const QString &path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     void decodeFinished();
+    // The image file the drag carries, empty when it is not one this preview takes now.
+    QString acceptedImage(const QMimeData *data) const;
 
     QLabel *m_label;
     QFutureWatcher<QImage> m_decode;
     // The latest request made while a decode ran: it starts when that decode has ended, whose picture is dropped.
     std::function<QImage()> m_pending;
     bool m_showResult = false;  // the running decode is the latest request
+    bool m_acceptsImages = false;
 };
 
 }  // namespace clusteredit

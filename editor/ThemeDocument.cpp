@@ -2,36 +2,45 @@
 
 #include <QFileInfo>
 
-#include <cstring>
 #include <utility>
 
 namespace clusteredit {
 
 namespace {
 
-bool sameRecords(const std::vector<ImageSection::HeaderRecord> &a, const std::vector<ImageSection::HeaderRecord> &b)
+bool samePixels(const EIF::EifImageBase *a, const EIF::EifImageBase *b)
 {
-    static_assert(sizeof(ImageSection::HeaderRecord) == 24, "records compare as plain bytes");
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(ImageSection::HeaderRecord)) == 0);
+    return a != nullptr && b != nullptr && a->getWidth() == b->getWidth() && a->getRgbaData() == b->getRgbaData();
 }
 
 }  // namespace
 
 QString ThemeDocument::fileName() const { return QFileInfo(m_path).fileName(); }
 
-bool ThemeDocument::hasUnsavedChanges() const
+bool ThemeDocument::hasUnsavedChanges() const { return isOpen() && !m_undo.isClean(); }
+
+ThemeDocument::Picture ThemeDocument::exchangePicture(int index, Picture picture)
 {
-    if (!isOpen())
-        return false;
-    for (const auto &entry : m_theme.pictures)
-        if (entry.second.replaced)
-            return true;
-    return !sameRecords(m_objects.exportLines(), m_theme.header);
+    Theme::PictureRecord &record = m_theme.pictures.at(index);
+    Picture previous = record.replacement ? record.replacement : filePicture(index);
+    // Back at the file's own pixels (an undo, a revert) there is nothing a save would have to write.
+    if (picture && samePixels(picture.get(), filePicture(index).get()))
+        picture = nullptr;
+    record.replacement = std::move(picture);
+    record.replaced = record.replacement != nullptr;
+    emit pictureChanged(index);
+    return previous;
+}
+
+ThemeDocument::Picture ThemeDocument::filePicture(int index) const
+{
+    const Theme::PictureRecord &record = m_theme.pictures.at(index);
+    return m_theme.pictures.cache().picture(index, record.archive);
 }
 
 void ThemeDocument::adopt(Theme::OpenedTheme &&theme, const QString &path)
 {
+    m_undo.clear();
     m_theme = std::move(theme);
     m_path = path;
     m_objects.importLines(m_theme.header);
@@ -42,12 +51,15 @@ void ThemeDocument::markSaved(const QString &path, const std::vector<ImageSectio
 {
     m_path = path;
     m_theme.header = header;
+    // The file now holds every picture as the document shows it.
     if (reloaded != nullptr)
         m_theme.pictures = std::move(*reloaded);
+    m_undo.setClean();
 }
 
 void ThemeDocument::close()
 {
+    m_undo.clear();
     m_theme = Theme::OpenedTheme();
     m_path.clear();
     m_objects.importLines({});

@@ -1,13 +1,18 @@
 #pragma once
 // The window's document: the opened theme (container, decoded pictures, objects table), the file that Save writes,
-// and whether it holds unsaved edits. Only the GUI thread changes which theme is the document; a background task
-// may work on the theme's contents while the window keeps the controls that start work disabled.
+// and its undo history, whose clean state tells whether the document holds unsaved edits. Only the GUI thread
+// changes which theme is the document; a background task may work on the theme's contents while the window keeps
+// the controls that start work disabled.
 
+#include <QObject>
 #include <QString>
+#include <QUndoStack>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "EifImageBase.h"
 #include "HeaderObjectsModel.h"
 #include "ImageSection.h"
 #include "PictureMap.h"
@@ -16,11 +21,14 @@
 
 namespace clusteredit {
 
-class ThemeDocument {
+class ThemeDocument : public QObject {
+    Q_OBJECT
+
 public:
+    // A decoded picture, shared with the cache, the undo history and the preview.
+    using Picture = std::shared_ptr<const EIF::EifImageBase>;
+
     ThemeDocument() = default;
-    ThemeDocument(const ThemeDocument &) = delete;
-    ThemeDocument &operator=(const ThemeDocument &) = delete;
 
     bool isOpen() const { return m_theme.vbf.loaded; }
     // The file Save writes: the one opened, or the last one saved as. Empty while no theme is open.
@@ -31,29 +39,47 @@ public:
     VbfFile &vbf() { return m_theme.vbf; }
     Theme::PictureMap &pictures() { return m_theme.pictures; }
     const Theme::PictureMap &pictures() const { return m_theme.pictures; }
-    // The objects table, edited in place by the table view.
+    // The objects table; its edits go through the undo history (ObjectCommands).
     HeaderObjectsModel &objects() { return m_objects; }
+    // Every edit of the document, as undo steps; empty and clean after an open, clean again after a save.
+    QUndoStack &undoStack() { return m_undo; }
     // What the user should know about the file although it opened (the reader's warnings, in order).
     const std::vector<std::string> &warnings() const { return m_theme.warnings; }
 
-    // Replaced pictures or table edits that the file does not hold yet.
+    // A document is open and its undo history is not at the state last opened or saved.
     bool hasUnsavedChanges() const;
 
-    // Makes `theme`, read from `path`, the document; the table shows its records, and they are the saved state.
+    // Gives picture `index` the picture `picture` and returns the one it showed, which another call can put back: the
+    // one way a picture of the document changes (replace, folder import, revert, and the undo and redo of them).
+    // The picture counts as replaced (`replaced`, a gray row, written by the next save) while its pixels differ
+    // from those of the file's own picture; null puts the file's own picture back. Emits pictureChanged(index).
+    // Throws std::out_of_range for an index that is not a picture of the document, and the decode's PictureError
+    // when the file's own picture is needed and does not decode (nothing changed then).
+    Picture exchangePicture(int index, Picture picture);
+    // Picture `index` as the document's file holds it (what a revert puts back), decoded through the cache. Throws
+    // like exchangePicture.
+    Picture filePicture(int index) const;
+
+    // Makes `theme`, read from `path`, the document; the table shows its records, the undo history is empty.
     void adopt(Theme::OpenedTheme &&theme, const QString &path);
 
-    // Records a successful save of `header` to `path`, which becomes the file Save writes. `reloaded` (the pictures
-    // as the saved file holds them) replaces the pictures unless it is null.
+    // Records a successful save of `header` to `path`, which becomes the file Save writes, and marks the undo
+    // history clean. `reloaded` (the pictures as the saved file holds them) replaces the pictures unless it is null.
     void markSaved(const QString &path, const std::vector<ImageSection::HeaderRecord> &header,
                    Theme::PictureMap *reloaded);
 
-    // Drops the theme: no document is open afterwards.
+    // Drops the theme and the undo history: no document is open afterwards.
     void close();
+
+signals:
+    // Picture `index` shows another picture (its record's `replacement` and `replaced` may have changed).
+    void pictureChanged(int index);
 
 private:
     Theme::OpenedTheme m_theme;  // its `header` holds the records as last opened or saved
     QString m_path;
     HeaderObjectsModel m_objects;
+    QUndoStack m_undo;  // after the records and pictures: its steps refer to them
 };
 
 }  // namespace clusteredit

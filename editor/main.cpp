@@ -11,6 +11,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Also where the settings live (QSettings): recent files, dialog folders, window layout.
+    QApplication::setOrganizationName("Velquor");
     QApplication::setApplicationName("clusteredit");
     QApplication::setApplicationVersion(kProjectVersion);
     const clusteredit::EditorCommandLine commandLine = clusteredit::parseEditorCommandLine(QApplication::arguments());

@@ -33,7 +33,7 @@ std::string PictureSizeMismatch::sizes() const
     return "Picture: " + sizeText(pictureWidth, pictureHeight) + ", file: " + sizeText(fileWidth, fileHeight);
 }
 
-void ReplacePicture(PictureRecord &record, const std::filesystem::path &image)
+std::unique_ptr<EIF::EifImageBase> loadReplacement(const PictureRecord &record, const std::filesystem::path &image)
 {
     std::unique_ptr<EIF::EifImageBase> picture = EIF::EifConverter::makeEif(record.type);
     const EIF::SizeCheck sameSize = [&record](uint32_t width, uint32_t height) {
@@ -46,7 +46,12 @@ void ReplacePicture(PictureRecord &record, const std::filesystem::path &image)
     } else {
         picture->loadBmp(image, sameSize);
     }
-    record.replacement = std::move(picture);
+    return picture;
+}
+
+void ReplacePicture(PictureRecord &record, const std::filesystem::path &image)
+{
+    record.replacement = loadReplacement(record, image);
     record.replaced = true;
 }
 

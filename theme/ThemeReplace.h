@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -25,13 +26,16 @@ public:
     uint32_t fileHeight;
 };
 
-// Loads the image file `image` into a new picture of `record.type` (EIF::EifConverter::makeEif): a file whose
-// extension is ".png" (any case) through loadPng, every other file through loadBmp. The file's width and height are
-// read from its header (PNG: IHDR; BMP: the info header) and compared with the record's before any pixel is decoded,
-// so a file of the wrong size costs no more than its header. On success the new picture becomes `record.replacement`
-// and `record.replaced` is set; nothing else of the record changes. Throws PictureSizeMismatch ("Replaced picture size
-// mismatch") when the file's width or height differs from the record's, and the codec's errors ("Unsupported EIF type
-// <n>", unreadable file, a picture above the picture limit). On any failure the record is left exactly as it was.
+// Loads the image file `image` into a new picture of `record.type` (EIF::EifConverter::makeEif) and returns it; the
+// record is only read. A file whose extension is ".png" (any case) goes through loadPng, every other file through
+// loadBmp. The file's width and height are read from its header (PNG: IHDR; BMP: the info header) and compared with
+// the record's before any pixel is decoded, so a file of the wrong size costs no more than its header.
+// Throws PictureSizeMismatch ("Replaced picture size mismatch") when the file's width or height differs from the
+// record's, and the codec's errors ("Unsupported EIF type <n>", unreadable file, a picture above the picture limit).
+std::unique_ptr<EIF::EifImageBase> loadReplacement(const PictureRecord &record, const std::filesystem::path &image);
+
+// loadReplacement, then the new picture becomes `record.replacement` and `record.replaced` is set; nothing else of the
+// record changes. Throws loadReplacement's errors; on any failure the record is left exactly as it was.
 void ReplacePicture(PictureRecord &record, const std::filesystem::path &image);
 
 }  // namespace Theme

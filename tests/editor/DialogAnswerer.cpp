@@ -94,6 +94,7 @@ void DialogAnswerer::recordMessage(const QMessageBox &box)
 void DialogAnswerer::recordFileDialog(const QFileDialog &dialog)
 {
     fileDialogs << dialog.windowTitle() + " | " + dialog.nameFilters().join(";;");
+    fileDialogFolders << dialog.directory().absolutePath();
 }
 
 void DialogAnswerer::poll()

@@ -40,6 +40,8 @@ public:
 
     // Title and filters ("title | filter;;filter") of every file dialog that was answered, in order.
     QStringList fileDialogs;
+    // The folder each of them started in.
+    QStringList fileDialogFolders;
     // What the message boxes showed, in order.
     QStringList messages;
     QStringList details;  // their informative texts

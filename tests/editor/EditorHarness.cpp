@@ -3,13 +3,14 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include "PicturePreview.h"
 
-EditorHarness::EditorHarness() : window(std::make_unique<MainWindow>())
+EditorHarness::EditorHarness(const QString &settingsFile)
+    : window(std::make_unique<MainWindow>(std::make_unique<QSettings>(
+          settingsFile.isEmpty() ? ownSettings.filePath("settings.ini") : settingsFile, QSettings::IniFormat)))
 {
     window->show();
     // Queued behind the window's own handler, so the label already shows the report.
@@ -22,13 +23,9 @@ EditorHarness::~EditorHarness() = default;
 
 QAction *EditorHarness::action(const char *name) const { return window->findChild<QAction *>(name); }
 
-QAction *EditorHarness::aboutAction() const
-{
-    for (QAction *candidate : window->menuBar()->actions())
-        if (candidate->text() == "About")
-            return candidate;
-    return nullptr;
-}
+QAction *EditorHarness::aboutAction() const { return action("actionAbout"); }
+
+QMenu *EditorHarness::menu(const char *name) const { return window->findChild<QMenu *>(name); }
 
 QListWidget *EditorHarness::list() const { return window->findChild<QListWidget *>("lw"); }
 

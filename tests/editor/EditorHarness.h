@@ -1,15 +1,17 @@
 #pragma once
 // The real main window with handles on its widgets, its dialogs answered by a DialogAnswerer, and the
-// status texts it showed recorded.
+// status texts it showed recorded. Its settings live in a file of the test's own, never in the user's.
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QWidget>
 
@@ -19,11 +21,14 @@
 #include "MainWindow.h"
 
 struct EditorHarness {
-    EditorHarness();
+    // The window keeps its settings in `settingsFile` (an INI file, which several windows may share), or in a
+    // fresh file of the harness's own when none is given.
+    explicit EditorHarness(const QString &settingsFile = QString());
     ~EditorHarness();
 
     QAction *action(const char *name) const;
     QAction *aboutAction() const;
+    QMenu *menu(const char *name) const;
     QListWidget *list() const;
     QLineEdit *search() const;
     QLabel *label(const char *name) const;
@@ -54,6 +59,7 @@ struct EditorHarness {
     // event loop that starts (a modal dialog's too) returns at once, so the test process could not go on.
     static bool takeQuitRequest();
 
+    QTemporaryDir ownSettings;
     std::unique_ptr<MainWindow> window;
     DialogAnswerer dialogs;
     // label_Status texts after every progress report, in order.

@@ -45,7 +45,9 @@ private slots:
             // Sizes and positions are unsigned, the byte fields plain integers.
             QCOMPARE(int(shown.type()), int(column < 4 ? QVariant::UInt : QVariant::Int));
         }
-        QCOMPARE(model.data(model.index(0, 0), Qt::EditRole), QVariant());
+        // A cell's editor starts with the value, as text.
+        QCOMPARE(model.data(model.index(1, 0), Qt::EditRole), QVariant(QString("101")));
+        QCOMPARE(model.data(model.index(1, 7), Qt::EditRole), QVariant(QString("108")));
         QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole), QVariant());
         QCOMPARE(model.data(model.index(0, 11)), QVariant());
         QCOMPARE(model.data(model.index(2, 0)), QVariant());
@@ -80,20 +82,29 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::addColumn<bool>("stored");
         QTest::addColumn<uint>("shown");
+        QTest::addColumn<QString>("reason");
+        const QString wide = "must be a whole number from 0 to 4294967295";
+        const QString narrow = "must be a whole number from 0 to 255";
         // record(0) holds column + 1 in every cell.
         QTest::newRow("width takes the 32-bit maximum")
-            << 0 << QVariant("4294967295") << int(Qt::EditRole) << true << 4294967295u;
-        QTest::newRow("width refuses 33 bits") << 0 << QVariant("4294967296") << int(Qt::EditRole) << false << 1u;
-        QTest::newRow("negative refused") << 2 << QVariant("-1") << int(Qt::EditRole) << false << 3u;
-        QTest::newRow("letters refused") << 3 << QVariant("abc") << int(Qt::EditRole) << false << 4u;
-        QTest::newRow("empty refused") << 1 << QVariant("") << int(Qt::EditRole) << false << 2u;
-        QTest::newRow("type takes 255") << 4 << QVariant("255") << int(Qt::EditRole) << true << 255u;
-        QTest::newRow("type refuses 256") << 4 << QVariant("256") << int(Qt::EditRole) << false << 5u;
-        QTest::newRow("palette takes 0") << 10 << QVariant("0") << int(Qt::EditRole) << true << 0u;
-        QTest::newRow("z index refuses 4294967295") << 5 << QVariant("4294967295") << int(Qt::EditRole) << false << 6u;
-        QTest::newRow("integer variant") << 6 << QVariant(200) << int(Qt::EditRole) << true << 200u;
-        QTest::newRow("negative integer variant") << 0 << QVariant(-1) << int(Qt::EditRole) << false << 1u;
-        QTest::newRow("display role refused") << 0 << QVariant("9") << int(Qt::DisplayRole) << false << 1u;
+            << 0 << QVariant("4294967295") << int(Qt::EditRole) << true << 4294967295u << QString();
+        QTest::newRow("width refuses 33 bits")
+            << 0 << QVariant("4294967296") << int(Qt::EditRole) << false << 1u << "Width " + wide;
+        QTest::newRow("negative refused") << 2 << QVariant("-1") << int(Qt::EditRole) << false << 3u << "X " + wide;
+        QTest::newRow("letters refused") << 3 << QVariant("abc") << int(Qt::EditRole) << false << 4u << "Y " + wide;
+        QTest::newRow("fraction refused") << 3 << QVariant("1.5") << int(Qt::EditRole) << false << 4u << "Y " + wide;
+        QTest::newRow("empty refused") << 1 << QVariant("") << int(Qt::EditRole) << false << 2u << "Height " + wide;
+        QTest::newRow("type takes 255") << 4 << QVariant("255") << int(Qt::EditRole) << true << 255u << QString();
+        QTest::newRow("type refuses 256")
+            << 4 << QVariant("256") << int(Qt::EditRole) << false << 5u << "Type " + narrow;
+        QTest::newRow("palette takes 0") << 10 << QVariant("0") << int(Qt::EditRole) << true << 0u << QString();
+        QTest::newRow("z index refuses 4294967295")
+            << 5 << QVariant("4294967295") << int(Qt::EditRole) << false << 6u << "Z index " + narrow;
+        QTest::newRow("red refuses 300") << 7 << QVariant("300") << int(Qt::EditRole) << false << 8u << "R " + narrow;
+        QTest::newRow("integer variant") << 6 << QVariant(200) << int(Qt::EditRole) << true << 200u << QString();
+        QTest::newRow("negative integer variant")
+            << 0 << QVariant(-1) << int(Qt::EditRole) << false << 1u << "Width " + wide;
+        QTest::newRow("display role refused") << 0 << QVariant("9") << int(Qt::DisplayRole) << false << 1u << QString();
     }
 
     void setData()
@@ -103,11 +114,22 @@ private slots:
         QFETCH(int, role);
         QFETCH(bool, stored);
         QFETCH(uint, shown);
+        QFETCH(QString, reason);
         HeaderObjectsModel model;
         model.importLines({record(0)});
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
         QCOMPARE(model.setData(model.index(0, column), value, role), stored);
         QCOMPARE(model.data(model.index(0, column)).toUInt(), shown);
         QCOMPARE(model.exportLines()[0].reserved, uint8_t(0xAB));
+        // A stored value is announced for its cell alone.
+        QCOMPARE(changes.count(), stored ? 1 : 0);
+        if (stored) {
+            QCOMPARE(changes[0][0].toModelIndex(), model.index(0, column));
+            QCOMPARE(changes[0][1].toModelIndex(), model.index(0, column));
+        }
+        quint32 number = 12345;
+        QCOMPARE(HeaderObjectsModel::checkValue(column, value, number), reason);
+        QCOMPARE(number, reason.isEmpty() ? quint32(value.toUInt()) : 12345u);
     }
 
     void setDataRefusesCellsOutsideTheTable()

@@ -59,13 +59,7 @@ private:
         return QFile::copy(m_sample, copy) ? copy : QString();
     }
 
-    int firstOfType(uint8_t type) const
-    {
-        for (const auto &entry : m_content.pictures)
-            if (entry.second.type == type)
-                return entry.first;
-        return -1;
-    }
+    int firstOfType(uint8_t type) const { return fixture::firstOfType(m_content, type); }
 
     // Replaces picture `key` through the button and its dialog with `bmp`; waits for the task.
     void replace(EditorHarness &editor, int key, const QString &bmp)

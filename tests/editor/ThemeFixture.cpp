@@ -151,6 +151,14 @@ std::vector<uint8_t> fewColourPixels(uint32_t width, uint32_t height, uint8_t sh
     return rgba;
 }
 
+int firstOfType(const ThemeContent &content, uint8_t type)
+{
+    for (const auto &entry : content.pictures)
+        if (entry.second.type == type)
+            return entry.first;
+    return -1;
+}
+
 bool showsPixels(const QImage &shown, const std::vector<uint8_t> &rgba, int width, int height)
 {
     if (shown.size() != QSize(width, height) || rgba.size() != size_t(width) * size_t(height) * 4)

@@ -31,6 +31,9 @@ struct ThemeContent {
 };
 ThemeContent load(const QString &path);
 
+// Index of the first picture of EIF `type` in `content`, -1 when there is none.
+int firstOfType(const ThemeContent &content, uint8_t type);
+
 // Rewrites the theme at `path` with the archive members of the given pictures renamed.
 void renameMembers(const QString &path, const std::map<int, std::string> &names);
 
