@@ -85,8 +85,11 @@ public:
     // Reads the next `count` bytes (at most remaining()) into `out`.
     void read(uint8_t *out, size_t count)
     {
+        if (count == 0)
+            return;  // an empty section's buffer may be null, which memcpy must never get
         const size_t fromStart = std::min(count, m_start.size() - m_startTaken);
-        std::memcpy(out, m_start.data() + m_startTaken, fromStart);
+        if (fromStart > 0)
+            std::memcpy(out, m_start.data() + m_startTaken, fromStart);
         m_startTaken += fromStart;
         m_input.read(out + fromStart, count - fromStart);
         m_crc32 = crc32Update(m_crc32, out, count);
