@@ -3,6 +3,7 @@
 // checks the EIF header before it inflates the rest) throws PictureError or gives a picture within the picture
 // limit whose record matches its pixels.
 #include "PictureArchive.h"
+#include "PictureDecode.h"
 #include "PictureLimit.h"
 #include "ThemeUnpack.h"
 
@@ -15,14 +16,15 @@ namespace {
 
 void decode(const std::vector<uint8_t> &archive)
 {
-    Theme::PictureRecord record;
+    Theme::DecodedPicture decoded;
     try {
-        Theme::decodePicture(archive, 0, record);
+        decoded = Theme::decodePicture(archive, 0);
     } catch (const Theme::PictureError &) {
         return;
     }
-    if (!record.eif || !EIF::fitsPictureLimit(record.width, record.height) ||
-        record.eif->getRgbaData().size() != size_t{record.width} * record.height * 4) {
+    const Theme::PictureRecord &record = decoded.record;
+    if (!decoded.picture || !EIF::fitsPictureLimit(record.width, record.height) ||
+        decoded.picture->getRgbaData().size() != size_t{record.width} * record.height * 4) {
         std::abort();
     }
 }
