@@ -27,6 +27,8 @@ constexpr int64_t kMaxCoordinate = std::numeric_limits<uint32_t>::max();
 const QColor kSurround(72, 72, 72);
 const QColor kLightLine(235, 235, 235);
 const QColor kDarkLine(20, 20, 20);
+// Outlines of objects lying under others show through them; at full strength hundreds of them hide the picture.
+constexpr int kOutlineAlpha = 96;
 const QColor kSelection(255, 176, 0);
 
 // Outlines and numbers are drawn in a colour that stands out from the object's own.
@@ -209,9 +211,11 @@ void ScreenView::paintObjects(QPainter &painter, const QRectF &visible) const
         const QRectF shown = screenRect(record);
         if (!shown.intersects(visible))
             continue;
-        const QColor line = contrastTo(record);
+        QColor line = contrastTo(record);
+        line.setAlpha(kOutlineAlpha);
         painter.setPen(line);
         painter.drawRect(shown.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.setPen(contrastTo(record));
 
         const QString number = QString::number(row + 1);
         const QRectF label(shown.topLeft() + QPointF(kLabelPadding, 0),
