@@ -12,6 +12,9 @@ const char *const kRecentFilesKey = "recentFiles";
 const char *const kGeometryKey = "window/geometry";
 const char *const kStateKey = "window/state";
 const char *const kSplitterKey = "window/splitter";
+const char *const kCanvasFromObjectsKey = "screen/fromObjects";
+const char *const kCanvasWidthKey = "screen/width";
+const char *const kCanvasHeightKey = "screen/height";
 
 QString folderKey(EditorSettings::Place place)
 {
@@ -60,6 +63,26 @@ QString EditorSettings::folder(Place place) const { return m_settings->value(fol
 void EditorSettings::rememberFolder(Place place, const QString &folder)
 {
     m_settings->setValue(folderKey(place), folder);
+}
+
+EditorSettings::ScreenCanvas EditorSettings::screenCanvas() const
+{
+    ScreenCanvas canvas;
+    canvas.fromObjects = m_settings->value(kCanvasFromObjectsKey, canvas.fromObjects).toBool();
+    const int width = m_settings->value(kCanvasWidthKey, canvas.width).toInt();
+    const int height = m_settings->value(kCanvasHeightKey, canvas.height).toInt();
+    if (width > 0 && height > 0) {
+        canvas.width = width;
+        canvas.height = height;
+    }
+    return canvas;
+}
+
+void EditorSettings::rememberScreenCanvas(const ScreenCanvas &canvas)
+{
+    m_settings->setValue(kCanvasFromObjectsKey, canvas.fromObjects);
+    m_settings->setValue(kCanvasWidthKey, canvas.width);
+    m_settings->setValue(kCanvasHeightKey, canvas.height);
 }
 
 void EditorSettings::saveWindow(const QMainWindow &window, const QSplitter &splitter)

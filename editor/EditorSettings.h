@@ -20,6 +20,13 @@ public:
 
     static constexpr int kMaxRecentFiles = 8;
 
+    // The canvas of the Screen tab: the objects' extent, or the size the user typed.
+    struct ScreenCanvas {
+        bool fromObjects = true;
+        int width = 800;
+        int height = 480;
+    };
+
     // Reads and writes `settings`; null means the application's own settings (QSettings with the organisation and
     // application names that main sets).
     explicit EditorSettings(std::unique_ptr<QSettings> settings = nullptr);
@@ -35,6 +42,10 @@ public:
     // The folder where the last dialog of `place` ended; empty when none is remembered.
     QString folder(Place place) const;
     void rememberFolder(Place place, const QString &folder);
+
+    // The canvas last chosen; the defaults when none was (or a side kept is below 1).
+    ScreenCanvas screenCanvas() const;
+    void rememberScreenCanvas(const ScreenCanvas &canvas);
 
     // Stores the window's geometry and state and the splitter's sizes; restores them (nothing when none are kept).
     void saveWindow(const QMainWindow &window, const QSplitter &splitter);

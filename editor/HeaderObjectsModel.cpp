@@ -6,6 +6,8 @@ namespace {
 
 constexpr int kColumnCount = 11;
 constexpr int kFirstByteColumn = 4;
+constexpr int kColumnX = 2;
+constexpr int kColumnY = 3;
 
 const char *const kColumnTitles[kColumnCount] = {"Width",     "Height", "X", "Y", "Type",   "Z index",
                                                  "Intensity", "R",      "G", "B", "Palette"};
@@ -36,8 +38,8 @@ uint32_t *wideField(ImageSection::HeaderRecord &record, int column)
     switch (column) {
     case 0: return &record.width;
     case 1: return &record.height;
-    case 2: return &record.x;
-    case 3: return &record.y;
+    case kColumnX: return &record.x;
+    case kColumnY: return &record.y;
     default: return nullptr;
     }
 }
@@ -117,6 +119,14 @@ void HeaderObjectsModel::setValue(int row, int column, quint32 value)
     else
         *byteField(record, column) = uint8_t(value);
     emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void HeaderObjectsModel::setPosition(int row, quint32 x, quint32 y)
+{
+    ImageSection::HeaderRecord &record = m_lines.at(size_t(row));
+    record.x = x;
+    record.y = y;
+    emit dataChanged(index(row, kColumnX), index(row, kColumnY), {Qt::DisplayRole, Qt::EditRole});
 }
 
 void HeaderObjectsModel::importLines(const std::vector<ImageSection::HeaderRecord> &records)

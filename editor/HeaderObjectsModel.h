@@ -36,6 +36,8 @@ public:
     // Stores `value`, which checkValue accepted for `column`, into cell (row, column) inside the table and emits
     // dataChanged for it.
     void setValue(int row, int column, quint32 value);
+    // Stores X and Y of the record at `row` (inside the table) and emits one dataChanged for both cells.
+    void setPosition(int row, quint32 x, quint32 y);
 
     // Replaces every record by a copy of `records` and resets the model.
     void importLines(const std::vector<ImageSection::HeaderRecord> &records);

@@ -32,6 +32,7 @@
 #include "PicturePreview.h"
 #include "ProjectVersion.h"
 #include "RecentFilesMenu.h"
+#include "ScreenTab.h"
 #include "ThemePack.h"
 #include "ThemeReplace.h"
 #include "ThemeUnpack.h"
@@ -120,6 +121,12 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
     ui->splitter_images->setStretchFactor(1, 6);
     ui->splitter_images->setSizes({kListShare, 2 * kListShare});
     setAcceptDrops(true);
+
+    m_screen = new ScreenTab(m_document.objects(), m_document.undoStack(), *ui->tableView->selectionModel(), m_settings,
+                             ui->tabWidget);
+    m_screen->setObjectName("tab_screen");
+    m_screen->setEnabled(false);
+    ui->tabWidget->addTab(m_screen, tr("Screen"));
 
     connectHandlers();
     updateTitle();
@@ -216,6 +223,9 @@ void MainWindow::connectHandlers()
     connect(ui->lineEdit_search, &QLineEdit::textEdited, ui->lineEdit_search, [this](const QString &) { search(); });
     connect(static_cast<ObjectCellDelegate *>(ui->tableView->itemDelegate()), &ObjectCellDelegate::valueEntered, this,
             &MainWindow::cellValueEntered);
+    // An object picked on the Screen tab shows as its row.
+    connect(ui->tableView->selectionModel(), &QItemSelectionModel::currentRowChanged, ui->tableView,
+            [this](const QModelIndex &current) { ui->tableView->scrollTo(current); });
     connect(m_warningsButton, &QToolButton::clicked, this, &MainWindow::showReaderWarnings);
     // Queued: the drop has ended before a message box or the task starts.
     connect(m_preview, &PicturePreview::imageDropped, this, &MainWindow::imageDropped, Qt::QueuedConnection);
@@ -248,6 +258,7 @@ void MainWindow::enableGui(bool enable)
     ui->actionSave_As->setEnabled(enable);
     ui->actionClose->setEnabled(enable);
     ui->tab_lines->setEnabled(enable);
+    m_screen->setEnabled(enable);
     ui->actionImportFolder->setEnabled(enable);
     ui->actionExportImage->setEnabled(enable);
     ui->actionReplaceImage->setEnabled(enable);

@@ -25,6 +25,7 @@ class Ui_MainWindow;
 namespace clusteredit {
 class PicturePreview;
 class RecentFilesMenu;
+class ScreenTab;
 class WarningsButton;
 struct ExportOutcome;
 struct FolderImportOutcome;
@@ -158,6 +159,7 @@ private:
     clusteredit::PicturePreview *m_preview = nullptr;
     clusteredit::WarningsButton *m_warningsButton = nullptr;
     clusteredit::RecentFilesMenu *m_recentFiles = nullptr;
+    clusteredit::ScreenTab *m_screen = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     clusteredit::TaskRunner m_tasks;

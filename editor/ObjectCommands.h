@@ -29,6 +29,31 @@ private:
     quint32 m_after;
 };
 
+// The object at `row` from one position to another; "Move object 12". Moves made with the arrow keys (`byKey`) of
+// the same object one after the other merge into one step, so a walk of many key presses undoes at once; a drag is
+// always a step of its own.
+class MoveObjectCommand : public QUndoCommand {
+public:
+    struct Position {
+        quint32 x = 0;
+        quint32 y = 0;
+    };
+
+    MoveObjectCommand(HeaderObjectsModel &model, int row, Position before, Position after, bool byKey);
+
+    int id() const override;
+    bool mergeWith(const QUndoCommand *other) override;
+    void redo() override;
+    void undo() override;
+
+private:
+    HeaderObjectsModel &m_model;
+    int m_row;
+    Position m_before;
+    Position m_after;
+    bool m_byKey;
+};
+
 // Every record replaced by those read from `fileName`; "Import objects.csv".
 class ImportObjectsCommand : public QUndoCommand {
 public:

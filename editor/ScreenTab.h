@@ -1,0 +1,64 @@
+#pragma once
+// The Screen tab: the objects table drawn as the screen it describes (ScreenView), with its zoom and canvas
+// controls. It follows the table: every change of the model redraws it, and the selected row is the selected
+// object both ways. Moving an object there (a drag, the arrow keys) is an undo step of the document. The canvas is
+// the objects' extent or a size the user typed, remembered in the editor's settings; a canvas the drawing refuses
+// shows why instead of a picture.
+
+#include <QString>
+#include <QWidget>
+
+#include "EditorSettings.h"
+#include "HeaderObjectsModel.h"
+
+class QCheckBox;
+class QItemSelectionModel;
+class QLabel;
+class QSpinBox;
+class QStackedWidget;
+class QUndoStack;
+
+namespace clusteredit {
+
+class ScreenView;
+
+class ScreenTab : public QWidget {
+    Q_OBJECT
+
+public:
+    // Shows `model`, whose rows `selection` selects; moves go onto `undo`. All of them outlive the tab's use.
+    ScreenTab(HeaderObjectsModel &model, QUndoStack &undo, QItemSelectionModel &selection, EditorSettings &settings,
+              QWidget *parent = nullptr);
+
+    ScreenView *view() const { return m_view; }
+    // Why no picture shows ("Layout too large: ..."); empty while the picture shows.
+    QString refusal() const;
+
+private:
+    QWidget *createControls();
+    // Draws the table as it now is on the chosen canvas, or shows why it cannot.
+    void refresh();
+    void canvasEdited();
+    void showSelection();
+    void selectObject(int row);
+    void moveObject(int row, quint32 x, quint32 y, bool byKey);
+    void showZoom(double zoom);
+    int selectedRow() const;
+
+    HeaderObjectsModel &m_model;
+    QUndoStack &m_undo;
+    QItemSelectionModel &m_selection;
+    EditorSettings &m_settings;
+    EditorSettings::ScreenCanvas m_canvas;
+    bool m_picking = false;  // the selection changes because of a click on the view
+
+    ScreenView *m_view = nullptr;
+    QLabel *m_refusal = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_zoom = nullptr;
+    QCheckBox *m_fromObjects = nullptr;
+    QSpinBox *m_width = nullptr;
+    QSpinBox *m_height = nullptr;
+};
+
+}  // namespace clusteredit

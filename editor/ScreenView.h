@@ -1,0 +1,111 @@
+#pragma once
+// The objects table drawn as the screen it describes. The picture is the theme core's renderLayout, exactly as the
+// tool writes it; on top of it, on screen only, every object gets a 1-pixel outline and, where it fits, its row
+// number (from 1, as the table numbers rows), and the selected object a highlight. Zoom to fit or by steps, with
+// scroll bars when the picture is larger than the view.
+// The view changes nothing itself: a click, a drag and the arrow keys are handed on as signals (objectClicked,
+// moveRequested); while a drag lasts the dragged object is drawn where it would go.
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+#include "ScreenLayout.h"
+
+namespace clusteredit {
+
+class ScreenView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr double kMinZoom = 1.0 / 64;
+    static constexpr double kMaxZoom = 32;
+
+    explicit ScreenView(QWidget *parent = nullptr);
+
+    // Draws `records` on a canvas of `size` (renderLayout). Throws what renderLayout throws (LayoutTooLarge,
+    // std::invalid_argument for a side of 0); the view then keeps what it showed.
+    void showLayout(const Theme::HeaderRecords &records, Theme::LayoutSize size);
+    // The drawing as renderLayout made it, without anything drawn on top; a null image before the first showLayout.
+    const QImage &layoutImage() const { return m_image; }
+    const Theme::HeaderRecords &records() const { return m_records; }
+
+    // Highlights the object at `row` (-1: none) and, when `reveal`, scrolls it into view.
+    void setSelectedRow(int row, bool reveal = true);
+    int selectedRow() const { return m_selected; }
+
+    // Scale of the picture: 1 shows a canvas pixel as one screen pixel. Fit follows the view's size.
+    double zoom() const { return m_zoom; }
+    bool fitsView() const { return m_fit; }
+    void zoomToFit();
+    // Sets the zoom (limited to kMinZoom..kMaxZoom) keeping the canvas point under `anchor` (viewport coordinates;
+    // the viewport's centre when none) where it is.
+    void setZoom(double zoom, std::optional<QPoint> anchor = std::nullopt);
+    void zoomIn();
+    void zoomOut();
+
+    // Where `point` of the viewport lies on the canvas, in canvas pixels (may lie outside the canvas).
+    QPoint canvasPoint(QPoint point) const;
+    // Where the canvas pixel (x, y) shows in the viewport (its top left corner).
+    QPointF viewportPoint(double x, double y) const;
+
+signals:
+    // A click at a canvas point: the topmost object there, or -1 on the background or outside the canvas.
+    void objectClicked(int row);
+    // The user moved the object at `row` to (x, y) by a drag (released) or an arrow key (`byKey`).
+    void moveRequested(int row, quint32 x, quint32 y, bool byKey);
+    void zoomChanged(double zoom);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    struct Drag {
+        int row = -1;
+        QPoint pressed;      // viewport point of the press
+        int64_t startX = 0;  // the object's position at the press
+        int64_t startY = 0;
+        bool moving = false;  // the mouse went beyond the start distance
+    };
+
+    // Draws m_records again (a drag shows the dragged object where it would go).
+    void render();
+    void takePicture(EIF::RgbaPicture picture);
+    void updateScrollBars();
+    QRectF screenRect(const ImageSection::HeaderRecord &record) const;
+    void paintObjects(QPainter &painter, const QRectF &visible) const;
+    void paintSelection(QPainter &painter) const;
+    // Puts the dragged object at the press position moved by `delta` (viewport pixels), within the field's range.
+    void dragTo(QPoint delta);
+    void endDrag();
+    void showToolTip(QPoint viewportPoint, QPoint globalPoint);
+    std::optional<size_t> objectAt(QPoint viewportPoint) const;
+
+    Theme::HeaderRecords m_records;
+    Theme::LayoutSize m_size;
+    QImage m_image;
+    int m_selected = -1;
+    double m_zoom = 1;
+    bool m_fit = true;
+    Drag m_drag;
+};
+
+// The tooltip of `record` at `row`: row number (from 1), X, Y, Width, Height, Type, Z-index, Intensity, colour and
+// palette, one per line.
+QString objectToolTip(const ImageSection::HeaderRecord &record, int row);
+
+}  // namespace clusteredit

@@ -1,0 +1,315 @@
+// The Screen tab of the real window: it shows the theme core's drawing of the objects table as it stands after every
+// change, shares the selected object with the table both ways, and moves objects by drag and by arrow keys as undo
+// steps that stay within the fields' ranges.
+
+#include <QCheckBox>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtTest>
+
+#include "EditorHarness.h"
+#include "HeaderObjectsModel.h"
+#include "ScreenLayout.h"
+#include "ScreenTab.h"
+#include "ScreenView.h"
+#include "ThemeFixture.h"
+
+using clusteredit::ScreenTab;
+using clusteredit::ScreenView;
+
+namespace {
+
+const int kPictures = 12;
+
+const Theme::HeaderRecords &records(EditorHarness &editor)
+{
+    return qobject_cast<HeaderObjectsModel *>(editor.table()->model())->exportLines();
+}
+
+ScreenTab *screenTab(EditorHarness &editor) { return editor.window->findChild<ScreenTab *>("tab_screen"); }
+
+ScreenView *showScreen(EditorHarness &editor)
+{
+    ScreenTab *tab = screenTab(editor);
+    editor.window->findChild<QTabWidget *>("tabWidget")->setCurrentWidget(tab);
+    return tab->view();
+}
+
+// Whether the view shows exactly what renderLayout draws of `table` on `size`.
+bool showsLayout(const ScreenView &view, const Theme::HeaderRecords &table, Theme::LayoutSize size)
+{
+    const EIF::RgbaPicture expected = Theme::renderLayout(table, size);
+    const QImage shown = view.layoutImage().convertToFormat(QImage::Format_RGBA8888);
+    if (shown.width() != int(expected.width) || shown.height() != int(expected.height))
+        return false;
+    const size_t line = size_t(expected.width) * 4;
+    for (int y = 0; y < shown.height(); ++y)
+        if (memcmp(shown.constScanLine(y), expected.rgba.data() + size_t(y) * line, line) != 0)
+            return false;
+    return true;
+}
+
+bool showsTable(const ScreenView &view, const Theme::HeaderRecords &table)
+{
+    return showsLayout(view, table, Theme::layoutExtent(table));
+}
+
+// The first object that shows on top at its own centre, with that centre in canvas pixels.
+int pickableObject(const Theme::HeaderRecords &table, QPoint &centre, int skip = 0)
+{
+    const Theme::LayoutSize size = Theme::layoutExtent(table);
+    for (size_t row = 0; row < table.size(); ++row) {
+        const ImageSection::HeaderRecord &record = table[row];
+        const int64_t x = int64_t(record.x) + record.width / 2;
+        const int64_t y = int64_t(record.y) + record.height / 2;
+        if (record.width >= 8 && record.height >= 8 && Theme::topmostObjectAt(table, size, x, y) == row &&
+            skip-- == 0) {
+            centre = QPoint(int(x), int(y));
+            return int(row);
+        }
+    }
+    return -1;
+}
+
+// Where canvas pixel `point` shows in the view's viewport, after scrolling its object into view.
+QPoint onScreen(ScreenView &view, int row, QPoint point)
+{
+    view.setSelectedRow(row);
+    return (view.viewportPoint(point.x() + 0.5, point.y() + 0.5)).toPoint();
+}
+
+void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void drag(ScreenView &view, QPoint from, QPoint by)
+{
+    QWidget *viewport = view.viewport();
+    sendMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, from + by / 2, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, from + by, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+}
+
+int selectedTableRow(EditorHarness &editor)
+{
+    const QModelIndexList rows = editor.table()->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : -1;
+}
+
+}  // namespace
+
+class MainWindowScreenTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_sample;
+
+    QString copyOfSample(const QString &name) const
+    {
+        const QString copy = m_dir.filePath(name);
+        QFile::remove(copy);
+        return QFile::copy(m_sample, copy) ? copy : QString();
+    }
+
+    static void undo(EditorHarness &editor) { editor.action("actionUndo")->trigger(); }
+
+    void importCsv(EditorHarness &editor, const Theme::HeaderRecords &table, const QString &name)
+    {
+        const QString csv = m_dir.filePath(name);
+        ImageSection::HeaderToCsv(table, fixture::toPath(csv));
+        editor.dialogs.expectFile(csv);
+        editor.button("pushButton_importCSV")->click();
+        QVERIFY(editor.dialogs.allAnswered());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_sample = fixture::writeSample(m_dir.filePath("theme.vbf"), kPictures, 3);
+        QVERIFY(fixture::load(m_sample).header.size() >= 4);
+    }
+
+    void showsTheDrawingOfTheTable()
+    {
+        EditorHarness editor;
+        ScreenView *view = showScreen(editor);
+        QVERIFY(!screenTab(editor)->isEnabled());
+        QVERIFY(editor.open(copyOfSample("shown.vbf")));
+        QVERIFY(screenTab(editor)->isEnabled());
+        QVERIFY(showsTable(*view, records(editor)));
+        QVERIFY(screenTab(editor)->refusal().isEmpty());
+    }
+
+    void selectionIsSharedBothWays()
+    {
+        EditorHarness editor;
+        QVERIFY(editor.open(copyOfSample("select.vbf")));
+        ScreenView *view = showScreen(editor);
+
+        editor.table()->selectRow(3);
+        QCOMPARE(view->selectedRow(), 3);
+
+        QPoint centre;
+        const int picked = pickableObject(records(editor), centre, 1);
+        QVERIFY(picked >= 0 && picked != 3);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onScreen(*view, picked, centre));
+        QCOMPARE(selectedTableRow(editor), picked);
+        QCOMPARE(view->selectedRow(), picked);
+
+        // Outside the canvas nothing is under the cursor: the selection goes.
+        view->setZoom(0.25);  // the canvas shows smaller than the view, centred
+        const QPoint outside = view->viewportPoint(0, 0).toPoint() - QPoint(2, 2);
+        QVERIFY(view->viewport()->rect().contains(outside));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, outside);
+        QCOMPARE(selectedTableRow(editor), -1);
+        QCOMPARE(view->selectedRow(), -1);
+    }
+
+    void dragMovesAnObjectAsOneUndoStep()
+    {
+        EditorHarness editor;
+        QVERIFY(editor.open(copyOfSample("drag.vbf")));
+        ScreenView *view = showScreen(editor);
+        view->setZoom(2);
+        const Theme::HeaderRecords before = records(editor);
+        QPoint centre;
+        const int row = pickableObject(before, centre);
+        QVERIFY(row >= 0);
+
+        drag(*view, onScreen(*view, row, centre), QPoint(30, 16));
+        QCOMPARE(records(editor)[size_t(row)].x, before[size_t(row)].x + 15);
+        QCOMPARE(records(editor)[size_t(row)].y, before[size_t(row)].y + 8);
+        QVERIFY(editor.window->isWindowModified());
+        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo Move object %1").arg(row + 1));
+        QCOMPARE(selectedTableRow(editor), row);
+        QVERIFY(showsTable(*view, records(editor)));
+
+        undo(editor);
+        QVERIFY(fixture::sameRecords(records(editor), before));
+        QVERIFY(!editor.window->isWindowModified());
+        QVERIFY(showsTable(*view, before));
+
+        // A drag far beyond the canvas's top left corner stops at 0, never below.
+        const ImageSection::HeaderRecord &start = before[size_t(row)];
+        drag(*view, onScreen(*view, row, centre), -QPoint(int(start.x) * 2 + 200, int(start.y) * 2 + 200));
+        QCOMPARE(records(editor)[size_t(row)].x, 0u);
+        QCOMPARE(records(editor)[size_t(row)].y, 0u);
+
+        // A click without moving changes nothing.
+        const Theme::HeaderRecords moved = records(editor);
+        QPoint again;
+        const int other = pickableObject(moved, again);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onScreen(*view, other, again));
+        QVERIFY(fixture::sameRecords(records(editor), moved));
+    }
+
+    void arrowKeysMoveTheSelectedObject()
+    {
+        EditorHarness editor;
+        QVERIFY(editor.open(copyOfSample("keys.vbf")));
+        ScreenView *view = showScreen(editor);
+        const Theme::HeaderRecords before = records(editor);
+        const int row = 2;
+        QVERIFY(editor.editCell(row, 3, "5"));  // Y
+        showScreen(editor);
+        editor.table()->selectRow(row);
+        view->setFocus();
+        const ImageSection::HeaderRecord start = records(editor)[size_t(row)];
+
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(records(editor)[size_t(row)].x, start.x + 1);
+        QVERIFY(showsTable(*view, records(editor)));
+        QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(records(editor)[size_t(row)].x, start.x + 11);
+        QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);  // from 5: stops at 0
+        QCOMPARE(records(editor)[size_t(row)].y, 0u);
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(records(editor)[size_t(row)].y, 0u);
+        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo Move object %1").arg(row + 1));
+
+        // The key presses of one object are one step; the cell edit before them is another.
+        undo(editor);
+        QCOMPARE(records(editor)[size_t(row)].x, start.x);
+        QCOMPARE(records(editor)[size_t(row)].y, 5u);
+        undo(editor);
+        QVERIFY(fixture::sameRecords(records(editor), before));
+        QVERIFY(showsTable(*view, before));
+    }
+
+    void csvImportAndUndoRedraw()
+    {
+        EditorHarness editor;
+        QVERIFY(editor.open(copyOfSample("csv.vbf")));
+        ScreenView *view = showScreen(editor);
+        const Theme::HeaderRecords before = records(editor);
+        Theme::HeaderRecords table = {
+            {40, 30, 10, 10, 0, 2, 0, 200, 40, 40, 0, 0},
+            {60, 20, 30, 20, 0, 1, 0, 20, 20, 220, 0, 0},
+            {5, 5, 90, 60, 0, 0, 0, 255, 255, 255, 0, 0},
+        };
+        importCsv(editor, table, "objects.csv");
+        QVERIFY(fixture::sameRecords(records(editor), table));
+        QVERIFY(showsTable(*view, table));
+        undo(editor);
+        QVERIFY(showsTable(*view, before));
+    }
+
+    void tooLargeCanvasIsExplainedAndTypedSizeRemembered()
+    {
+        QTemporaryDir settings;
+        const QString settingsFile = settings.filePath("settings.ini");
+        const Theme::HeaderRecords table = {{10, 10, 20000, 5, 0, 0, 0, 90, 90, 90, 0, 0},
+                                            {10, 10, 4, 4, 0, 0, 0, 250, 250, 0, 0, 0}};
+        {
+            EditorHarness editor(settingsFile);
+            QVERIFY(editor.open(copyOfSample("large.vbf")));
+            ScreenView *view = showScreen(editor);
+            importCsv(editor, table, "far.csv");
+            QCOMPARE(screenTab(editor)->refusal(),
+                     QString("Layout too large: 20010 x 15 (objects reach beyond 16384 pixels); clear \"Size from "
+                             "objects\" and give a canvas size"));
+
+            editor.window->findChild<QCheckBox *>("checkBox_canvasFromObjects")->setChecked(false);
+            QVERIFY(screenTab(editor)->refusal().isEmpty());
+            QVERIFY(showsLayout(*view, table, {800, 480}));
+            auto *width = editor.window->findChild<QSpinBox *>("spinBox_canvasWidth");
+            QVERIFY(width->isEnabled());
+            width->setValue(64);
+            QVERIFY(showsLayout(*view, table, {64, 480}));
+            editor.window->findChild<QSpinBox *>("spinBox_canvasHeight")->setValue(32);
+            QVERIFY(showsLayout(*view, table, {64, 32}));
+        }
+        EditorHarness later(settingsFile);
+        QVERIFY(!later.window->findChild<QCheckBox *>("checkBox_canvasFromObjects")->isChecked());
+        QVERIFY(later.open(copyOfSample("large.vbf")));
+        QVERIFY(showsLayout(*showScreen(later), records(later), {64, 32}));
+    }
+
+    void hoverShowsTheObject()
+    {
+        EditorHarness editor;
+        QVERIFY(editor.open(copyOfSample("hover.vbf")));
+        ScreenView *view = showScreen(editor);
+        QPoint centre;
+        const int row = pickableObject(records(editor), centre);
+        const QPoint at = onScreen(*view, row, centre);
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        const ImageSection::HeaderRecord &record = records(editor)[size_t(row)];
+        QCOMPARE(QToolTip::text(), clusteredit::objectToolTip(record, row));
+        QVERIFY(
+            QToolTip::text().startsWith(QString("Row %1\nX: %2, Y: %3\n").arg(row + 1).arg(record.x).arg(record.y)));
+    }
+};
+
+QTEST_MAIN(MainWindowScreenTest)
+#include "MainWindowScreenTest.moc"
