@@ -115,11 +115,11 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
 
     m_preview = new PicturePreview(this);
     ui->splitter_images->addWidget(m_preview);
-    // A third for the list and two for the preview, also as the window grows; the splitter alone would size them
-    // by their hints and leave the preview a strip.
-    ui->splitter_images->setStretchFactor(0, 3);
-    ui->splitter_images->setStretchFactor(1, 6);
-    ui->splitter_images->setSizes({kListShare, 2 * kListShare});
+    // Half for the picture table, whose columns need the room, and half for the preview, also as the window grows;
+    // the splitter alone would size them by their hints and leave the preview a strip.
+    ui->splitter_images->setStretchFactor(0, 1);
+    ui->splitter_images->setStretchFactor(1, 1);
+    ui->splitter_images->setSizes({kListShare, kListShare});
     setAcceptDrops(true);
 
     connectHandlers();

@@ -6,6 +6,10 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <algorithm>
+
+#include "ThumbnailDelegate.h"
+
 namespace clusteredit {
 
 namespace {
@@ -47,6 +51,7 @@ void PictureTable::setUpView()
     m_view.setShowGrid(false);
     m_view.setAlternatingRowColors(true);
     m_view.setIconSize(QSize(PictureThumbnails::kMaxWidth, PictureThumbnails::kHeight));
+    m_view.setItemDelegateForColumn(PictureTableModel::Thumbnail, new ThumbnailDelegate(&m_view));
     m_view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Fixed sizes: sizing rows or columns to their contents would ask every row for its thumbnail.
     QHeaderView *rows = m_view.verticalHeader();
@@ -57,10 +62,11 @@ void PictureTable::setUpView()
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setHighlightSections(false);
     const QFontMetrics metrics = m_view.fontMetrics();
-    const auto textWidth = [&metrics](const char *text) { return metrics.horizontalAdvance(text) + 16; };
+    // Room for the header's sort indicator too.
+    const auto textWidth = [&metrics](const char *text) { return metrics.horizontalAdvance(text) + 28; };
     const ColumnWidth widths[] = {
-        {PictureTableModel::Thumbnail, PictureThumbnails::kMaxWidth + 8},
-        {PictureTableModel::Index, textWidth("00000")},
+        {PictureTableModel::Thumbnail, std::max(PictureThumbnails::kMaxWidth + 8, textWidth("Thumbnail"))},
+        {PictureTableModel::Index, textWidth("Index")},
         {PictureTableModel::Name, textWidth("gauges/gauge_needle_00.eif")},
         {PictureTableModel::Type, textWidth("14 32-bit RGBA")},
         {PictureTableModel::Width, textWidth("Height")},

@@ -25,9 +25,9 @@ class PictureThumbnails : public QObject {
     Q_OBJECT
 
 public:
-    // The box a thumbnail fits in, aspect kept: 32 pixels high, up to 96 wide.
+    // The box a thumbnail fits in, aspect kept: 32 pixels high, up to 64 wide.
     static constexpr int kHeight = 32;
-    static constexpr int kMaxWidth = 96;
+    static constexpr int kMaxWidth = 64;
 
     explicit PictureThumbnails(QObject *parent = nullptr);
     // Waits for the thumbnails being made: they read the pictures' bytes.

@@ -180,7 +180,7 @@ private slots:
         const Theme::PictureRecord &record = m_content.pictures.at(0);
         const QSize size = first.data(Qt::DecorationRole).value<QPixmap>().size();
         const QSize expected = QSize(record.width, record.height)
-                                   .scaled(96, 32, Qt::KeepAspectRatio)
+                                   .scaled(64, 32, Qt::KeepAspectRatio)
                                    .boundedTo(QSize(record.width, record.height));
         QCOMPARE(size, expected.expandedTo(QSize(1, 1)));
         // The far end of the table was never painted, so it asked for nothing.
