@@ -194,11 +194,9 @@ private slots:
 
     void sortedSelectionPreviewsAndReplacesByIndex()
     {
-        const QString theme = path("sorted.vbf");
-        QFile::remove(theme);
-        QVERIFY(QFile::copy(m_sample, theme));
+        // Nothing is saved: the sample itself serves.
         EditorHarness editor;
-        QVERIFY(editor.open(theme));
+        QVERIFY(editor.open(m_sample));
         clickHeader(editor, PictureTableModel::Name);
         clickHeader(editor, PictureTableModel::Name);
         // The picture shown in row 0 is not picture 0.
