@@ -1,5 +1,6 @@
 #include "StallMeter.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 
 #include <algorithm>
@@ -73,6 +74,32 @@ Stall measureIdle(StallMeter &meter)
     std::printf("idle event loop, 1 s: longest gap %.0f ms, most GUI-thread CPU between ticks %.1f ms\n", idle.wallMs,
                 idle.cpuMs);
     return idle;
+}
+
+std::optional<Stall> measureRounds(StallMeter &meter, int rounds, const char *what, const char *failure,
+                                   const std::function<bool()> &prepare, const std::function<bool()> &work)
+{
+    Stall worst;
+    for (int round = 1; round <= rounds; ++round) {
+        QElapsedTimer clock;
+        if (!prepare() || (clock.start(), meter.start(), !work())) {
+            std::fprintf(stderr, "%s\n", failure);
+            return std::nullopt;
+        }
+        const Stall stall = meter.stop();
+        worst = worstOf(worst, stall);
+        std::printf("%s, round %d: %lld ms in all; longest gap %.0f ms, most GUI-thread CPU between ticks %.1f ms\n",
+                    what, round, static_cast<long long>(clock.elapsed()), stall.wallMs, stall.cpuMs);
+    }
+    return worst;
+}
+
+void printWorst(const char *what, const Stall &worst, const Stall &idle)
+{
+    std::printf("while %s: longest gap %.0f ms (%.1fx idle), most GUI-thread CPU between ticks %.1f ms (%.1fx idle; "
+                "idle: %.0f ms, %.1f ms; tick %d ms)\n",
+                what, worst.wallMs, worst.wallMs / std::max(idle.wallMs, 0.1), worst.cpuMs,
+                worst.cpuMs / std::max(idle.cpuMs, 0.1), idle.wallMs, idle.cpuMs, kTickMs);
 }
 
 bool runLoopUntil(const std::function<bool()> &done, int ms)

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace benchsupport {
 
@@ -43,6 +44,13 @@ void useOffscreenByDefault();
 int roundsFrom(int argc, char **argv);
 // Measures one second of an idle event loop (the baseline) and prints it.
 Stall measureIdle(StallMeter &meter);
+
+// Measures `rounds` rounds of `work`, each after `prepare` (not measured), printing "<what>, round N: ..." for each.
+// Returns the worst of them, or nothing (with `failure` on standard error) when a step returned false.
+std::optional<Stall> measureRounds(StallMeter &meter, int rounds, const char *what, const char *failure,
+                                   const std::function<bool()> &prepare, const std::function<bool()> &work);
+// Prints "while <what>: ..." with the worst figures and their ratios to the idle ones.
+void printWorst(const char *what, const Stall &worst, const Stall &idle);
 
 // Runs the event loop (no sleeping in between, unlike QTest::qWait) until `done` holds or `ms` have passed; returns
 // whether it held.

@@ -5,19 +5,17 @@
 // Usage: bench_editor_open [ROUNDS] (default 3). Not a test: it reports, it does not judge.
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 
+#include "BenchSample.h"
 #include "EditorHarness.h"
-#include "SampleTheme.h"
 #include "StallMeter.h"
 #include "TempDir.h"
 
 namespace {
 
-using benchsupport::kTickMs;
 using benchsupport::runLoopUntil;
 using benchsupport::Stall;
 using benchsupport::StallMeter;
@@ -43,31 +41,17 @@ int main(int argc, char **argv)
     const int rounds = benchsupport::roundsFrom(argc, argv);
 
     const testsupport::TempDir folder;
-    const auto file = folder / "sample.vbf";
-    Theme::writeSampleTheme(file, {kPictures, 3, 1});
-    const QString path = QString::fromStdString(file.string());
+    const QString path = benchsupport::writeBenchSample(folder, kPictures);
 
     EditorHarness editor;
     StallMeter meter;
     const Stall idle = benchsupport::measureIdle(meter);
 
-    Stall worst;
-    for (int round = 1; round <= rounds; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        meter.start();
-        if (!openThroughTheMenu(editor, path)) {
-            std::fprintf(stderr, "bench_editor_open: the sample did not open\n");
-            return 1;
-        }
-        const Stall stall = meter.stop();
-        worst = benchsupport::worstOf(worst, stall);
-        std::printf("File > Open of %d pictures, round %d: %lld ms in all; longest gap %.0f ms, most GUI-thread CPU "
-                    "between ticks %.1f ms\n",
-                    kPictures, round, static_cast<long long>(clock.elapsed()), stall.wallMs, stall.cpuMs);
-    }
-    std::printf("while opening: longest gap %.0f ms, most GUI-thread CPU between ticks %.1f ms (idle: %.0f ms, %.1f "
-                "ms; tick %d ms)\n",
-                worst.wallMs, worst.cpuMs, idle.wallMs, idle.cpuMs, kTickMs);
+    const std::optional<Stall> worst = benchsupport::measureRounds(
+        meter, rounds, "File > Open of 3000 pictures", "bench_editor_open: the sample did not open",
+        [] { return true; }, [&] { return openThroughTheMenu(editor, path); });
+    if (!worst)
+        return 1;
+    benchsupport::printWorst("opening", *worst, idle);
     return 0;
 }

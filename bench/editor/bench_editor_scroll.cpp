@@ -6,15 +6,15 @@
 // Usage: bench_editor_scroll [ROUNDS] (default 3). Not a test: it reports, it does not judge.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
+#include "BenchSample.h"
 #include "EditorHarness.h"
-#include "SampleTheme.h"
 #include "StallMeter.h"
 #include "TempDir.h"
 
@@ -60,9 +60,7 @@ int main(int argc, char **argv)
     const int rounds = benchsupport::roundsFrom(argc, argv);
 
     const testsupport::TempDir folder;
-    const auto file = folder / "sample.vbf";
-    Theme::writeSampleTheme(file, {kPictures, 3, 1});
-    const QString path = QString::fromStdString(file.string());
+    const QString path = benchsupport::writeBenchSample(folder, kPictures);
 
     EditorHarness editor;
     editor.window->resize(1280, 800);
@@ -74,27 +72,18 @@ int main(int argc, char **argv)
     StallMeter meter;
     const Stall idle = benchsupport::measureIdle(meter);
 
-    Stall worst;
-    for (int round = 1; round <= rounds; ++round) {
-        // Each round starts without thumbnails, as after an open.
-        editor.window->findChild<QLineEdit *>("lineEdit_search")->clear();
-        editor.open(path);
-        QElapsedTimer clock;
-        clock.start();
-        meter.start();
-        if (!scrollThrough(view)) {
-            std::fprintf(stderr, "bench_editor_scroll: the last page's thumbnails did not come\n");
-            return 1;
-        }
-        const Stall stall = meter.stop();
-        worst = benchsupport::worstOf(worst, stall);
-        std::printf("scroll through %d rows, round %d: %lld ms in all; longest gap %.0f ms, most GUI-thread CPU "
-                    "between ticks %.1f ms\n",
-                    kPictures, round, static_cast<long long>(clock.elapsed()), stall.wallMs, stall.cpuMs);
-    }
-    std::printf("while scrolling: longest gap %.0f ms (%.1fx idle), most GUI-thread CPU between ticks %.1f ms (%.1fx "
-                "idle; idle: %.0f ms, %.1f ms; tick %d ms)\n",
-                worst.wallMs, worst.wallMs / std::max(idle.wallMs, 0.1), worst.cpuMs,
-                worst.cpuMs / std::max(idle.cpuMs, 0.1), idle.wallMs, idle.cpuMs, benchsupport::kTickMs);
+    QLineEdit *filter = editor.search();
+    const std::optional<Stall> worst = benchsupport::measureRounds(
+        meter, rounds, "scroll through 3000 rows",
+        "bench_editor_scroll: the sample did not open or its thumbnails did not come",
+        [&] {
+            // Each round starts without thumbnails, as after an open.
+            filter->clear();
+            return editor.open(path) && editor.pictureRows() == kPictures;
+        },
+        [&] { return scrollThrough(view); });
+    if (!worst)
+        return 1;
+    benchsupport::printWorst("scrolling", *worst, idle);
     return 0;
 }
