@@ -9,7 +9,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeySequence>
-#include <QListWidgetItem>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -30,6 +29,7 @@
 #include "PictureExport.h"
 #include "PictureFolderImport.h"
 #include "PicturePreview.h"
+#include "PictureTable.h"
 #include "ProjectVersion.h"
 #include "RecentFilesMenu.h"
 #include "ScreenTab.h"
@@ -107,6 +107,7 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
     : QMainWindow(parent), ui(new Ui_MainWindow), m_settings(std::move(settings))
 {
     ui->setupUi(this);
+    m_pictureTable = std::make_unique<PictureTable>(*ui->lw, *ui->lineEdit_search, *ui->label_noMatch, m_document);
     ui->tableView->setModel(&m_document.objects());
     ui->tableView->setItemDelegate(new ObjectCellDelegate(ui->tableView));
     setUpStatusBar();
@@ -115,11 +116,11 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
 
     m_preview = new PicturePreview(this);
     ui->splitter_images->addWidget(m_preview);
-    // A third for the list and two for the preview, also as the window grows; the splitter alone would size them
-    // by their hints and leave the preview a strip.
-    ui->splitter_images->setStretchFactor(0, 3);
-    ui->splitter_images->setStretchFactor(1, 6);
-    ui->splitter_images->setSizes({kListShare, 2 * kListShare});
+    // Half for the picture table, whose columns need the room, and half for the preview, also as the window grows;
+    // the splitter alone would size them by their hints and leave the preview a strip.
+    ui->splitter_images->setStretchFactor(0, 1);
+    ui->splitter_images->setStretchFactor(1, 1);
+    ui->splitter_images->setSizes({kListShare, kListShare});
     setAcceptDrops(true);
 
     m_screen = new ScreenTab(m_document.objects(), m_document.undoStack(), *ui->tableView->selectionModel(), m_settings,
@@ -138,7 +139,8 @@ MainWindow::~MainWindow()
 {
     // A task works on the document; none may outlive it (Exit can end the event loop mid-task).
     m_tasks.waitForFinished();
-    m_preview->waitForDecode();  // it reads the document's bytes
+    m_preview->waitForDecode();         // it reads the document's bytes
+    m_pictureTable->pauseThumbnails();  // so do they
     // The undo history reports its last changes while the document goes, after the widgets.
     QObject::disconnect(&m_document.undoStack(), nullptr, this, nullptr);
     ui.reset();
@@ -166,7 +168,7 @@ void MainWindow::setUpMenus()
     ui->menu_Edit->insertActions(first, {m_undoAction, m_redoAction});
     ui->menu_Edit->insertSeparator(first);
 
-    // The picture list's context menu.
+    // The picture table's context menu.
     ui->lw->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *separator = new QAction(ui->lw);
     separator->setSeparator(true);
@@ -220,7 +222,7 @@ void MainWindow::connectHandlers()
             [this] { replaceImageClicked(); });
     connect(ui->pushButton_exportCSV, &QPushButton::clicked, ui->pushButton_exportCSV, [this] { exportCsvClicked(); });
     connect(ui->pushButton_importCSV, &QPushButton::clicked, ui->pushButton_importCSV, [this] { importCsvClicked(); });
-    connect(ui->lineEdit_search, &QLineEdit::textEdited, ui->lineEdit_search, [this](const QString &) { search(); });
+    connect(m_pictureTable.get(), &PictureTable::selectionChanged, this, &MainWindow::pictureSelectionChanged);
     connect(static_cast<ObjectCellDelegate *>(ui->tableView->itemDelegate()), &ObjectCellDelegate::valueEntered, this,
             &MainWindow::cellValueEntered);
     // An object picked on the Screen tab shows as its row.
@@ -331,8 +333,10 @@ void MainWindow::slotClose()
 void MainWindow::closeDocument()
 {
     m_preview->waitForDecode();
+    m_pictureTable->pauseThumbnails();
     m_document.close();
-    ui->lw->clear();
+    m_pictureTable->reset();
+    m_pictureTable->resumeThumbnails();
     clearPictureInfo();
     m_warningsButton->setWarnings({});
     ui->label_Status->setText(kStatusNoFile);
@@ -410,8 +414,10 @@ template <typename Result>
 void MainWindow::runTask(std::function<Result()> work, std::function<void(const Result &)> finished)
 {
     enableGui(false);
-    // A task may change the records or the bytes they refer to; no preview decode may read them meanwhile.
+    // A task may change the records or the bytes they refer to; no preview decode or thumbnail may read them
+    // meanwhile.
     m_preview->waitForDecode();
+    m_pictureTable->pauseThumbnails();
     m_tasks.start<Result>(std::move(work), [this, finished = std::move(finished)](const Result &result) {
         finished(result);
         finishTask();
@@ -426,9 +432,10 @@ void MainWindow::finishTask()
         return;  // the finished function went on with another task
     enableGui(m_document.isOpen());
     updateModified();
+    m_pictureTable->resumeThumbnails();
     if (m_selectionPending) {
         m_selectionPending = false;
-        on_lw_itemSelectionChanged();
+        pictureSelectionChanged();
     }
     switch (std::exchange(m_pendingExit, PendingExit::None)) {
     case PendingExit::Quit: exitApplication(); break;
@@ -504,7 +511,7 @@ void MainWindow::startOpen(const QString &path)
             }
             m_document.adopt(std::move(*outcome.theme), path);
             m_recentFiles->add(path);
-            m_selectionPending = false;  // the list is new
+            m_selectionPending = false;  // the table is new
             showDocument();
             ui->label_Status->setText(kStatusDone);
             if (!m_warningsButton->warnings().isEmpty())
@@ -514,15 +521,7 @@ void MainWindow::startOpen(const QString &path)
 
 void MainWindow::showDocument()
 {
-    ui->lw->clear();
-    for (const auto &entry : m_document.pictures()) {
-        auto *item = new QListWidgetItem;
-        item->setData(Qt::UserRole, uint(entry.second.index));
-        item->setText(fromUtf8(entry.second.name));
-        if (entry.second.replaced)
-            item->setBackground(QBrush(Qt::gray));
-        ui->lw->addItem(item);
-    }
+    m_pictureTable->reset();
     clearPictureInfo();
     QStringList warnings;
     for (const std::string &line : m_document.warnings())
@@ -539,26 +538,9 @@ void MainWindow::showReaderWarnings()
         warnings);
 }
 
-// ---- List, search and preview -------------------------------------------------------------------------------------
+// ---- Picture table and preview -------------------------------------------------------------------------------------
 
-void MainWindow::search()
-{
-    if (m_tasks.isBusy())
-        return;
-    const QByteArray needle = ui->lineEdit_search->text().toUtf8();
-    for (const auto &entry : m_document.pictures()) {
-        if (entry.second.name.find(needle.constData(), 0, size_t(needle.size())) == std::string::npos)
-            continue;
-        QListWidgetItem *item = ui->lw->item(entry.first);
-        if (item == nullptr)
-            return;
-        ui->lw->scrollToItem(item, QAbstractItemView::EnsureVisible);
-        ui->lw->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
-        return;
-    }
-}
-
-void MainWindow::on_lw_itemSelectionChanged()
+void MainWindow::pictureSelectionChanged()
 {
     if (m_tasks.isBusy()) {
         m_selectionPending = true;
@@ -574,11 +556,7 @@ void MainWindow::on_lw_itemSelectionChanged()
     showPictureInfo(found->second);
 }
 
-int MainWindow::selectedKey() const
-{
-    const QList<QListWidgetItem *> selected = ui->lw->selectedItems();
-    return selected.isEmpty() ? -1 : selected.first()->data(Qt::UserRole).toInt();
-}
+int MainWindow::selectedKey() const { return m_pictureTable->selectedKey(); }
 
 bool MainWindow::isReplaced(int key) const
 {
@@ -588,10 +566,8 @@ bool MainWindow::isReplaced(int key) const
 
 void MainWindow::showPictureChange(int index)
 {
-    if (QListWidgetItem *item = ui->lw->item(index))
-        item->setBackground(isReplaced(index) ? QBrush(Qt::gray) : QBrush());
     if (index == selectedKey())
-        on_lw_itemSelectionChanged();
+        pictureSelectionChanged();
     updateEditActions();
 }
 
@@ -939,7 +915,7 @@ void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
             m_recentFiles->add(path);
             showDocument();
             if (key >= 0)
-                ui->lw->setCurrentRow(key);
+                m_pictureTable->selectKey(key);
             ui->label_Status->setText("Saved " + shownPath(path));
             if (afterSave)
                 afterSave();

@@ -24,6 +24,7 @@ class Ui_MainWindow;
 
 namespace clusteredit {
 class PicturePreview;
+class PictureTable;
 class RecentFilesMenu;
 class ScreenTab;
 class WarningsButton;
@@ -63,7 +64,8 @@ public slots:
     void slotClose();
     void slotSave();
     void slotSaveAs();
-    void on_lw_itemSelectionChanged();
+    // Shows the selected picture in the preview and the status bar (later, when a task runs).
+    void pictureSelectionChanged();
     void onProgressChanged(QPoint progress);
 
 protected:
@@ -110,18 +112,17 @@ private:
     // Reads and unpacks `path` in the background into a new theme, which becomes the document only on success.
     void startOpen(const QString &path);
     void closeDocument();
-    // Shows the document as it now is: the list rebuilt (gray rows for replaced pictures), the title, the warnings.
+    // Shows the document as it now is: the table rebuilt (gray rows for replaced pictures), the title, the warnings.
     void showDocument();
     void showReaderWarnings();
 
-    void search();
     void showPictureInfo(const Theme::PictureRecord &record);
     void clearPictureInfo();
-    // Key of the selected list row, -1 when none is selected.
+    // Picture index of the selected table row, -1 when none is selected.
     int selectedKey() const;
     // Whether the document's picture `key` is replaced (false when there is none).
     bool isReplaced(int key) const;
-    // Shows what became of picture `index`: its row's gray, the preview and labels when it is selected.
+    // Shows what became of picture `index`: the preview and labels when it is selected (the table follows by itself).
     void showPictureChange(int index);
     void revertPicture();
 
@@ -156,6 +157,8 @@ private:
     std::unique_ptr<Ui_MainWindow> ui;
     clusteredit::EditorSettings m_settings;
     clusteredit::ThemeDocument m_document;
+    // After the document: its thumbnails read the document's bytes and must stop first.
+    std::unique_ptr<clusteredit::PictureTable> m_pictureTable;
     clusteredit::PicturePreview *m_preview = nullptr;
     clusteredit::WarningsButton *m_warningsButton = nullptr;
     clusteredit::RecentFilesMenu *m_recentFiles = nullptr;
@@ -165,7 +168,7 @@ private:
     clusteredit::TaskRunner m_tasks;
 
     PendingExit m_pendingExit = PendingExit::None;
-    // The list selection changed while a task ran; the preview catches up when the task has ended.
+    // The table selection changed while a task ran; the preview catches up when the task has ended.
     bool m_selectionPending = false;
     bool m_quitAfterOpen = false;
     QString m_cellRefusal;  // the status text of the last refused cell value, until a value is taken

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "PicturePreview.h"
+#include "PictureTableModel.h"
 
 EditorHarness::EditorHarness(const QString &settingsFile)
     : window(std::make_unique<MainWindow>(std::make_unique<QSettings>(
@@ -27,7 +28,39 @@ QAction *EditorHarness::aboutAction() const { return action("actionAbout"); }
 
 QMenu *EditorHarness::menu(const char *name) const { return window->findChild<QMenu *>(name); }
 
-QListWidget *EditorHarness::list() const { return window->findChild<QListWidget *>("lw"); }
+QTableView *EditorHarness::list() const { return window->findChild<QTableView *>("lw"); }
+
+int EditorHarness::pictureRows() const { return list()->model()->rowCount(); }
+
+QModelIndex EditorHarness::pictureCell(int key, int column) const
+{
+    const QAbstractItemModel *model = list()->model();
+    const QModelIndexList found =
+        model->match(model->index(0, column), clusteredit::PictureTableModel::kKeyRole, key, 1, Qt::MatchExactly);
+    return found.value(0);
+}
+
+QString EditorHarness::pictureName(int key) const
+{
+    return pictureCell(key, clusteredit::PictureTableModel::Name).data().toString();
+}
+
+QBrush EditorHarness::pictureBackground(int key) const
+{
+    return pictureCell(key, clusteredit::PictureTableModel::Name).data(Qt::BackgroundRole).value<QBrush>();
+}
+
+int EditorHarness::selectedPicture() const
+{
+    const QModelIndexList rows = list()->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().data(clusteredit::PictureTableModel::kKeyRole).toInt() : -1;
+}
+
+void EditorHarness::setSelectedPicture(int key)
+{
+    list()->selectionModel()->setCurrentIndex(pictureCell(key, clusteredit::PictureTableModel::Name),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
 
 QLineEdit *EditorHarness::search() const { return window->findChild<QLineEdit *>("lineEdit_search"); }
 
@@ -65,11 +98,12 @@ bool EditorHarness::waitIdle()
     return waitFor([this] { return action("actionClose")->isEnabled() && dialogs.allAnswered(); });
 }
 
-void EditorHarness::select(int row)
+void EditorHarness::select(int key)
 {
-    QListWidget *lw = list();
-    lw->scrollToItem(lw->item(row));
-    QTest::mouseClick(lw->viewport(), Qt::LeftButton, Qt::NoModifier, lw->visualItemRect(lw->item(row)).center());
+    QTableView *view = list();
+    const QModelIndex cell = pictureCell(key, clusteredit::PictureTableModel::Name);
+    view->scrollTo(cell);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
 }
 
 bool EditorHarness::typeIntoCell(int row, int column, const QString &text)

@@ -3,10 +3,11 @@
 // status texts it showed recorded. Its settings live in a file of the test's own, never in the user's.
 
 #include <QAction>
+#include <QBrush>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
+#include <QModelIndex>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
@@ -29,7 +30,17 @@ struct EditorHarness {
     QAction *action(const char *name) const;
     QAction *aboutAction() const;
     QMenu *menu(const char *name) const;
-    QListWidget *list() const;
+    // The picture table ("lw") and what it shows, by picture index (rows move as the table is sorted or filtered).
+    QTableView *list() const;
+    int pictureRows() const;
+    // The cell of picture `key` in `column` (PictureTableModel::Column) of the view; invalid when it is filtered out.
+    QModelIndex pictureCell(int key, int column) const;
+    QString pictureName(int key) const;
+    QBrush pictureBackground(int key) const;
+    // The picture index of the selected row, -1 when none is selected.
+    int selectedPicture() const;
+    // Makes picture `key`'s row the current and only selected one, as the keyboard would.
+    void setSelectedPicture(int key);
     QLineEdit *search() const;
     QLabel *label(const char *name) const;
     QString status() const;
@@ -45,8 +56,8 @@ struct EditorHarness {
     bool open(const QString &path);
     // Waits until no task runs any more (the Close action is enabled again).
     bool waitIdle();
-    // Selects the list row `row` as a click would.
-    void select(int row);
+    // Selects the row of picture `key` as a click would.
+    void select(int key);
     // Types `text` into the cell as a user would (editor opened, text typed, Enter pressed); false
     // when no editor opened or it did not close.
     bool editCell(int row, int column, const QString &text);

@@ -109,7 +109,7 @@ private slots:
         editor.button("pushButton_exportAll")->click();
         // A row picked while the task runs is previewed once it has ended.
         const int picked = kPictures - 1;
-        editor.list()->setCurrentRow(picked);
+        editor.setSelectedPicture(picked);
         QVERIFY(editor.waitIdle());
         const Theme::PictureRecord &shown = content.pictures.at(picked);
         QVERIFY(fixture::showsPixels(editor.preview().toImage(), content.pictures.picture(picked)->getRgbaData(),
@@ -223,8 +223,8 @@ private slots:
         QVERIFY(editor.open(theme));
         replace(editor, key, bmp);
         QCOMPARE(editor.status(), QString("Done"));
-        QCOMPARE(editor.list()->item(key)->background(), QBrush(Qt::gray));
-        QCOMPARE(editor.list()->item(key + 1)->background().style(), Qt::NoBrush);
+        QCOMPARE(editor.pictureBackground(key), QBrush(Qt::gray));
+        QCOMPARE(editor.pictureBackground(key + 1).style(), Qt::NoBrush);
         QVERIFY(fixture::showsPixels(editor.preview().toImage(), pixels, record.width, record.height));
         QVERIFY(editor.window->isWindowModified());
         QVERIFY(testsupport::readFile(fixture::toPath(theme)) == before);
@@ -261,7 +261,7 @@ private slots:
                                  .arg(record.width + 1)});
         QCOMPARE(editor.dialogs.titles, QStringList{"Velquor IPC Editor"});
         QCOMPARE(editor.status(), QString("Replace error"));
-        QCOMPARE(editor.list()->item(key)->background().style(), Qt::NoBrush);
+        QCOMPARE(editor.pictureBackground(key).style(), Qt::NoBrush);
         QCOMPARE(editor.preview().toImage(), shown);
         QVERIFY(!editor.window->isWindowModified());
 
@@ -303,8 +303,8 @@ private slots:
         QCOMPARE(editor.progressTexts, progress(groupSize) + progress(kPictures));
         QCOMPARE(editor.status(), "Saved " + QDir::toNativeSeparators(theme));
         QVERIFY(!editor.window->isWindowModified());
-        for (int row = 0; row < editor.list()->count(); ++row)
-            QCOMPARE(editor.list()->item(row)->background().style(), Qt::NoBrush);
+        for (int row = 0; row < editor.pictureRows(); ++row)
+            QCOMPARE(editor.pictureBackground(row).style(), Qt::NoBrush);
         QVERIFY(editor.dialogs.unexpected.isEmpty());
 
         const fixture::ThemeContent saved = fixture::load(theme);
@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(editor.dialogs.messages.size(), 1);
         QVERIFY2(editor.dialogs.messages[0].startsWith("Save VBF error. "), qPrintable(editor.dialogs.messages[0]));
         QCOMPARE(editor.status(), QString("Pack error"));
-        QCOMPARE(editor.list()->item(key)->background(), QBrush(Qt::gray));
+        QCOMPARE(editor.pictureBackground(key), QBrush(Qt::gray));
         QVERIFY(editor.window->isWindowModified());
         QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - failed.vbf[*]"));
         QVERIFY(!QFile::exists(nowhere));
@@ -426,7 +426,7 @@ private slots:
         }
         EditorHarness reopened;
         QVERIFY(reopened.open(theme));
-        QCOMPARE(reopened.list()->count(), kPictures);
+        QCOMPARE(reopened.pictureRows(), kPictures);
         reopened.select(key);
         QVERIFY(fixture::showsPixels(reopened.preview().toImage(), pixels, record.width, record.height));
         QCOMPARE(reopened.table()->model()->data(reopened.table()->model()->index(3, 1)).toUInt(), 4242u);

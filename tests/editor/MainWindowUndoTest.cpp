@@ -34,8 +34,8 @@ Shown shown(EditorHarness &editor, const QList<int> &watched)
 {
     Shown result;
     result.records = qobject_cast<HeaderObjectsModel *>(editor.table()->model())->exportLines();
-    for (int row = 0; row < editor.list()->count(); ++row)
-        if (editor.list()->item(row)->background().style() != Qt::NoBrush)
+    for (int row = 0; row < editor.pictureRows(); ++row)
+        if (editor.pictureBackground(row).style() != Qt::NoBrush)
             result.grayRows << row;
     for (int row : watched) {
         editor.select(row);
@@ -100,10 +100,7 @@ private:
     static void undo(EditorHarness &editor) { editor.action("actionUndo")->trigger(); }
     static void redo(EditorHarness &editor) { editor.action("actionRedo")->trigger(); }
 
-    static bool gray(EditorHarness &editor, int row)
-    {
-        return editor.list()->item(row)->background().style() != Qt::NoBrush;
-    }
+    static bool gray(EditorHarness &editor, int row) { return editor.pictureBackground(row).style() != Qt::NoBrush; }
 
 private slots:
     void initTestCase()

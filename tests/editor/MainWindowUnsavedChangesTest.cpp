@@ -65,7 +65,7 @@ private:
     std::function<bool()> leftBy(EditorHarness &editor, const QString &action) const
     {
         if (action == "Close")
-            return [&editor] { return editor.list()->count() == 0 && !editor.action("actionSave")->isEnabled(); };
+            return [&editor] { return editor.pictureRows() == 0 && !editor.action("actionSave")->isEnabled(); };
         if (action == "Open")
             return [&editor] {
                 return editor.window->windowTitle() == "Velquor IPC Editor - other.vbf[*]" &&

@@ -1,0 +1,130 @@
+#include "PictureTable.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <algorithm>
+
+#include "ThumbnailDelegate.h"
+
+namespace clusteredit {
+
+namespace {
+
+// Room for a thumbnail and a line of text around it.
+constexpr int kRowPadding = 4;
+
+struct ColumnWidth {
+    PictureTableModel::Column column;
+    int width;
+};
+
+}  // namespace
+
+PictureTable::PictureTable(QTableView &view, QLineEdit &filter, QLabel &noMatch, ThemeDocument &document,
+                           QObject *parent)
+    : QObject(parent), m_view(view), m_filter(filter), m_noMatch(noMatch), m_model(document)
+{
+    m_proxy.setSourceModel(&m_model);
+    m_proxy.setSortRole(PictureTableModel::kSortRole);
+    m_proxy.setFilterKeyColumn(PictureTableModel::Name);
+    m_proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_model.thumbnails().setWanted([this](int key) { return isShown(key); });
+    setUpView();
+    connect(&m_filter, &QLineEdit::textChanged, this, &PictureTable::filterChanged);
+    connect(m_view.selectionModel(), &QItemSelectionModel::selectionChanged, this, &PictureTable::selectionChanged);
+    m_noMatch.setText(tr("No picture matches"));
+    m_noMatch.setAlignment(Qt::AlignCenter);
+    m_noMatch.hide();
+}
+
+void PictureTable::setUpView()
+{
+    m_view.setModel(&m_proxy);
+    m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view.setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view.setWordWrap(false);
+    m_view.setShowGrid(false);
+    m_view.setAlternatingRowColors(true);
+    m_view.setIconSize(QSize(PictureThumbnails::kMaxWidth, PictureThumbnails::kHeight));
+    m_view.setItemDelegateForColumn(PictureTableModel::Thumbnail, new ThumbnailDelegate(&m_view));
+    m_view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Fixed sizes: sizing rows or columns to their contents would ask every row for its thumbnail.
+    QHeaderView *rows = m_view.verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(PictureThumbnails::kHeight + kRowPadding);
+    rows->hide();
+    QHeaderView *columns = m_view.horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setHighlightSections(false);
+    const QFontMetrics metrics = m_view.fontMetrics();
+    // Room for the header's sort indicator too.
+    const auto textWidth = [&metrics](const char *text) { return metrics.horizontalAdvance(text) + 28; };
+    const ColumnWidth widths[] = {
+        {PictureTableModel::Thumbnail, std::max(PictureThumbnails::kMaxWidth + 8, textWidth("Thumbnail"))},
+        {PictureTableModel::Index, textWidth("Index")},
+        {PictureTableModel::Name, textWidth("gauges/gauge_needle_00.eif")},
+        {PictureTableModel::Type, textWidth("14 32-bit RGBA")},
+        {PictureTableModel::Width, textWidth("Height")},
+        {PictureTableModel::Height, textWidth("Height")},
+        {PictureTableModel::PaletteGroup, textWidth("Palette group")},
+        {PictureTableModel::Replaced, textWidth("Replaced")},
+    };
+    for (const ColumnWidth &entry : widths)
+        m_view.setColumnWidth(entry.column, entry.width);
+    columns->setStretchLastSection(true);
+    m_view.setSortingEnabled(true);
+    m_view.sortByColumn(PictureTableModel::Index, Qt::AscendingOrder);
+}
+
+void PictureTable::reset()
+{
+    m_model.reset();
+    m_proxy.setFilterFixedString(m_filter.text());
+    updateNoMatch();
+}
+
+int PictureTable::selectedKey() const
+{
+    const QModelIndexList selected = m_view.selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().data(PictureTableModel::kKeyRole).toInt();
+}
+
+void PictureTable::selectKey(int key)
+{
+    const int row = m_model.rowOf(key);
+    const QModelIndex shown = row < 0 ? QModelIndex() : m_proxy.mapFromSource(m_model.index(row, 0));
+    if (!shown.isValid()) {
+        m_view.selectionModel()->clearSelection();
+        return;
+    }
+    m_view.scrollTo(shown, QAbstractItemView::EnsureVisible);
+    m_view.selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void PictureTable::filterChanged(const QString &text)
+{
+    m_proxy.setFilterFixedString(text);
+    updateNoMatch();
+    // The first match is selected, so typing a name still finds its picture.
+    const QModelIndex first = m_proxy.index(0, 0);
+    if (first.isValid())
+        selectKey(first.data(PictureTableModel::kKeyRole).toInt());
+}
+
+void PictureTable::updateNoMatch() { m_noMatch.setVisible(m_model.rowCount() > 0 && m_proxy.rowCount() == 0); }
+
+bool PictureTable::isShown(int key) const
+{
+    const int row = m_model.rowOf(key);
+    if (row < 0 || !m_view.isVisible())
+        return false;
+    const QModelIndex shown = m_proxy.mapFromSource(m_model.index(row, PictureTableModel::Thumbnail));
+    return shown.isValid() && m_view.visualRect(shown).intersects(m_view.viewport()->rect());
+}
+
+}  // namespace clusteredit

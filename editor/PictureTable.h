@@ -1,0 +1,59 @@
+#pragma once
+// The Images tab's picture table: the window's table view over the document's pictures (PictureTableModel), sorted
+// by any column and filtered on the name as the user types into the filter field, with "No picture matches" under
+// it when nothing is left. Rows are told apart by their picture's index, never by their position, which sorting and
+// filtering change. Thumbnails are asked for only by rows that are painted.
+
+#include <QObject>
+#include <QSortFilterProxyModel>
+
+#include "PictureTableModel.h"
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace clusteredit {
+
+class PictureTable : public QObject {
+    Q_OBJECT
+
+public:
+    // Sets `view` up to show the pictures of `document`, filtered by what is typed into `filter`; `noMatch` is shown
+    // while the filter leaves no row.
+    PictureTable(QTableView &view, QLineEdit &filter, QLabel &noMatch, ThemeDocument &document,
+                 QObject *parent = nullptr);
+
+    // Shows the document's pictures as they now are (after an open, a save or a close): nothing selected, the filter
+    // applied again.
+    void reset();
+    // The picture index of the selected row, -1 when none is selected.
+    int selectedKey() const;
+    // Selects the row of picture `key` and scrolls to it; selects nothing when it has no row now.
+    void selectKey(int key);
+
+    // While paused no thumbnail is made, so the pictures' records and bytes may change (see PictureThumbnails).
+    void pauseThumbnails() { m_model.thumbnails().pause(); }
+    void resumeThumbnails() { m_model.thumbnails().resume(); }
+
+    PictureTableModel &model() { return m_model; }
+
+signals:
+    // Another row (or none) is selected.
+    void selectionChanged();
+
+private:
+    void setUpView();
+    void filterChanged(const QString &text);
+    void updateNoMatch();
+    // Whether picture `key`'s row is in the visible part of the view.
+    bool isShown(int key) const;
+
+    QTableView &m_view;
+    QLineEdit &m_filter;
+    QLabel &m_noMatch;
+    PictureTableModel m_model;
+    QSortFilterProxyModel m_proxy;
+};
+
+}  // namespace clusteredit

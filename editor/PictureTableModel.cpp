@@ -1,0 +1,163 @@
+#include "PictureTableModel.h"
+
+#include <QBrush>
+
+#include <algorithm>
+#include <map>
+
+#include "DisplayText.h"
+#include "EifImageBase.h"
+
+namespace clusteredit {
+
+PictureTableModel::PictureTableModel(ThemeDocument &document, QObject *parent)
+    : QAbstractTableModel(parent), m_document(document)
+{
+    connect(&m_document, &ThemeDocument::pictureChanged, this, &PictureTableModel::pictureChanged);
+    connect(&m_thumbnails, &PictureThumbnails::thumbnailReady, this, &PictureTableModel::thumbnailReady);
+    connect(&m_thumbnails, &PictureThumbnails::thumbnailsResumed, this, [this] {
+        if (!m_rows.empty())
+            emit dataChanged(index(0, Thumbnail), index(rowCount() - 1, Thumbnail), {Qt::DecorationRole});
+    });
+}
+
+void PictureTableModel::reset()
+{
+    beginResetModel();
+    m_rows.clear();
+    const bool open = m_document.isOpen();
+    m_thumbnails.setPictures(open ? &m_document.pictures() : nullptr);
+    if (open) {
+        // A palette group is what the save writes with one common palette: the pictures sharing a palette checksum.
+        std::map<uint16_t, int> groups;
+        for (const auto &entry : m_document.pictures()) {
+            Row row;
+            readRecord(row, entry.second);
+            row.key = entry.first;
+            const uint16_t crc = entry.second.paletteCrc;
+            if (crc != 0)
+                row.paletteGroup = groups.emplace(crc, int(groups.size()) + 1).first->second;
+            m_rows.push_back(row);
+        }
+    }
+    endResetModel();
+}
+
+void PictureTableModel::readRecord(Row &row, const Theme::PictureRecord &record)
+{
+    row.name = fromUtf8(record.name);
+    row.type = record.type;
+    row.width = record.width;
+    row.height = record.height;
+    row.replaced = record.replaced;
+}
+
+int PictureTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int PictureTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+int PictureTableModel::rowOf(int key) const
+{
+    const auto found = std::lower_bound(m_rows.begin(), m_rows.end(), key,
+                                        [](const Row &row, int wanted) { return row.key < wanted; });
+    return found != m_rows.end() && found->key == key ? int(found - m_rows.begin()) : -1;
+}
+
+QString PictureTableModel::typeText(uint8_t type)
+{
+    switch (type) {
+    case EIF::EIF_TYPE_MONOCHROME: return QString("%1 8-bit gray").arg(type);
+    case EIF::EIF_TYPE_MULTICOLOR: return QString("%1 8-bit palette").arg(type);
+    case EIF::EIF_TYPE_SUPERCOLOR: return QString("%1 32-bit RGBA").arg(type);
+    default: return QString::number(type);
+    }
+}
+
+QVariant PictureTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return QVariant();
+    const Row &row = m_rows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole: return display(row, index.column());
+    case kKeyRole: return row.key;
+    case kSortRole: return sortValue(row, index.column());
+    case Qt::DecorationRole:
+        if (index.column() != Thumbnail)
+            return QVariant();
+        {
+            const QPixmap thumbnail = m_thumbnails.thumbnail(row.key);
+            return thumbnail.isNull() ? QVariant() : QVariant(thumbnail);
+        }
+    case Qt::BackgroundRole: return row.replaced ? QVariant(QBrush(Qt::gray)) : QVariant();
+    case Qt::TextAlignmentRole:
+        if (index.column() == Name || index.column() == Type)
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return index.column() == Replaced || index.column() == Thumbnail ? QVariant(Qt::AlignCenter)
+                                                                         : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    default: return QVariant();
+    }
+}
+
+QVariant PictureTableModel::display(const Row &row, int column)
+{
+    switch (column) {
+    case Index: return row.key;
+    case Name: return row.name;
+    case Type: return typeText(row.type);
+    case Width: return row.width;
+    case Height: return row.height;
+    case PaletteGroup: return row.paletteGroup > 0 ? QVariant(row.paletteGroup) : QVariant();
+    case Replaced: return row.replaced ? QString("Yes") : QString();
+    default: return QVariant();
+    }
+}
+
+QVariant PictureTableModel::sortValue(const Row &row, int column)
+{
+    switch (column) {
+    case Thumbnail: return qlonglong(row.width) * row.height;
+    case Name: return row.name.toCaseFolded();
+    case Type: return int(row.type);
+    case PaletteGroup: return row.paletteGroup;
+    case Replaced: return row.replaced ? 1 : 0;
+    default: return display(row, column);
+    }
+}
+
+QVariant PictureTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case Thumbnail: return tr("Thumbnail");
+    case Index: return tr("Index");
+    case Name: return tr("Name");
+    case Type: return tr("Type");
+    case Width: return tr("Width");
+    case Height: return tr("Height");
+    case PaletteGroup: return tr("Palette group");
+    case Replaced: return tr("Replaced");
+    default: return QVariant();
+    }
+}
+
+void PictureTableModel::pictureChanged(int key)
+{
+    const int row = rowOf(key);
+    const auto found = m_document.pictures().find(key);
+    if (row < 0 || found == m_document.pictures().end())
+        return;
+    readRecord(m_rows[size_t(row)], found->second);
+    m_thumbnails.forget(key);
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void PictureTableModel::thumbnailReady(int key)
+{
+    const int row = rowOf(key);
+    if (row >= 0)
+        emit dataChanged(index(row, Thumbnail), index(row, Thumbnail), {Qt::DecorationRole});
+}
+
+}  // namespace clusteredit

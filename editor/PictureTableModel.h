@@ -1,0 +1,71 @@
+#pragma once
+// The document's pictures as a table: one row per picture, in index order, made of the records' metadata (no
+// pixels are copied; thumbnails come from PictureThumbnails on demand). The rows keep what they show, so painting
+// never reads the records, which a background task may be changing. A row is read again when its picture is
+// replaced, reverted, undone or redone (ThemeDocument::pictureChanged); the whole table is rebuilt by reset() when
+// the document opens, closes or is saved.
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "PictureThumbnails.h"
+#include "ThemeDocument.h"
+
+namespace clusteredit {
+
+class PictureTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { Thumbnail, Index, Name, Type, Width, Height, PaletteGroup, Replaced, ColumnCount };
+    // The picture index of a row, in every column.
+    static constexpr int kKeyRole = Qt::UserRole;
+    // What a column sorts by: numbers as numbers, names case-insensitively, thumbnails by their picture's area.
+    static constexpr int kSortRole = Qt::UserRole + 1;
+
+    explicit PictureTableModel(ThemeDocument &document, QObject *parent = nullptr);
+
+    // Rebuilds every row from the document's pictures as they now are (none while no document is open).
+    void reset();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The row of picture `key`, -1 when there is none.
+    int rowOf(int key) const;
+    // The picture index of `row`.
+    int keyAt(int row) const { return m_rows.at(size_t(row)).key; }
+
+    PictureThumbnails &thumbnails() { return m_thumbnails; }
+
+    // "4 8-bit gray", "7 8-bit palette", "14 32-bit RGBA"; the bare code for any other type.
+    static QString typeText(uint8_t type);
+
+private:
+    struct Row {
+        int key = 0;
+        QString name;
+        uint8_t type = 0;
+        int width = 0;
+        int height = 0;
+        int paletteGroup = 0;  // 1, 2, ... in the order the groups first appear; 0 for none
+        bool replaced = false;
+    };
+
+    static void readRecord(Row &row, const Theme::PictureRecord &record);
+    void pictureChanged(int key);
+    void thumbnailReady(int key);
+    static QVariant display(const Row &row, int column);
+    static QVariant sortValue(const Row &row, int column);
+
+    ThemeDocument &m_document;
+    std::vector<Row> m_rows;  // ascending keys
+    mutable PictureThumbnails m_thumbnails;
+};
+
+}  // namespace clusteredit
