@@ -97,6 +97,18 @@ private:
         QVERIFY(editor.waitIdle());
     }
 
+    // Exports every picture into the emptied `folder` through the button, answering the format question with
+    // `format`; waits for the task.
+    void exportAll(EditorHarness &editor, const QString &folder, const QString &format)
+    {
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        editor.dialogs.expectChoice(format);
+        editor.dialogs.expectFile(folder);
+        editor.button("pushButton_exportAll")->click();
+        QVERIFY(editor.waitIdle());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -153,14 +165,9 @@ private slots:
     void exportAllAsPng()
     {
         const QString folder = path("all_png");
-        QDir(folder).removeRecursively();
-        QVERIFY(QDir().mkpath(folder));
         EditorHarness editor;
         QVERIFY(editor.open(m_sample));
-        editor.dialogs.expectChoice("PNG");
-        editor.dialogs.expectFile(folder);
-        editor.button("pushButton_exportAll")->click();
-        QVERIFY(editor.waitIdle());
+        exportAll(editor, folder, "PNG");
         QCOMPARE(editor.status(),
                  QString("Exported %1 pictures to %2").arg(kPictures).arg(QDir::toNativeSeparators(folder)));
         int files = 0;
@@ -226,14 +233,9 @@ private slots:
     void folderImportGivesTheToolsFile()
     {
         const QString folder = path("edited");
-        QDir(folder).removeRecursively();
-        QVERIFY(QDir().mkpath(folder));
         EditorHarness editor;
         QVERIFY(editor.open(m_sample));
-        editor.dialogs.expectChoice("BMP");
-        editor.dialogs.expectFile(folder);
-        editor.button("pushButton_exportAll")->click();
-        QVERIFY(editor.waitIdle());
+        exportAll(editor, folder, "BMP");
 
         // Two BMP files edited, and a PNG beside an unedited BMP (the PNG wins); the rest as exported.
         const int gray = bigOfType(4);
