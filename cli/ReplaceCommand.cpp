@@ -28,7 +28,9 @@ int runReplace(const ParsedArgs &args, const Console &console)
     for (size_t i = 2; i + 1 < words.size(); i += 2) {
         Theme::PictureRecord &record = selectPicture(theme.pictures, words[i]);
         try {
-            Theme::ReplacePicture(record, words[i + 1]);
+            // What the picture's type could not keep of the file is said, not refused.
+            for (const std::string &note : Theme::ReplacePicture(record, words[i + 1]))
+                console.message(words[i + 1] + ": " + note);
         } catch (const std::runtime_error &e) {
             throw std::runtime_error(words[i + 1] + ": " + e.what());
         }

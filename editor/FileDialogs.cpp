@@ -26,11 +26,12 @@ QString askOpenFile(QWidget *parent, EditorSettings &settings, EditorSettings::P
 }
 
 QString askSaveFile(QWidget *parent, EditorSettings &settings, EditorSettings::Place place, const QString &title,
-                    const QString &proposed, const QString &filter)
+                    const QString &proposed, const QString &filter, QString *selectedFilter)
 {
     const QString folder = settings.folder(place);
     const QString start = folder.isEmpty() ? proposed : QDir(folder).filePath(QFileInfo(proposed).fileName());
-    return rememberFileFolder(settings, place, QFileDialog::getSaveFileName(parent, title, start, filter));
+    return rememberFileFolder(settings, place,
+                              QFileDialog::getSaveFileName(parent, title, start, filter, selectedFilter));
 }
 
 QString askFolder(QWidget *parent, EditorSettings &settings, EditorSettings::Place place, const QString &title)

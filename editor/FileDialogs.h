@@ -14,9 +14,10 @@ namespace clusteredit {
 QString askOpenFile(QWidget *parent, EditorSettings &settings, EditorSettings::Place place, const QString &title,
                     const QString &filter);
 
-// `proposed` is a file name, or a path whose folder is used when none is remembered for `place`.
+// `proposed` is a file name, or a path whose folder is used when none is remembered for `place`. `selectedFilter`,
+// when given, receives the name filter the user chose.
 QString askSaveFile(QWidget *parent, EditorSettings &settings, EditorSettings::Place place, const QString &title,
-                    const QString &proposed, const QString &filter);
+                    const QString &proposed, const QString &filter, QString *selectedFilter = nullptr);
 
 QString askFolder(QWidget *parent, EditorSettings &settings, EditorSettings::Place place, const QString &title);
 

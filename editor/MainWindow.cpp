@@ -27,6 +27,7 @@
 #include "ObjectCommands.h"
 #include "PictureCommand.h"
 #include "PictureExport.h"
+#include "PictureFileFormats.h"
 #include "PictureFolderImport.h"
 #include "PicturePreview.h"
 #include "PictureTable.h"
@@ -57,6 +58,7 @@ struct ExportOutcome {
 struct ReplaceOutcome {
     int key = 0;
     QString error;
+    QStringList notes;                                       // what the picture's type could not keep of the file
     std::shared_ptr<Theme::PictureReplacement> replacement;  // the loaded picture, taken by the undo step
 };
 
@@ -662,15 +664,18 @@ void MainWindow::exportAllClicked()
 {
     if (m_tasks.isBusy() || m_document.pictures().empty())
         return;
+    const QString extension = askExportFormat(this);
+    if (extension.isEmpty())
+        return;
     const QString folder = askFolder(this, m_settings, Place::Export, tr("Export all images"));
     if (folder.isEmpty())
         return;
     runTask<ExportOutcome>(
-        [this, folder] {
+        [this, folder, extension = extension.toStdString()] {
             ExportOutcome outcome;
             outcome.error = messageOf([&] {
                 outcome.summary =
-                    Theme::exportAllPictures(m_document.pictures(), toPath(folder), kBmpExtension, taskProgress());
+                    Theme::exportAllPictures(m_document.pictures(), toPath(folder), extension, taskProgress());
             });
             return outcome;
         },
@@ -708,11 +713,19 @@ void MainWindow::exportImageClicked()
     const Theme::PictureRecord &record = found->second;
     // Only the file part of the member name is proposed; the user picks the folder.
     const QString proposed = fromPath(Theme::exportRelativePath(record.name, record.index, kBmpExtension).filename());
-    const QString path = askSaveFile(this, m_settings, Place::Export, tr("Export images"), proposed,
-                                     tr("BMP image (*.bmp);;All Files (*)"));
-    if (path.isEmpty())
+    QString filter;
+    const QString chosen = askSaveFile(this, m_settings, Place::Export, tr("Export images"), proposed,
+                                       QString(kBmpFilter) + ";;" + kPngFilter, &filter);
+    if (chosen.isEmpty())
         return;
-    const QString error = messageOf([&] { m_document.pictures().picture(record.index)->saveBmp(toPath(path)); });
+    const QString path = exportFilePath(chosen, filter);
+    const QString error = messageOf([&] {
+        const auto picture = m_document.pictures().picture(record.index);
+        if (isPngFile(path))
+            picture->savePng(toPath(path));
+        else
+            picture->saveBmp(toPath(path));
+    });
     if (!error.isEmpty()) {
         showWarning(this, error);
         return;
@@ -729,7 +742,7 @@ void MainWindow::replaceImageClicked()
     const int key = selectedKey();
     if (!canReplace(key))
         return;
-    const QString path = askOpenFile(this, m_settings, Place::Replace, tr("Replace picture"), tr("Image (*.bmp)"));
+    const QString path = askOpenFile(this, m_settings, Place::Replace, tr("Replace picture"), kImageFilesFilter);
     if (!path.isEmpty())
         startReplace(key, path);
 }
@@ -767,8 +780,11 @@ void MainWindow::startReplace(int key, const QString &path)
             outcome.error = messageOf([&] {
                 const Theme::PictureRecord &record = m_document.pictures().at(key);
                 try {
+                    Theme::LoadedReplacement loaded = Theme::loadReplacementWithNotes(record, toPath(path));
                     outcome.replacement = std::make_shared<Theme::PictureReplacement>(
-                        Theme::PictureReplacement{key, toPath(path), Theme::loadReplacement(record, toPath(path))});
+                        Theme::PictureReplacement{key, toPath(path), std::move(loaded.picture)});
+                    for (const std::string &note : loaded.notes)
+                        outcome.notes << fromUtf8(note);
                 } catch (const Theme::PictureSizeMismatch &mismatch) {
                     // The message stays the first line; the two sizes follow.
                     throw std::runtime_error(std::string(mismatch.what()) + "\n" + mismatch.sizes());
@@ -788,7 +804,8 @@ void MainWindow::replaceFinished(const ReplaceOutcome &outcome)
     }
     m_document.undoStack().push(
         replacePictureCommand(m_document, outcome.key, std::move(outcome.replacement->eif)).release());
-    ui->label_Status->setText(kStatusDone);
+    // The replace went through; what the picture's type could not keep is said instead of "Done".
+    ui->label_Status->setText(outcome.notes.isEmpty() ? QString(kStatusDone) : outcome.notes.join("; "));
 }
 
 void MainWindow::importFolderClicked()

@@ -1,19 +1,50 @@
 #include "PicturePreview.h"
 
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QImage>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
-#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <utility>
 
 #include "DroppedFile.h"
+#include "PictureCanvas.h"
 
 namespace clusteredit {
 
 namespace {
+
+// The zoom steps: the usual fractions and multiples, so that every step shows whole pixels in a regular pattern.
+constexpr std::array<double, 17> kZoomSteps = {1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1.0,  1.5, 2.0,
+                                               3.0,     4.0,     6.0,     8.0,     12.0,    16.0,    24.0, 32.0};
+// Fit never goes below this, so that a picture always keeps a visible size.
+constexpr double kSmallestFit = 1.0 / 100;
+// Two factors this close count as the same step.
+constexpr double kSameStep = 1.0001;
+
+// "8-bit gray", "8-bit palette", "32-bit RGBA" for the EIF types 4, 7 and 14; "type <n>" for any other.
+QString typeWords(int type)
+{
+    switch (type) {
+    case 4: return "8-bit gray";
+    case 7: return "8-bit palette";
+    case 14: return "32-bit RGBA";
+    default: return QString("type %1").arg(type);
+    }
+}
 
 // The picture as the display takes it; a null image when it has no pixels.
 QImage displayImage(const EIF::EifImageBase &picture)
@@ -27,38 +58,118 @@ QImage displayImage(const EIF::EifImageBase &picture)
     return image.convertToFormat(QImage::Format_ARGB32);  // a copy: `picture` may go
 }
 
-// Decodes on a worker thread. It keeps what it needs (the replacement or the cache, and the archive's place) so
-// that the records may change meanwhile; only the archive's bytes must stay.
-QImage decodeForDisplay(std::shared_ptr<const EIF::EifImageBase> replacement,
-                        std::shared_ptr<Theme::PictureCache> cache, int index, ByteView archive)
+// The record's archive decoded through the cache; null when it has none or it does not decode (the open reported
+// a broken picture already).
+QImage decodedArchive(Theme::PictureCache &cache, int index, ByteView archive)
 {
+    if (archive.empty())
+        return QImage();
     try {
-        if (replacement)
-            return displayImage(*replacement);
-        if (archive.empty())
-            return QImage();
-        return displayImage(*cache->picture(index, archive));
+        return displayImage(*cache.picture(index, archive));
     } catch (const std::exception &) {
-        return QImage();  // the open reported the broken picture already
+        return QImage();
     }
+}
+
+QToolButton *barButton(QWidget *parent, const char *name, const QString &text, const QString &tip)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);  // the keys stay with the picture
+    return button;
+}
+
+QCheckBox *barCheckBox(QWidget *parent, const char *name, const QString &text)
+{
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
 }
 
 }  // namespace
 
-PicturePreview::PicturePreview(QWidget *parent) : QScrollArea(parent), m_label(new QLabel)
+PicturePreview::PicturePreview(QWidget *parent)
+    : QWidget(parent), m_area(new QScrollArea(this)), m_canvas(new PictureCanvas)
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     policy.setHorizontalStretch(6);
     setSizePolicy(policy);
-    setAlignment(Qt::AlignCenter);
-    setWidget(m_label);
+
+    m_area->setObjectName("scrollArea_preview");
+    m_area->setAlignment(Qt::AlignCenter);
+    m_area->setWidget(m_canvas);
+    m_area->setFocusPolicy(Qt::StrongFocus);
+    m_canvas->setObjectName("widget_previewCanvas");
+    buildBar();
+
     connect(&m_decode, &QFutureWatcherBase::finished, this, [this] { decodeFinished(); });
-    // Drops land on the viewport, which hands them to the handlers below.
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
+    // Drops, Ctrl+wheel and size changes land on the viewport; the filter handles them here.
+    m_area->viewport()->setAcceptDrops(true);
+    m_area->viewport()->installEventFilter(this);
+    const auto shortcut = [this](const QKeySequence &keys, void (PicturePreview::*zoom)()) {
+        auto *key = new QShortcut(keys, this);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(key, &QShortcut::activated, this, zoom);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), &PicturePreview::zoomIn);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), &PicturePreview::zoomIn);  // "+" without Shift
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), &PicturePreview::zoomOut);
+    updateInfo();
 }
 
 PicturePreview::~PicturePreview() { waitForDecode(); }
+
+void PicturePreview::buildBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName("widget_previewBar");
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(2);
+    m_fit = barButton(bar, "button_zoomFit", tr("Fit"), tr("Fit the picture into the view"));
+    m_fit->setCheckable(true);
+    m_fit->setChecked(true);
+    QToolButton *actual = barButton(bar, "button_zoom100", tr("100%"), tr("One screen pixel per picture pixel"));
+    QToolButton *out = barButton(bar, "button_zoomOut", QString::fromUtf8("\u2212"), tr("Zoom out (Ctrl+-)"));
+    QToolButton *in = barButton(bar, "button_zoomIn", "+", tr("Zoom in (Ctrl++)"));
+    connect(m_fit, &QToolButton::clicked, this, &PicturePreview::zoomToFit);
+    connect(actual, &QToolButton::clicked, this, &PicturePreview::zoomToActualSize);
+    connect(out, &QToolButton::clicked, this, &PicturePreview::zoomOut);
+    connect(in, &QToolButton::clicked, this, &PicturePreview::zoomIn);
+
+    m_checkerboard = barCheckBox(bar, "checkBox_checkerboard", tr("Checkerboard"));
+    m_checkerboard->setToolTip(tr("Show transparent pixels over a checkerboard"));
+    m_checkerboard->setChecked(true);
+    connect(m_checkerboard, &QCheckBox::toggled, m_canvas, &PictureCanvas::setCheckerboard);
+    m_showOriginal = barCheckBox(bar, "checkBox_showOriginal", tr("Show original"));
+    m_showOriginal->setToolTip(tr("Show the replaced picture as the file holds it"));
+    m_showOriginal->setEnabled(false);
+    connect(m_showOriginal, &QCheckBox::toggled, this, [this] { showDecoded(); });
+
+    m_info = new QLabel(bar);
+    m_info->setObjectName("label_previewInfo");
+    m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Cut short rather than widen the window when the preview is narrow.
+    m_info->setMinimumWidth(1);
+
+    for (QToolButton *button : {m_fit, actual, out, in})
+        row->addWidget(button);
+    row->addSpacing(12);
+    row->addWidget(m_checkerboard);
+    row->addWidget(m_showOriginal);
+    row->addStretch(1);
+    row->addWidget(m_info);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(bar);
+    column->addWidget(m_area, 1);
+}
 
 void PicturePreview::showPicture(const Theme::PictureMap &pictures, int index)
 {
@@ -68,9 +179,16 @@ void PicturePreview::showPicture(const Theme::PictureMap &pictures, int index)
         return;
     }
     const Theme::PictureRecord &record = found->second;
-    std::function<QImage()> decode = [replacement = record.replacement, cache = pictures.sharedCache(), index,
-                                      archive = record.archive] {
-        return decodeForDisplay(replacement, cache, index, archive);
+    // The task keeps what it needs (the replacement, the cache, the archive's place) so that the records may change
+    // meanwhile; only the archive's bytes must stay.
+    std::function<Decoded()> decode = [replacement = record.replacement, cache = pictures.sharedCache(), index,
+                                       archive = record.archive, replaced = record.replaced, type = record.type] {
+        Decoded decoded;
+        decoded.type = type;
+        decoded.current = replacement ? displayImage(*replacement) : decodedArchive(*cache, index, archive);
+        if (replacement && replaced)
+            decoded.original = decodedArchive(*cache, index, archive);
+        return decoded;
     };
     if (m_decode.isRunning()) {
         // Not interrupted, so that it never outlives the bytes it reads; its picture is dropped.
@@ -86,39 +204,17 @@ void PicturePreview::clear()
 {
     m_pending = nullptr;
     m_showResult = false;
-    m_label->clear();
-    m_label->adjustSize();
+    m_shown = Decoded();
+    showDecoded();
 }
 
 bool PicturePreview::isDecoding() const { return m_showResult || m_pending; }
 
+QImage PicturePreview::shownImage() const { return m_canvas->image(); }
+
+double PicturePreview::zoom() const { return m_canvas->zoom(); }
+
 void PicturePreview::setAcceptsImages(bool accept) { m_acceptsImages = accept; }
-
-QString PicturePreview::acceptedImage(const QMimeData *data) const
-{
-    return m_acceptsImages ? droppedFile(data, {"bmp", "png"}) : QString();
-}
-
-void PicturePreview::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event); }
-
-void PicturePreview::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (acceptedImage(event->mimeData()).isEmpty())
-        event->ignore();
-    else
-        event->acceptProposedAction();
-}
-
-void PicturePreview::dropEvent(QDropEvent *event)
-{
-    const QString path = acceptedImage(event->mimeData());
-    if (path.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    emit imageDropped(path);
-}
 
 void PicturePreview::waitForDecode()
 {
@@ -139,8 +235,138 @@ void PicturePreview::decodeFinished()
     }
     if (!std::exchange(m_showResult, false))
         return;  // superseded by clear()
-    m_label->setPixmap(QPixmap::fromImage(m_decode.result()));
-    m_label->adjustSize();
+    m_shown = m_decode.result();
+    showDecoded();
+}
+
+void PicturePreview::showDecoded()
+{
+    const bool hasOriginal = !m_shown.original.isNull();
+    m_showOriginal->setEnabled(hasOriginal);
+    const QImage &image = hasOriginal && m_showOriginal->isChecked() ? m_shown.original : m_shown.current;
+    m_canvas->setImage(image, m_fitMode ? fitZoom(image) : m_canvas->zoom());
+    updateInfo();
+}
+
+// ---- Zoom ---------------------------------------------------------------------------------------------------------
+
+double PicturePreview::fitZoom(const QImage &image) const
+{
+    if (image.isNull())
+        return 1.0;
+    const QSize room = m_area->viewport()->size() - QSize(2, 2) * PictureCanvas::kMargin;
+    const double zoom = std::min(double(room.width()) / image.width(), double(room.height()) / image.height());
+    return std::clamp(zoom, kSmallestFit, 1.0);
+}
+
+void PicturePreview::setZoom(double zoom, bool fit)
+{
+    m_fitMode = fit;
+    m_fit->setChecked(fit);
+    // The point at the view's centre stays there.
+    QScrollBar *horizontal = m_area->horizontalScrollBar();
+    QScrollBar *vertical = m_area->verticalScrollBar();
+    const double ratio = zoom / m_canvas->zoom();
+    const QSize half = m_area->viewport()->size() / 2;
+    const double centreX = (horizontal->value() + half.width()) * ratio - half.width();
+    const double centreY = (vertical->value() + half.height()) * ratio - half.height();
+    m_canvas->setZoom(zoom);
+    horizontal->setValue(int(std::lround(centreX)));
+    vertical->setValue(int(std::lround(centreY)));
+    updateInfo();
+}
+
+void PicturePreview::zoomIn()
+{
+    const double current = zoom();
+    const auto next = std::find_if(kZoomSteps.begin(), kZoomSteps.end(),
+                                   [current](double step) { return step > current * kSameStep; });
+    if (next != kZoomSteps.end())
+        setZoom(*next, false);
+}
+
+void PicturePreview::zoomOut()
+{
+    const double current = zoom();
+    const auto next = std::find_if(kZoomSteps.rbegin(), kZoomSteps.rend(),
+                                   [current](double step) { return step * kSameStep < current; });
+    if (next != kZoomSteps.rend())
+        setZoom(*next, false);
+}
+
+void PicturePreview::zoomToActualSize() { setZoom(1.0, false); }
+
+void PicturePreview::zoomToFit() { setZoom(fitZoom(m_canvas->image()), true); }
+
+void PicturePreview::updateInfo()
+{
+    const QImage &image = m_canvas->image();
+    if (image.isNull()) {
+        m_info->clear();
+        return;
+    }
+    QString text = QString("%1 x %2, %3, %4%")
+                       .arg(image.width())
+                       .arg(image.height())
+                       .arg(typeWords(m_shown.type))
+                       .arg(std::lround(zoom() * 100));
+    if (m_showOriginal->isEnabled() && m_showOriginal->isChecked())
+        text += tr(", original");
+    m_info->setText(text);
+}
+
+// ---- Events of the picture area -----------------------------------------------------------------------------------
+
+bool PicturePreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_area->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier) || wheel->angleDelta().y() == 0)
+            return false;
+        if (wheel->angleDelta().y() > 0)
+            zoomIn();
+        else
+            zoomOut();
+        return true;
+    }
+    case QEvent::Resize:
+        if (m_fitMode)
+            setZoom(fitZoom(m_canvas->image()), true);
+        return false;
+    default: return handleDrag(event);
+    }
+}
+
+QString PicturePreview::acceptedImage(const QMimeData *data) const
+{
+    return m_acceptsImages ? droppedFile(data, {"bmp", "png"}) : QString();
+}
+
+bool PicturePreview::handleDrag(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (acceptedImage(drag->mimeData()).isEmpty())
+            return false;  // ignored: the window's own drop handling gets it
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QString path = acceptedImage(drop->mimeData());
+        if (path.isEmpty())
+            return false;
+        drop->acceptProposedAction();
+        emit imageDropped(path);
+        return true;
+    }
+    default: return false;
+    }
 }
 
 }  // namespace clusteredit

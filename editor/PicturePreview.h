@@ -1,27 +1,39 @@
 #pragma once
-// The preview of the selected picture: shown at its natural size, centred, with scroll bars when it is larger than
-// the view. A picture is decoded off the GUI thread (through the document's records and their cache) and shown
-// when its decode has ended; a newer request supersedes an older one, so moving through the list never waits for
-// a decode.
-// While image drops are accepted, one BMP or PNG file dropped onto it is handed on (imageDropped).
+// The preview of the selected picture, with a bar of view controls above it: Fit (the default: a picture larger
+// than the view is reduced to fit, a smaller one shows at 100%), 100%, zoom out and in (also Ctrl+wheel, Ctrl+-
+// and Ctrl++ while the preview has focus; 1/8 to 32x), a checkerboard behind transparent pixels, and for a replaced
+// picture "Show original", which shows the picture as the file holds it. The bar ends with the picture's size,
+// type and zoom ("800 x 480, 32-bit RGBA, 50%").
+// A picture is decoded off the GUI thread (through the document's records and their cache) and shown when its
+// decode has ended; a newer request supersedes an older one, so moving through the list never waits for a decode.
+// While image drops are accepted, one BMP or PNG file dropped onto the picture area is handed on (imageDropped).
 
 #include <QFutureWatcher>
 #include <QImage>
-#include <QScrollArea>
+#include <QWidget>
 
 #include <functional>
 
 #include "PictureMap.h"
 
+class QCheckBox;
 class QLabel;
 class QMimeData;
+class QScrollArea;
+class QToolButton;
 
 namespace clusteredit {
 
-class PicturePreview : public QScrollArea {
+class PictureCanvas;
+
+class PicturePreview : public QWidget {
     Q_OBJECT
 
 public:
+    // The smallest and largest zoom factors.
+    static constexpr double kMinZoom = 1.0 / 8;
+    static constexpr double kMaxZoom = 32.0;
+
     explicit PicturePreview(QWidget *parent = nullptr);
     // Waits for a running decode: it reads the document's bytes.
     ~PicturePreview() override;
@@ -37,6 +49,17 @@ public:
     // Blocks until a running decode has returned; its picture is shown later from the event loop, unless superseded.
     void waitForDecode();
 
+    // The picture shown, at its own size: the original while "Show original" is on, else the current one. Null
+    // when none is shown.
+    QImage shownImage() const;
+    // The zoom factor the picture is shown at.
+    double zoom() const;
+    // Zoom steps: to the next step above or below the current factor; 100%; Fit (which follows the view's size).
+    void zoomIn();
+    void zoomOut();
+    void zoomToActualSize();
+    void zoomToFit();
+
     // Whether a dropped image file is taken; anything else dropped goes on to the parent widgets.
     void setAcceptsImages(bool accept);
 
@@ -44,20 +67,42 @@ signals:
     void imageDropped(const QString &path);
 
 protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What a decode made: the picture as it now is and, for a replaced one, as the file holds it.
+    struct Decoded {
+        QImage current;
+        QImage original;
+        int type = 0;
+    };
+
+    void buildBar();
     void decodeFinished();
+    // Shows the current or the original picture as the toggle says, and the info text.
+    void showDecoded();
+    void setZoom(double zoom, bool fit);
+    // Fit's factor for `image` in the view's size now: at most 1.
+    double fitZoom(const QImage &image) const;
+    void updateInfo();
     // The image file the drag carries, empty when it is not one this preview takes now.
     QString acceptedImage(const QMimeData *data) const;
+    // Handles a drag or drop event on the picture area; false for other events.
+    bool handleDrag(QEvent *event);
 
-    QLabel *m_label;
-    QFutureWatcher<QImage> m_decode;
+    QScrollArea *m_area;
+    PictureCanvas *m_canvas;
+    QToolButton *m_fit = nullptr;
+    QCheckBox *m_checkerboard = nullptr;
+    QCheckBox *m_showOriginal = nullptr;
+    QLabel *m_info = nullptr;
+
+    QFutureWatcher<Decoded> m_decode;
+    Decoded m_shown;
     // The latest request made while a decode ran: it starts when that decode has ended, whose picture is dropped.
-    std::function<QImage()> m_pending;
+    std::function<Decoded()> m_pending;
     bool m_showResult = false;  // the running decode is the latest request
+    bool m_fitMode = true;
     bool m_acceptsImages = false;
 };
 

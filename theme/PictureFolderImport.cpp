@@ -24,18 +24,11 @@ std::filesystem::path findExportFile(const PictureRecord &record, const std::fil
     return {};
 }
 
-// `file` loaded into a picture of the record's type through the replace on a scratch record, so the size check
-// and the conversion are the editor's, and the comparison is made after that conversion.
+// `file` loaded into a picture of the record's type with the replace's size check and conversion, so the comparison
+// is made after that conversion.
 std::shared_ptr<const EIF::EifImageBase> loadForRecord(const PictureRecord &record, const std::filesystem::path &file)
 {
-    PictureRecord candidate;
-    candidate.index = record.index;
-    candidate.name = record.name;
-    candidate.type = record.type;
-    candidate.width = record.width;
-    candidate.height = record.height;
-    ReplacePicture(candidate, file);
-    return std::move(candidate.replacement);
+    return loadReplacement(record, file);
 }
 
 // The picture's current pixels (its replacement, else decoded), or null when it has none to compare with.

@@ -1,9 +1,13 @@
 #include "ThemeReplace.h"
 
+#include "BmpCodec.h"
+#include "ConversionNotes.h"
 #include "EifConverter.h"
+#include "PngCodec.h"
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace Theme {
 
@@ -33,26 +37,49 @@ std::string PictureSizeMismatch::sizes() const
     return "Picture: " + sizeText(pictureWidth, pictureHeight) + ", file: " + sizeText(fileWidth, fileHeight);
 }
 
-std::unique_ptr<EIF::EifImageBase> loadReplacement(const PictureRecord &record, const std::filesystem::path &image)
+namespace {
+
+// The file's pixels, read only once its header showed the record's size.
+EIF::RgbaPicture readReplacementFile(const PictureRecord &record, const std::filesystem::path &image)
 {
-    std::unique_ptr<EIF::EifImageBase> picture = EIF::EifConverter::makeEif(record.type);
     const EIF::SizeCheck sameSize = [&record](uint32_t width, uint32_t height) {
         if (width != record.width || height != record.height) {
             throw PictureSizeMismatch(record.width, record.height, width, height);
         }
     };
-    if (isPng(image)) {
-        picture->loadPng(image, sameSize);
-    } else {
-        picture->loadBmp(image, sameSize);
-    }
-    return picture;
+    return isPng(image) ? EIF::PngCodec::read(image, sameSize) : EIF::BmpCodec::read(image, sameSize);
 }
 
-void ReplacePicture(PictureRecord &record, const std::filesystem::path &image)
+LoadedReplacement load(const PictureRecord &record, const std::filesystem::path &image, bool withNotes)
 {
-    record.replacement = loadReplacement(record, image);
+    LoadedReplacement loaded;
+    loaded.picture = EIF::EifConverter::makeEif(record.type);
+    const EIF::RgbaPicture file = readReplacementFile(record, image);
+    loaded.picture->setRgbaData(file.width, file.height, file.rgba);
+    if (withNotes) {
+        loaded.notes = conversionNotes(record.type, file.rgba);
+    }
+    return loaded;
+}
+
+}  // namespace
+
+std::unique_ptr<EIF::EifImageBase> loadReplacement(const PictureRecord &record, const std::filesystem::path &image)
+{
+    return load(record, image, false).picture;
+}
+
+LoadedReplacement loadReplacementWithNotes(const PictureRecord &record, const std::filesystem::path &image)
+{
+    return load(record, image, true);
+}
+
+std::vector<std::string> ReplacePicture(PictureRecord &record, const std::filesystem::path &image)
+{
+    LoadedReplacement loaded = loadReplacementWithNotes(record, image);
+    record.replacement = std::move(loaded.picture);
     record.replaced = true;
+    return std::move(loaded.notes);
 }
 
 }  // namespace Theme

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Theme {
 
@@ -27,15 +28,26 @@ public:
 };
 
 // Loads the image file `image` into a new picture of `record.type` (EIF::EifConverter::makeEif) and returns it; the
-// record is only read. A file whose extension is ".png" (any case) goes through loadPng, every other file through
-// loadBmp. The file's width and height are read from its header (PNG: IHDR; BMP: the info header) and compared with
-// the record's before any pixel is decoded, so a file of the wrong size costs no more than its header.
+// record is only read. A file whose extension is ".png" (any case) is read as PNG, every other file as BMP. The
+// file's width and height are read from its header (PNG: IHDR; BMP: the info header) and compared with the record's
+// before any pixel is decoded, so a file of the wrong size costs no more than its header.
 // Throws PictureSizeMismatch ("Replaced picture size mismatch") when the file's width or height differs from the
 // record's, and the codec's errors ("Unsupported EIF type <n>", unreadable file, a picture above the picture limit).
 std::unique_ptr<EIF::EifImageBase> loadReplacement(const PictureRecord &record, const std::filesystem::path &image);
 
-// loadReplacement, then the new picture becomes `record.replacement` and `record.replaced` is set; nothing else of the
-// record changes. Throws loadReplacement's errors; on any failure the record is left exactly as it was.
-void ReplacePicture(PictureRecord &record, const std::filesystem::path &image);
+// A replacement as loadReplacement makes it, with what its conversion lost.
+struct LoadedReplacement {
+    std::unique_ptr<EIF::EifImageBase> picture;
+    std::vector<std::string> notes;  // conversionNotes of the file's pixels for the record's type
+};
+
+// loadReplacement, and the conversion notes of the file's own pixels (before they became the record's type), so
+// that the file is decoded once. Throws loadReplacement's errors.
+LoadedReplacement loadReplacementWithNotes(const PictureRecord &record, const std::filesystem::path &image);
+
+// loadReplacementWithNotes, then the new picture becomes `record.replacement` and `record.replaced` is set; nothing
+// else of the record changes. Returns the conversion notes ("Converted to 8-bit gray", ...; empty when nothing was
+// lost). Throws loadReplacement's errors; on any failure the record is left exactly as it was.
+std::vector<std::string> ReplacePicture(PictureRecord &record, const std::filesystem::path &image);
 
 }  // namespace Theme

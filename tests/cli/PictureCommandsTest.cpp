@@ -374,6 +374,22 @@ TEST_F(PictureCommands, SharedExportFileBelongsToTheLastPicture)
     EXPECT_EQ(item(imageSectionOf(out), first).data, item(imageSectionOf(shared), first).data);
 }
 
+TEST_F(PictureCommands, ReplaceSaysWhatAGrayPictureCouldNotKeep)
+{
+    const auto found = std::find_if(samplePictures().begin(), samplePictures().end(),
+                                    [](const auto &entry) { return entry.second.type == 4; });
+    ASSERT_NE(found, samplePictures().end());
+    const Theme::PictureRecord &record = found->second;
+    std::vector<uint8_t> rgba = pixelsOf(samplePictures(), record.index);
+    rgba[0] = static_cast<uint8_t>(rgba[1] + 1);  // one coloured pixel
+    const auto file = scratch / "coloured.bmp";
+    writeImage(file, record.width, record.height, rgba);
+    const ToolResult result = run({"replace", sampleTheme().string(), (scratch / "out.vbf").string(),
+                                   "#" + std::to_string(record.index), file.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "clustertool: " + file.string() + ": Converted to 8-bit gray\n");
+}
+
 TEST_F(PictureCommands, ReplaceByNameAndIndex)
 {
     // A type-4 and a type-14 picture: written back alone, every other item stays as it was.

@@ -19,9 +19,9 @@ DialogAnswerer::DialogAnswerer()
 
 void DialogAnswerer::expect(std::function<void(QWidget *)> answer) { m_answers.push_back(std::move(answer)); }
 
-void DialogAnswerer::expectFile(const QString &path, QString *proposed)
+void DialogAnswerer::expectFile(const QString &path, QString *proposed, const QString &filter)
 {
-    expect([this, path, proposed](QWidget *widget) {
+    expect([this, path, proposed, filter](QWidget *widget) {
         auto *dialog = qobject_cast<QFileDialog *>(widget);
         auto *nameEdit = dialog ? dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
         if (nameEdit == nullptr) {
@@ -33,6 +33,8 @@ void DialogAnswerer::expectFile(const QString &path, QString *proposed)
             *proposed = nameEdit->text();
         // The tests overwrite their own scratch files.
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        if (!filter.isEmpty())
+            dialog->selectNameFilter(filter);
         nameEdit->setText(path);
         static_cast<QDialog *>(dialog)->accept();
     });
@@ -63,6 +65,38 @@ void DialogAnswerer::expectMessage()
     });
 }
 
+namespace {
+
+// The box's button texts sorted, and its default button: "BMP|Cancel|PNG default BMP".
+QString buttonsOf(const QMessageBox &box)
+{
+    QStringList names;
+    for (QAbstractButton *each : box.buttons())
+        names << each->text().remove('&');
+    names.sort();
+    const QString defaultName = box.defaultButton() ? box.defaultButton()->text().remove('&') : QString("none");
+    return names.join('|') + " default " + defaultName;
+}
+
+}  // namespace
+
+void DialogAnswerer::expectChoice(const QString &button)
+{
+    expect([this, button](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *each : box ? box->buttons() : QList<QAbstractButton *>())
+            if (each->text().remove('&') == button)
+                chosen = each;
+        if (chosen == nullptr) {
+            reject(widget);
+            return;
+        }
+        choices << box->text() + ": " + buttonsOf(*box);
+        chosen->click();
+    });
+}
+
 void DialogAnswerer::expectQuestion(QMessageBox::StandardButton answer)
 {
     expect([this, answer](QWidget *widget) {
@@ -73,12 +107,7 @@ void DialogAnswerer::expectQuestion(QMessageBox::StandardButton answer)
             return;
         }
         recordMessage(*box);
-        QStringList names;
-        for (QAbstractButton *each : box->buttons())
-            names << each->text().remove('&');
-        names.sort();
-        const QString defaultName = box->defaultButton() ? box->defaultButton()->text().remove('&') : QString("none");
-        questions << names.join('|') + " default " + defaultName;
+        questions << buttonsOf(*box);
         button->click();
     });
 }

@@ -25,8 +25,8 @@ public:
     // Queues an answer for the next modal dialog.
     void expect(std::function<void(QWidget *)> answer);
     // Next dialog is a file dialog: type `path` into its file name field and accept it. `seen`, when
-    // given, receives the file name the dialog proposed.
-    void expectFile(const QString &path, QString *proposed = nullptr);
+    // given, receives the file name the dialog proposed; `filter`, when given, is the name filter chosen first.
+    void expectFile(const QString &path, QString *proposed = nullptr, const QString &filter = QString());
     // Next dialog is a file dialog that the user cancels.
     void expectFileCancel();
     // Next dialog is a message box with a single Ok button: record its text, informative text, title and icon,
@@ -35,6 +35,10 @@ public:
     // Next dialog is a message box with the given standard buttons: record it like expectMessage (and its buttons
     // in `questions`), press `answer`.
     void expectQuestion(QMessageBox::StandardButton answer);
+
+    // Next dialog is a message box: record its text and buttons in `choices` ("Export all images as: BMP|Cancel|PNG
+    // default BMP"), press the button labelled `button`.
+    void expectChoice(const QString &button);
 
     bool allAnswered() const { return m_answers.empty(); }
 
@@ -49,6 +53,8 @@ public:
     QList<int> icons;
     // Of every question answered: its buttons, sorted, and its default button ("Cancel|Discard|Save default Save").
     QStringList questions;
+    // Of every choice answered (expectChoice): its text, its buttons sorted, and its default button.
+    QStringList choices;
     // Texts of dialogs that came without an expected answer (message boxes) or their class names.
     QStringList unexpected;
 

@@ -78,12 +78,17 @@ QToolButton *EditorHarness::warningsButton() const { return window->findChild<QT
 
 QPixmap EditorHarness::preview() const
 {
-    auto *area = window->findChild<QScrollArea *>();
+    auto *shown = previewWidget();
+    if (shown == nullptr)
+        return QPixmap();
     // The picture is decoded in the background: what counts is what shows once that has ended.
-    if (auto *preview = dynamic_cast<clusteredit::PicturePreview *>(area))
-        waitFor([preview] { return !preview->isDecoding(); });
-    auto *shown = area ? qobject_cast<QLabel *>(area->widget()) : nullptr;
-    return shown ? shown->pixmap(Qt::ReturnByValue) : QPixmap();
+    waitFor([shown] { return !shown->isDecoding(); });
+    return QPixmap::fromImage(shown->shownImage());
+}
+
+clusteredit::PicturePreview *EditorHarness::previewWidget() const
+{
+    return window->findChild<clusteredit::PicturePreview *>();
 }
 
 bool EditorHarness::open(const QString &path)

@@ -20,6 +20,7 @@
 
 #include "DialogAnswerer.h"
 #include "MainWindow.h"
+#include "PicturePreview.h"
 
 struct EditorHarness {
     // The window keeps its settings in `settingsFile` (an INI file, which several windows may share), or in a
@@ -49,8 +50,9 @@ struct EditorHarness {
     QTableView *table() const;
     // The status bar's "Opened with N warnings" button.
     QToolButton *warningsButton() const;
-    // The picture the preview shows (null pixmap when none).
+    // The picture the preview shows, at its own size (null pixmap when none).
     QPixmap preview() const;
+    clusteredit::PicturePreview *previewWidget() const;
 
     // Open `path` through the Open action and its dialog; waits until the unpack has ended.
     bool open(const QString &path);

@@ -68,7 +68,7 @@ private:
         editor.dialogs.expectFile(bmp);
         editor.button("pushButton_replaceImage")->click();
         QCOMPARE(editor.status(), QString("Replacing picture..."));
-        QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Replace picture | Image (*.bmp)"));
+        QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Replace picture | Images (*.bmp *.png)"));
         QVERIFY(editor.waitIdle());
     }
 
@@ -105,6 +105,7 @@ private slots:
         QVERIFY(editor.open(theme));
         editor.select(0);
         editor.progressTexts.clear();
+        editor.dialogs.expectChoice("BMP");
         editor.dialogs.expectFile(folder);
         editor.button("pushButton_exportAll")->click();
         // A row picked while the task runs is previewed once it has ended.
@@ -119,6 +120,7 @@ private slots:
         QCOMPARE(editor.status(),
                  QString("Exported %1 pictures to %2").arg(kPictures).arg(QDir::toNativeSeparators(folder)));
         QCOMPARE(editor.dialogs.fileDialogs.last().section(" | ", 0, 0), QString("Export all images"));
+        QCOMPARE(editor.dialogs.choices, QStringList{"Export all images as: BMP|Cancel|PNG default BMP"});
         QVERIFY(editor.dialogs.unexpected.isEmpty());
 
         int files = 0;
@@ -152,6 +154,7 @@ private slots:
         EditorHarness editor;
         QVERIFY(editor.open(theme));
         editor.progressTexts.clear();
+        editor.dialogs.expectChoice("BMP");
         editor.dialogs.expectFile(folder);
         editor.dialogs.expectMessage();
         editor.button("pushButton_exportAll")->click();
@@ -201,7 +204,7 @@ private slots:
         editor.dialogs.expectFile(file, &proposed);
         editor.button("pushButton_exportImage")->click();
         QCOMPARE(proposed, pathString(Theme::exportRelativePath(record.name, key, ".bmp").filename()));
-        QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Export images | BMP image (*.bmp);;All Files (*)"));
+        QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Export images | BMP image (*.bmp);;PNG image (*.png)"));
         QVERIFY(rgbaOfBmp(file, 7) == m_content.pictures.picture(record.index)->getRgbaData());
         QCOMPARE(editor.status(), "Exported picture to " + QDir::toNativeSeparators(file));
         QVERIFY(editor.dialogs.unexpected.isEmpty());

@@ -168,6 +168,7 @@ private slots:
         QVERIFY(editor.editCell(0, 0, kEditedWidth));
         const QString folder = path("exported");
         QVERIFY(QDir().mkpath(folder));
+        editor.dialogs.expectChoice("BMP");
         editor.dialogs.expectFile(folder);
         editor.button("pushButton_exportAll")->click();
         QVERIFY(editor.dialogs.allAnswered());

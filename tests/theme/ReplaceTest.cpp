@@ -1,3 +1,4 @@
+#include "ConversionNotes.h"
 #include "EifConverter.h"
 #include "ThemeReplace.h"
 #include "ThemeTestSupport.h"
@@ -54,6 +55,29 @@ TEST(Replace, LoadsAnImageOfTheSameSizeIntoTheRecordsType)
             EXPECT_EQ(record.width, 5);
             EXPECT_EQ(record.name, "r.eif");
         }
+    }
+}
+
+TEST(Replace, SaysWhatTheRecordsTypeCouldNotKeepOfTheFile)
+{
+    TempDir dir;
+    saveImage(14, 5, 4, 9, dir / "coloured.png");
+    const std::vector<uint8_t> file = [&] {
+        auto read = EIF::EifConverter::makeEif(14);
+        read->loadPng(dir / "coloured.png");
+        return read->getRgbaData();
+    }();
+    for (int type : {4, 7, 14}) {
+        SCOPED_TRACE(type);
+        Theme::PictureRecord record = recordOf(type, 5, 4);
+        const std::vector<std::string> notes = Theme::ReplacePicture(record, dir / "coloured.png");
+        // The file's own pixels are judged, not the converted ones (which a gray picture always holds).
+        EXPECT_EQ(notes, Theme::conversionNotes(type, file));
+        EXPECT_EQ(notes.empty(), type != 4);
+        const Theme::LoadedReplacement loaded =
+            Theme::loadReplacementWithNotes(recordOf(type, 5, 4), dir / "coloured.png");
+        EXPECT_EQ(loaded.notes, notes);
+        EXPECT_EQ(loaded.picture->getRgbaData(), record.replacement->getRgbaData());
     }
 }
 

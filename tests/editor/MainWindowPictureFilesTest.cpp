@@ -1,0 +1,289 @@
+// Pictures in and out of the window as BMP and PNG files: replace and export in both formats, what a replace
+// could not keep, and the import of an edited export folder compared with the command-line tool's.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+#include "BmpCodec.h"
+#include "EditorHarness.h"
+#include "EifConverter.h"
+#include "ExportPath.h"
+#include "PngCodec.h"
+#include "TestFiles.h"
+#include "ThemeFixture.h"
+
+namespace {
+
+const int kPictures = 30;
+
+testsupport::Bytes headOf(const QString &path, size_t size)
+{
+    testsupport::Bytes bytes = testsupport::readFile(fixture::toPath(path));
+    bytes.resize(std::min(bytes.size(), size));
+    return bytes;
+}
+
+bool hasPngBytes(const QString &path)
+{
+    return headOf(path, 8) == testsupport::Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+}
+
+bool hasBmpBytes(const QString &path) { return headOf(path, 2) == testsupport::Bytes{'B', 'M'}; }
+
+// Pixels no 8-bit gray picture holds and more colours than a palette has: every pixel another opaque colour.
+std::vector<uint8_t> manyColours(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    for (size_t i = 0; i < rgba.size() / 4; ++i) {
+        rgba[i * 4] = uint8_t(i);
+        rgba[i * 4 + 1] = uint8_t(i >> 8);
+        rgba[i * 4 + 2] = uint8_t(i * 37 + 11);
+        rgba[i * 4 + 3] = 255;
+    }
+    return rgba;
+}
+
+// A picture archive with the modification time and date of its members zeroed (local and central headers).
+std::vector<uint8_t> withoutTimes(std::vector<uint8_t> archive)
+{
+    for (size_t at = 0; at + 16 <= archive.size(); ++at) {
+        if (archive[at] != 'P' || archive[at + 1] != 'K')
+            continue;
+        if (archive[at + 2] == 3 && archive[at + 3] == 4)
+            std::fill_n(archive.begin() + at + 10, 4, 0);
+        else if (archive[at + 2] == 1 && archive[at + 3] == 2)
+            std::fill_n(archive.begin() + at + 12, 4, 0);
+    }
+    return archive;
+}
+
+}  // namespace
+
+class MainWindowPictureFilesTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_sample;
+    fixture::ThemeContent m_content;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // A picture of `type` with more than 256 pixels, -1 when the sample has none.
+    int bigOfType(uint8_t type) const
+    {
+        for (const auto &entry : m_content.pictures)
+            if (entry.second.type == type && entry.second.width * entry.second.height > 256)
+                return entry.first;
+        return -1;
+    }
+
+    QString exportFileOf(const QString &folder, int key, const char *extension) const
+    {
+        const auto file = Theme::exportRelativePath(m_content.pictures.at(key).name, key, extension);
+        return QDir(folder).filePath(QString::fromStdU16String(file.u16string()));
+    }
+
+    void replace(EditorHarness &editor, int key, const QString &file)
+    {
+        editor.select(key);
+        editor.dialogs.expectFile(file);
+        editor.button("pushButton_replaceImage")->click();
+        QVERIFY(editor.waitIdle());
+    }
+
+    // Exports every picture into the emptied `folder` through the button, answering the format question with
+    // `format`; waits for the task.
+    void exportAll(EditorHarness &editor, const QString &folder, const QString &format)
+    {
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        editor.dialogs.expectChoice(format);
+        editor.dialogs.expectFile(folder);
+        editor.button("pushButton_exportAll")->click();
+        QVERIFY(editor.waitIdle());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_sample = fixture::writeSample(path("theme.vbf"), kPictures, 8);
+        m_content = fixture::load(m_sample);
+    }
+
+    void pngReplaceAndExportRoundTrip()
+    {
+        const int key = bigOfType(14);
+        QVERIFY(key >= 0);
+        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        std::vector<uint8_t> pixels = fixture::shuffledPixels(m_content.pictures, key);
+        for (size_t i = 3; i < pixels.size(); i += 4 * 7)
+            pixels[i] = uint8_t(i);  // alpha of every kind survives the round trip
+        const QString png = path("new.png");
+        EIF::PngCodec::write(fixture::toPath(png), record.width, record.height, pixels);
+
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        replace(editor, key, png);
+        QCOMPARE(editor.status(), QString("Done"));
+        QVERIFY(editor.window->isWindowModified());
+
+        // The extension decides the format; a name without one, or with another, gets the chosen filter's.
+        struct Case {
+            QString chosen;
+            const char *filter;
+            QString written;
+            bool png;
+        };
+        const QList<Case> cases = {
+            {"x", "PNG image (*.png)", "x.png", true},      {"y", "BMP image (*.bmp)", "y.bmp", false},
+            {"z.bmp", "PNG image (*.png)", "z.bmp", false}, {"w.PNG", "BMP image (*.bmp)", "w.PNG", true},
+            {"v.jpg", "PNG image (*.png)", "v.png", true},
+        };
+        for (const Case &each : cases) {
+            editor.dialogs.expectFile(path(each.chosen), nullptr, each.filter);
+            editor.button("pushButton_exportImage")->click();
+            const QString written = path(each.written);
+            QVERIFY2(QFile::exists(written), qPrintable(written));
+            QCOMPARE(editor.status(), "Exported picture to " + QDir::toNativeSeparators(written));
+            QVERIFY2(each.png ? hasPngBytes(written) : hasBmpBytes(written), qPrintable(written));
+            const EIF::RgbaPicture read = each.png ? EIF::PngCodec::read(fixture::toPath(written))
+                                                   : EIF::BmpCodec::read(fixture::toPath(written));
+            QVERIFY2(read.rgba == pixels, qPrintable(written));
+        }
+        QVERIFY(!QFile::exists(path("x")) && !QFile::exists(path("v.jpg")));
+        QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Export images | BMP image (*.bmp);;PNG image (*.png)"));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    void exportAllAsPng()
+    {
+        const QString folder = path("all_png");
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        exportAll(editor, folder, "PNG");
+        QCOMPARE(editor.status(),
+                 QString("Exported %1 pictures to %2").arg(kPictures).arg(QDir::toNativeSeparators(folder)));
+        int files = 0;
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next();
+            QVERIFY2(file.endsWith(".png") && hasPngBytes(file), qPrintable(file));
+            ++files;
+        }
+        QCOMPARE(files, kPictures);
+        const int key = bigOfType(14);
+        QVERIFY(EIF::PngCodec::read(fixture::toPath(exportFileOf(folder, key, ".png"))).rgba ==
+                m_content.pictures.picture(key)->getRgbaData());
+
+        // Cancelled at the question: no folder is asked for, nothing is written.
+        editor.dialogs.expectChoice("Cancel");
+        editor.button("pushButton_exportAll")->click();
+        QVERIFY(editor.dialogs.allAnswered());
+        QVERIFY(editor.dialogs.fileDialogs.size() == 2);  // the open's and the export's
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    void replaceSaysWhatTheTypeCouldNotKeep_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("png");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("colours into gray") << 4 << false << "Converted to 8-bit gray";
+        QTest::newRow("colours and alpha into gray, PNG")
+            << 4 << true << "Converted to 8-bit gray; Transparency flattened";
+        QTest::newRow("many colours into a palette") << 7 << true << "Reduced to 256 colours";
+        QTest::newRow("many colours into 32-bit") << 14 << false << "Done";
+    }
+
+    void replaceSaysWhatTheTypeCouldNotKeep()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, png);
+        QFETCH(QString, status);
+        const int key = bigOfType(uint8_t(type));
+        QVERIFY(key >= 0);
+        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        std::vector<uint8_t> pixels = manyColours(record.width, record.height);
+        if (png)
+            pixels[3] = 128;
+        const QString file = path(png ? "colours.png" : "colours.bmp");
+        if (png)
+            EIF::PngCodec::write(fixture::toPath(file), record.width, record.height, pixels);
+        else
+            fixture::writeBmp(file, record.width, record.height, pixels);
+
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        replace(editor, key, file);
+        QCOMPARE(editor.status(), status);
+        // Still replaced, as converted.
+        auto expected = EIF::EifConverter::makeEif(type);
+        expected->setRgbaData(record.width, record.height, pixels);
+        QVERIFY(fixture::showsPixels(editor.preview().toImage(), expected->getRgbaData(), record.width, record.height));
+        QVERIFY(editor.window->isWindowModified());
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    void folderImportGivesTheToolsFile()
+    {
+        const QString folder = path("edited");
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        exportAll(editor, folder, "BMP");
+
+        // Two BMP files edited, and a PNG beside an unedited BMP (the PNG wins); the rest as exported.
+        const int gray = bigOfType(4);
+        const int palette = bigOfType(7);
+        const int full = bigOfType(14);
+        QVERIFY(gray >= 0 && palette >= 0 && full >= 0);
+        for (int key : {gray, palette}) {
+            const Theme::PictureRecord &record = m_content.pictures.at(key);
+            fixture::writeBmp(exportFileOf(folder, key, ".bmp"), record.width, record.height,
+                              fixture::shuffledPixels(m_content.pictures, key));
+        }
+        const Theme::PictureRecord &record = m_content.pictures.at(full);
+        EIF::PngCodec::write(fixture::toPath(exportFileOf(folder, full, ".png")), record.width, record.height,
+                             manyColours(record.width, record.height));
+
+        editor.dialogs.expectFile(folder);
+        editor.action("actionImportFolder")->trigger();
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.status(), QString("Replaced 3 pictures, %1 unchanged, 0 failed").arg(kPictures - 3));
+        const QString fromEditor = path("from_editor.vbf");
+        editor.dialogs.expectFile(fromEditor);
+        editor.action("actionSave_As")->trigger();
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.status(), "Saved " + QDir::toNativeSeparators(fromEditor));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+
+        const QString fromTool = path("from_tool.vbf");
+        QProcess tool;
+        tool.start(CLUSTERTOOL_PROGRAM, {"import-pictures", m_sample, folder, fromTool});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), QString("pictures replaced: 3\n"));
+
+        // A save stamps the archives it writes with the time: the files are compared without those stamps (and
+        // the checksums over them), everything else byte by byte.
+        const fixture::ThemeContent editorContent = fixture::load(fromEditor);
+        const fixture::ThemeContent toolContent = fixture::load(fromTool);
+        QVERIFY(fixture::sameRecords(editorContent.header, toolContent.header));
+        QCOMPARE(editorContent.sections.size(), toolContent.sections.size());
+        for (size_t i = 0; i < editorContent.sections.size(); ++i)
+            QVERIFY(i == 1 || editorContent.sections[i] == toolContent.sections[i]);
+        QCOMPARE(editorContent.archives.size(), toolContent.archives.size());
+        for (size_t i = 0; i < editorContent.archives.size(); ++i)
+            QVERIFY2(withoutTimes(editorContent.archives[i]) == withoutTimes(toolContent.archives[i]),
+                     qPrintable(QString::number(i)));
+        QVERIFY(editorContent.archives != fixture::load(m_sample).archives);
+    }
+};
+
+QTEST_MAIN(MainWindowPictureFilesTest)
+#include "MainWindowPictureFilesTest.moc"

@@ -1,0 +1,241 @@
+// The picture preview of the real window: its zoom controls, the checkerboard behind transparent pixels, the
+// outline and "Show original" for a replaced picture.
+
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include "EditorHarness.h"
+#include "PictureCanvas.h"
+#include "ThemeFixture.h"
+
+namespace {
+
+const int kPictures = 110;  // enough for full-screen backgrounds
+
+// Index of the first transparent pixel of a picture, -1 when it is opaque.
+int firstTransparent(const std::vector<uint8_t> &rgba)
+{
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] == 0)
+            return int(i / 4);
+    return -1;
+}
+
+}  // namespace
+
+class MainWindowPreviewTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_sample;
+    fixture::ThemeContent m_content;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // The picture with the most or the fewest pixels, of EIF type `type` or (0) of any type.
+    int pictureBy(bool largest, uint8_t type = 14) const
+    {
+        int found = -1;
+        uint32_t best = 0;
+        for (const auto &[index, record] : m_content.pictures) {
+            const uint32_t area = uint32_t(record.width) * record.height;
+            if ((type == 0 || record.type == type) && (found < 0 || (largest ? area > best : area < best))) {
+                found = index;
+                best = area;
+            }
+        }
+        return found;
+    }
+
+    static QToolButton *button(EditorHarness &editor, const char *name)
+    {
+        return editor.window->findChild<QToolButton *>(name);
+    }
+    static QCheckBox *checkBox(EditorHarness &editor, const char *name)
+    {
+        return editor.window->findChild<QCheckBox *>(name);
+    }
+    static clusteredit::PictureCanvas *canvas(EditorHarness &editor)
+    {
+        return editor.window->findChild<clusteredit::PictureCanvas *>("widget_previewCanvas");
+    }
+    static QString info(EditorHarness &editor) { return editor.label("label_previewInfo")->text(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_sample = fixture::writeSample(path("theme.vbf"), kPictures, 3);
+        m_content = fixture::load(m_sample);
+    }
+
+    void zoomModesChangeTheShownSize()
+    {
+        const int large = pictureBy(true, 0);
+        const int small = pictureBy(false, 0);
+        const Theme::PictureRecord &record = m_content.pictures.at(large);
+        QVERIFY(record.width >= 400);
+        const QString type =
+            QMap<int, QString>{{4, "8-bit gray"}, {7, "8-bit palette"}, {14, "32-bit RGBA"}}.value(record.type);
+        EditorHarness editor;
+        editor.window->resize(900, 600);
+        QVERIFY(editor.open(m_sample));
+        editor.select(large);
+        QVERIFY(!editor.preview().isNull());
+        clusteredit::PicturePreview *preview = editor.previewWidget();
+        QWidget *viewport = editor.window->findChild<QScrollArea *>("scrollArea_preview")->viewport();
+        const QSize full(record.width, record.height);
+
+        // Fit by default: a picture larger than the view is reduced until it fits, keeping its proportions.
+        const QSize fitted = canvas(editor)->scaledSize();
+        QVERIFY(button(editor, "button_zoomFit")->isChecked());
+        QVERIFY2(fitted.width() < full.width() && fitted.height() <= viewport->height(),
+                 qPrintable(QString("%1 x %2").arg(fitted.width()).arg(fitted.height())));
+        QVERIFY(fitted.width() <= viewport->width());
+        QVERIFY(qAbs(double(fitted.width()) / fitted.height() - double(full.width()) / full.height()) < 0.02);
+        QCOMPARE(info(editor), QString("%1 x %2, %3, %4%")
+                                   .arg(record.width)
+                                   .arg(record.height)
+                                   .arg(type)
+                                   .arg(qRound(preview->zoom() * 100)));
+
+        button(editor, "button_zoom100")->click();
+        QCOMPARE(canvas(editor)->scaledSize(), full);
+        QVERIFY(!button(editor, "button_zoomFit")->isChecked());
+        QCOMPARE(info(editor), QString("%1 x %2, %3, 100%").arg(record.width).arg(record.height).arg(type));
+        button(editor, "button_zoomIn")->click();
+        QCOMPARE(canvas(editor)->scaledSize(), full * 1.5);
+        // Ctrl+wheel and the keys, while the preview has focus.
+        QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        QCOMPARE(preview->zoom(), 2.0);
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        editor.window->findChild<QScrollArea *>("scrollArea_preview")->setFocus();
+        QTest::keyClick(editor.window.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(editor.window.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(preview->zoom(), 1.0);
+        QTest::keyClick(editor.window.get(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(preview->zoom(), 1.5);
+        // The zoom stays when another picture is chosen.
+        editor.select(small);
+        QVERIFY(!editor.preview().isNull());
+        QCOMPARE(preview->zoom(), 1.5);
+
+        // The steps end at 1/8 and 32x.
+        for (int i = 0; i < 20; ++i)
+            button(editor, "button_zoomOut")->click();
+        QCOMPARE(preview->zoom(), 1.0 / 8);
+        for (int i = 0; i < 20; ++i)
+            button(editor, "button_zoomIn")->click();
+        QCOMPARE(preview->zoom(), 32.0);
+
+        // Fit never enlarges a small picture, and follows the picture chosen next.
+        button(editor, "button_zoomFit")->click();
+        QCOMPARE(preview->zoom(), 1.0);
+        editor.select(large);
+        QVERIFY(!editor.preview().isNull());
+        QCOMPARE(canvas(editor)->scaledSize(), fitted);
+    }
+
+    void checkerboardShowsBehindTransparentPixels()
+    {
+        int key = -1;
+        int pixel = -1;
+        for (const auto &[index, record] : m_content.pictures) {
+            pixel = record.type == 14 ? firstTransparent(m_content.pictures.picture(index)->getRgbaData()) : -1;
+            if (pixel >= 0) {
+                key = index;
+                break;
+            }
+        }
+        QVERIFY2(key >= 0, "the sample has no transparent 32-bit picture");
+        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        const std::vector<uint8_t> &rgba = m_content.pictures.picture(key)->getRgbaData();
+        const int opaque = [&] {
+            for (size_t i = 3; i < rgba.size(); i += 4)
+                if (rgba[i] == 255)
+                    return int(i / 4);
+            return -1;
+        }();
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        editor.select(key);
+        QVERIFY(!editor.preview().isNull());
+        button(editor, "button_zoom100")->click();
+        QCheckBox *checkerboard = checkBox(editor, "checkBox_checkerboard");
+        QVERIFY(checkerboard->isChecked());
+
+        const int margin = clusteredit::PictureCanvas::kMargin;
+        const QPoint clear(margin + pixel % record.width, margin + pixel / record.width);
+        const QImage withBoard = canvas(editor)->grab().toImage();
+        checkerboard->click();
+        const QImage without = canvas(editor)->grab().toImage();
+        QVERIFY(withBoard.pixelColor(clear) != without.pixelColor(clear));
+        const QColor board = withBoard.pixelColor(clear);
+        QVERIFY2(board == QColor(0xff, 0xff, 0xff) || board == QColor(0xcc, 0xcc, 0xcc), qPrintable(board.name()));
+        if (opaque >= 0) {
+            const QPoint solid(margin + opaque % record.width, margin + opaque / record.width);
+            QCOMPARE(withBoard.pixelColor(solid), without.pixelColor(solid));
+        }
+        // The outline lies just outside the picture's extent, on both sides.
+        const QColor outline = withBoard.pixelColor(margin - 1, margin - 1);
+        QCOMPARE(withBoard.pixelColor(margin + record.width, margin + record.height), outline);
+        QVERIFY(outline != withBoard.pixelColor(margin - 2, margin - 2));
+        checkerboard->click();
+        QCOMPARE(canvas(editor)->grab().toImage(), withBoard);
+    }
+
+    void showOriginalOfAReplacedPicture()
+    {
+        const int key = pictureBy(false);
+        const int other = pictureBy(true);
+        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        const std::vector<uint8_t> original = m_content.pictures.picture(key)->getRgbaData();
+        const std::vector<uint8_t> pixels = fixture::shuffledPixels(m_content.pictures, key);
+        QVERIFY(pixels != original);
+        const QString bmp = path("new.bmp");
+        fixture::writeBmp(bmp, record.width, record.height, pixels);
+
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        editor.select(key);
+        QCheckBox *showOriginal = checkBox(editor, "checkBox_showOriginal");
+        QVERIFY(!editor.preview().isNull());
+        QVERIFY(!showOriginal->isEnabled());
+        editor.dialogs.expectFile(bmp);
+        editor.button("pushButton_replaceImage")->click();
+        QVERIFY(editor.waitIdle());
+        QVERIFY(fixture::showsPixels(editor.preview().toImage(), pixels, record.width, record.height));
+        QVERIFY(showOriginal->isEnabled());
+
+        showOriginal->click();
+        QVERIFY(fixture::showsPixels(editor.preview().toImage(), original, record.width, record.height));
+        QVERIFY2(info(editor).endsWith(", original"), qPrintable(info(editor)));
+        // A picture that is not replaced has no original to show.
+        editor.select(other);
+        QVERIFY(fixture::showsPixels(editor.preview().toImage(), m_content.pictures.picture(other)->getRgbaData(),
+                                     m_content.pictures.at(other).width, m_content.pictures.at(other).height));
+        QVERIFY(!showOriginal->isEnabled());
+        editor.select(key);
+        QVERIFY(fixture::showsPixels(editor.preview().toImage(), original, record.width, record.height));
+        showOriginal->click();
+        QVERIFY(fixture::showsPixels(editor.preview().toImage(), pixels, record.width, record.height));
+        QVERIFY(!info(editor).endsWith(", original"));
+
+        // Undone, the picture is the file's again: nothing to compare with.
+        editor.action("actionUndo")->trigger();
+        QVERIFY(fixture::showsPixels(editor.preview().toImage(), original, record.width, record.height));
+        QVERIFY(!showOriginal->isEnabled());
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+};
+
+QTEST_MAIN(MainWindowPreviewTest)
+#include "MainWindowPreviewTest.moc"
