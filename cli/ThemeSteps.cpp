@@ -1,7 +1,9 @@
 #include "ThemeSteps.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
+#include "ArchiveTime.h"
 #include "Format.h"
 #include "ProgressBar.h"
 #include "ThemePack.h"
@@ -39,7 +41,8 @@ void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<Imag
                const std::filesystem::path &target, const Console &console)
 {
     ProgressBar bar(console, "Packing");
-    Theme::packVBF(vbf, pictures, header, target, bar.callback(), consoleLog(console));
+    Theme::packVBF(vbf, pictures, header, target, bar.callback(), consoleLog(console),
+                   Theme::archiveTimeFromSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH")));
 }
 
 void writeImageSection(VbfFile &vbf, const ImageSection &section, const std::filesystem::path &target,

@@ -14,9 +14,13 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
+#include "ArchiveTime.h"
 #include "DisplayText.h"
 #include "DroppedFile.h"
 #include "EifImageBase.h"
@@ -900,15 +904,21 @@ void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
     // The task writes the records as they stand now; the table is disabled until it ends.
     const std::vector<ImageSection::HeaderRecord> records = m_document.objects().exportLines();
     ui->label_Status->setText("Saving...");
+    // The environment's SOURCE_DATE_EPOCH stamps the archives, so that the editor and the tool can write identical
+    // files.
+    const std::optional<std::time_t> archiveTime =
+        Theme::archiveTimeFromSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH"));
     runTask<SaveOutcome>(
-        [this, path, records] {
+        [this, path, records, archiveTime] {
             const Theme::ProgressFn progress = taskProgress();
             Theme::LogSink log;
             log.warning = [](const std::string &line) { qWarning("%s", line.c_str()); };
             log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
             SaveOutcome outcome;
-            outcome.error = messageOf(
-                [&] { Theme::packVBF(m_document.vbf(), m_document.pictures(), records, toPath(path), progress, log); });
+            outcome.error = messageOf([&] {
+                Theme::packVBF(m_document.vbf(), m_document.pictures(), records, toPath(path), progress, log,
+                               archiveTime);
+            });
             if (!outcome.error.isEmpty())
                 return outcome;
             // Read back, so that the window shows what the file now holds.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,20 +47,6 @@ std::vector<uint8_t> manyColours(uint32_t width, uint32_t height)
         rgba[i * 4 + 3] = 255;
     }
     return rgba;
-}
-
-// A picture archive with the modification time and date of its members zeroed (local and central headers).
-std::vector<uint8_t> withoutTimes(std::vector<uint8_t> archive)
-{
-    for (size_t at = 0; at + 16 <= archive.size(); ++at) {
-        if (archive[at] != 'P' || archive[at + 1] != 'K')
-            continue;
-        if (archive[at + 2] == 3 && archive[at + 3] == 4)
-            std::fill_n(archive.begin() + at + 10, 4, 0);
-        else if (archive[at + 2] == 1 && archive[at + 3] == 2)
-            std::fill_n(archive.begin() + at + 12, 4, 0);
-    }
-    return archive;
 }
 
 }  // namespace
@@ -232,6 +219,9 @@ private slots:
 
     void folderImportGivesTheToolsFile()
     {
+        // Both programs stamp the archives they write with this time, so their files can match byte for byte.
+        qputenv("SOURCE_DATE_EPOCH", "1000000000");  // 2001: never the time of the run
+        const auto unset = qScopeGuard([] { qunsetenv("SOURCE_DATE_EPOCH"); });
         const QString folder = path("edited");
         EditorHarness editor;
         QVERIFY(editor.open(m_sample));
@@ -269,18 +259,8 @@ private slots:
         QCOMPARE(tool.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), QString("pictures replaced: 3\n"));
 
-        // A save stamps the archives it writes with the time: the files are compared without those stamps (and
-        // the checksums over them), everything else byte by byte.
+        QVERIFY(testsupport::readFile(fixture::toPath(fromEditor)) == testsupport::readFile(fixture::toPath(fromTool)));
         const fixture::ThemeContent editorContent = fixture::load(fromEditor);
-        const fixture::ThemeContent toolContent = fixture::load(fromTool);
-        QVERIFY(fixture::sameRecords(editorContent.header, toolContent.header));
-        QCOMPARE(editorContent.sections.size(), toolContent.sections.size());
-        for (size_t i = 0; i < editorContent.sections.size(); ++i)
-            QVERIFY(i == 1 || editorContent.sections[i] == toolContent.sections[i]);
-        QCOMPARE(editorContent.archives.size(), toolContent.archives.size());
-        for (size_t i = 0; i < editorContent.archives.size(); ++i)
-            QVERIFY2(withoutTimes(editorContent.archives[i]) == withoutTimes(toolContent.archives[i]),
-                     qPrintable(QString::number(i)));
         QVERIFY(editorContent.archives != fixture::load(m_sample).archives);
     }
 };

@@ -1,3 +1,4 @@
+#include "ArchiveTime.h"
 #include "EifConverter.h"
 #include "PictureArchive.h"
 #include "ThemeOpen.h"
@@ -198,4 +199,21 @@ TEST_F(PackTest, FileWithoutImageSection)
     }
     EXPECT_TRUE(pictures.at(2).replaced);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.vbf"));
+}
+
+TEST(ArchiveTime, SourceDateEpochGivesWholeSecondsOrNothing)
+{
+    const std::vector<std::pair<const char *, std::optional<std::time_t>>> cases = {
+        {nullptr, std::nullopt},
+        {"", std::nullopt},
+        {"1700000000", 1700000000},
+        {"0", 0},
+        {"-5", std::nullopt},
+        {"12a", std::nullopt},
+        {" 12", std::nullopt},
+        {"1.5", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(Theme::archiveTimeFromSourceDateEpoch(text), expected) << (text ? text : "(unset)");
 }
