@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "EifTypes.h"
+
 namespace clusteredit {
 
 QString fromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
@@ -21,6 +23,16 @@ QString pictureLabel(int index, const std::string &name)
 {
     const QString label = QString("Picture %1").arg(index);
     return name.empty() ? label : QString("%1 (%2)").arg(label, fromUtf8(name));
+}
+
+QString pictureTypeWords(int type)
+{
+    switch (type) {
+    case EIF::EIF_TYPE_MONOCHROME: return "8-bit gray";
+    case EIF::EIF_TYPE_MULTICOLOR: return "8-bit palette";
+    case EIF::EIF_TYPE_SUPERCOLOR: return "32-bit RGBA";
+    default: return QString("type %1").arg(type);
+    }
 }
 
 }  // namespace clusteredit

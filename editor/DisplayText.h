@@ -26,4 +26,7 @@ QString counted(int count, const QString &singular, const QString &plural);
 // "Picture 75 (gauges/gauge_05.eif)", or "Picture 75" when the member name is not known (empty).
 QString pictureLabel(int index, const std::string &name);
 
+// "8-bit gray", "8-bit palette", "32-bit RGBA" for the picture types 4, 7 and 14; "type <n>" for any other.
+QString pictureTypeWords(int type);
+
 }  // namespace clusteredit

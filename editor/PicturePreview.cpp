@@ -20,6 +20,7 @@
 #include <cmath>
 #include <utility>
 
+#include "DisplayText.h"
 #include "DroppedFile.h"
 #include "PictureCanvas.h"
 
@@ -34,17 +35,6 @@ constexpr std::array<double, 17> kZoomSteps = {1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 
 constexpr double kSmallestFit = 1.0 / 100;
 // Two factors this close count as the same step.
 constexpr double kSameStep = 1.0001;
-
-// "8-bit gray", "8-bit palette", "32-bit RGBA" for the EIF types 4, 7 and 14; "type <n>" for any other.
-QString typeWords(int type)
-{
-    switch (type) {
-    case 4: return "8-bit gray";
-    case 7: return "8-bit palette";
-    case 14: return "32-bit RGBA";
-    default: return QString("type %1").arg(type);
-    }
-}
 
 // The picture as the display takes it; a null image when it has no pixels.
 QImage displayImage(const EIF::EifImageBase &picture)
@@ -308,7 +298,7 @@ void PicturePreview::updateInfo()
     QString text = QString("%1 x %2, %3, %4%")
                        .arg(image.width())
                        .arg(image.height())
-                       .arg(typeWords(m_shown.type))
+                       .arg(pictureTypeWords(m_shown.type))
                        .arg(std::lround(zoom() * 100));
     if (m_showOriginal->isEnabled() && m_showOriginal->isChecked())
         text += tr(", original");

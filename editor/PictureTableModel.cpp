@@ -66,9 +66,9 @@ int PictureTableModel::rowOf(int key) const
 QString PictureTableModel::typeText(uint8_t type)
 {
     switch (type) {
-    case EIF::EIF_TYPE_MONOCHROME: return QString("%1 8-bit gray").arg(type);
-    case EIF::EIF_TYPE_MULTICOLOR: return QString("%1 8-bit palette").arg(type);
-    case EIF::EIF_TYPE_SUPERCOLOR: return QString("%1 32-bit RGBA").arg(type);
+    case EIF::EIF_TYPE_MONOCHROME:
+    case EIF::EIF_TYPE_MULTICOLOR:
+    case EIF::EIF_TYPE_SUPERCOLOR: return QString("%1 %2").arg(type).arg(pictureTypeWords(type));
     default: return QString::number(type);
     }
 }
