@@ -26,8 +26,8 @@ class ComparisonDisplay : public QObject {
 
 public:
     // `clearAction` is Compare > Clear; `status` the label where a removal for a change is told.
-    ComparisonDisplay(PictureTable &pictures, HeaderObjectsModel &objects, PicturePreview &preview,
-                      QUndoStack &undo, QAction &clearAction, QLabel &status, QObject *parent = nullptr);
+    ComparisonDisplay(PictureTable &pictures, HeaderObjectsModel &objects, PicturePreview &preview, QUndoStack &undo,
+                      QAction &clearAction, QLabel &status, QObject *parent = nullptr);
 
     // Marks what `comparison` found, replacing any earlier marks, for the document as its undo history now stands.
     void show(std::shared_ptr<const ThemeComparison> comparison);

@@ -9,7 +9,7 @@
 namespace clusteredit {
 
 struct PictureDifference {
-    QImage image;             // null when the pictures' sizes differ or either is null
+    QImage image;            // null when the pictures' sizes differ or either is null
     uint64_t differing = 0;  // pixels whose RGBA values differ
 };
 

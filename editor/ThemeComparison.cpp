@@ -19,7 +19,8 @@ QStringList changeLines(const Theme::PictureChange &change)
 {
     QStringList lines;
     if (change.nameChanged)
-        lines << QString("Name: %1 -> %2").arg(QString::fromStdString(change.nameA), QString::fromStdString(change.nameB));
+        lines << QString("Name: %1 -> %2")
+                     .arg(QString::fromStdString(change.nameA), QString::fromStdString(change.nameB));
     if (change.typeChanged)
         lines << QString("Type: %1 -> %2").arg(change.typeA).arg(change.typeB);
     if (change.sizeChanged)

@@ -23,8 +23,8 @@ public:
     // Reads the VBF file at `otherPath` (its warnings go to `onWarning`) and compares the theme in `document` with
     // it; `progress` gets the picture comparison's reports. `document` is only read, during the call.
     // Throws VbfFile::OpenFile's errors and compareThemes' (ThemeDiffError naming the side).
-    ThemeComparison(const VbfFile &document, const std::filesystem::path &otherPath,
-                    const Theme::ProgressFn &progress, const VbfFile::WarningSink &onWarning);
+    ThemeComparison(const VbfFile &document, const std::filesystem::path &otherPath, const Theme::ProgressFn &progress,
+                    const VbfFile::WarningSink &onWarning);
     ThemeComparison(const ThemeComparison &) = delete;
     ThemeComparison &operator=(const ThemeComparison &) = delete;
 
@@ -38,7 +38,8 @@ public:
     const Theme::PictureChange *pictureChange(int index) const;
     // Whether the document has picture `index` and the other theme does not.
     bool pictureOnlyHere(int index) const;
-    // The kind of change of picture `index` ("changed"; "removed" for one the other theme lacks), empty when it is the same in both themes.
+    // The kind of change of picture `index` ("changed"; "removed" for one the other theme lacks), empty when it is the
+    // same in both themes.
     QString pictureMark(int index) const;
     // What differs in picture `index`, one item per line, for a tooltip; empty when nothing does.
     QString pictureDetails(int index) const;
@@ -58,7 +59,7 @@ private:
     Theme::ThemeDiff m_diff;
     QString m_otherName;
     std::map<int, const Theme::PictureChange *> m_pictures;  // into m_diff
-    std::map<std::pair<int, int>, uint32_t> m_cells;           // (row, column) -> the other's value
+    std::map<std::pair<int, int>, uint32_t> m_cells;         // (row, column) -> the other's value
 };
 
 }  // namespace clusteredit

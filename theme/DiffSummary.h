@@ -7,7 +7,8 @@
 
 namespace Theme {
 
-// The summary line of a comparison, as `clustertool diff` ends with it and the editor shows it: comma-separated parts, in this order, each only under its condition:
+// The summary line of a comparison, as `clustertool diff` ends with it and the editor shows it: comma-separated parts,
+// in this order, each only under its condition:
 //   "<n> picture(s) changed"                        always
 //   "<n> picture(s) added", "<n> picture(s) removed" when not 0
 //   "<n> re-encoded"                                 when not 0
