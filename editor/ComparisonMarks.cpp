@@ -9,8 +9,10 @@ namespace clusteredit {
 
 namespace {
 
-// Strong enough to find in a long table, light enough that the text over it reads as usual.
-constexpr int kChangedAlpha = 96;
+// Strong enough to find in a long table, light enough that the text over it reads as usual. Changed cells take
+// the visited-link colour (magenta in the common styles, like the preview's difference marks), not the highlight
+// colour, which a changed cell would be mistaken for a selection in.
+constexpr int kChangedAlpha = 72;
 constexpr int kOnlyHereAlpha = 64;
 
 QBrush tint(QPalette::ColorRole role, int alpha)
@@ -28,7 +30,7 @@ QVariant objectCellMark(const ThemeComparison &comparison, int row, int column, 
         return QVariant();
     if (const auto other = comparison.otherValue(row, column)) {
         if (role == Qt::BackgroundRole)
-            return tint(QPalette::Highlight, kChangedAlpha);
+            return tint(QPalette::LinkVisited, kChangedAlpha);
         return QString("In %1: %2").arg(comparison.otherName()).arg(*other);
     }
     if (comparison.rowOnlyHere(row)) {

@@ -165,7 +165,7 @@ void PicturePreview::buildBar()
     m_showOriginal->setToolTip(tr("Show the replaced picture as the file holds it"));
     m_showOriginal->setEnabled(false);
     connect(m_showOriginal, &QCheckBox::toggled, this, [this] { showDecoded(); });
-    m_showOther = barCheckBox(bar, "checkBox_showOther", tr("Show other"));
+    m_showOther = barCheckBox(bar, "checkBox_showOther", tr("Other"));
     m_showOther->setToolTip(tr("Show the compared theme's picture"));
     m_difference = barCheckBox(bar, "checkBox_difference", tr("Difference"));
     m_difference->setToolTip(tr("Show the pixels that differ from the compared theme's picture"));

@@ -4,7 +4,7 @@
 // and Ctrl++ while the preview has focus; 1/8 to 32x), a checkerboard behind transparent pixels, and for a replaced
 // picture "Show original", which shows the picture as the file holds it. The bar ends with the picture's size,
 // type and zoom ("800 x 480, 32-bit RGBA, 50%").
-// While the document is compared with another theme, "Show other" shows the other theme's picture of the same index
+// While the document is compared with another theme, "Other" shows the other theme's picture of the same index
 // and "Difference" the pixels that differ between the two (PictureDifference), of this theme's picture as its file
 // holds it (what the comparison compared).
 // A picture is decoded off the GUI thread (through the document's records and their cache) and shown when its
@@ -55,7 +55,7 @@ public:
     void waitForDecode();
 
     // The picture shown, at its own size: the original while "Show original" is on, the other theme's picture while
-    // "Show other" is on, the difference view while "Difference" is on, else the current one. Null when none is
+    // "Other" is on, the difference view while "Difference" is on, else the current one. Null when none is
     // shown.
     QImage shownImage() const;
     // The zoom factor the picture is shown at.
@@ -66,7 +66,7 @@ public:
     void zoomToActualSize();
     void zoomToFit();
 
-    // Offers the other theme of `comparison` ("Show other", "Difference") from the next showPicture on; null takes
+    // Offers the other theme of `comparison` ("Other", "Difference") from the next showPicture on; null takes
     // them away. The comparison is kept until a running decode that uses it has ended.
     void setComparison(std::shared_ptr<const ThemeComparison> comparison);
     // Whether a dropped image file is taken; anything else dropped goes on to the parent widgets.

@@ -84,6 +84,9 @@ void PictureTable::setUpView()
     columns->setStretchLastSection(true);
     m_view.setSortingEnabled(true);
     m_view.sortByColumn(PictureTableModel::Index, Qt::AscendingOrder);
+    // Beside the index, where it is seen without scrolling; it shows only while there is a comparison.
+    columns->moveSection(columns->visualIndex(PictureTableModel::Changed),
+                         columns->visualIndex(PictureTableModel::Name));
     m_view.setColumnHidden(PictureTableModel::Changed, true);
 }
 

@@ -73,7 +73,10 @@ private:
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    QCheckBox *box(EditorHarness &editor, const char *name) const { return editor.window->findChild<QCheckBox *>(name); }
+    QCheckBox *box(EditorHarness &editor, const char *name) const
+    {
+        return editor.window->findChild<QCheckBox *>(name);
+    }
 
     void compare(EditorHarness &editor, const QString &other)
     {
@@ -126,9 +129,9 @@ private slots:
         const Theme::PictureRecord &record = content.pictures.at(m_replaced);
         m_replacedPixels = fixture::shuffledPixels(content.pictures, m_replaced);
         fixture::writeBmp(path("new.bmp"), record.width, record.height, m_replacedPixels);
-        QCOMPARE(runTool({"replace", m_sample, path("replaced.vbf"), "#" + QString::number(m_replaced),
-                          path("new.bmp")}),
-                 0);
+        QCOMPARE(
+            runTool({"replace", m_sample, path("replaced.vbf"), "#" + QString::number(m_replaced), path("new.bmp")}),
+            0);
         QCOMPARE(runTool({"objects-export", path("replaced.vbf"), path("objects.csv")}), 0);
         const QString csv = QString::fromStdString(testsupport::readText(fixture::toPath(path("objects.csv"))));
         testsupport::writeText(fixture::toPath(path("edited.csv")),
@@ -156,13 +159,12 @@ private slots:
         QVERIFY(!editor.list()->isColumnHidden(PictureTableModel::Changed));
         const QModelIndex mark = editor.pictureCell(m_replaced, PictureTableModel::Changed);
         QCOMPARE(mark.data().toString(), QString("changed"));
-        const Theme::PictureChange &replaced = *std::find_if(
-            m_diff.pictures.changed.begin(), m_diff.pictures.changed.end(),
-            [this](const Theme::PictureChange &change) { return change.index == m_replaced; });
-        QCOMPARE(mark.data(Qt::ToolTipRole).toString(),
-                 QString("Pixels: %1 of %2 differ")
-                     .arg(*replaced.pixelsDiffering)
-                     .arg(uint64_t(replaced.widthA) * replaced.heightA));
+        const Theme::PictureChange &replaced =
+            *std::find_if(m_diff.pictures.changed.begin(), m_diff.pictures.changed.end(),
+                          [this](const Theme::PictureChange &change) { return change.index == m_replaced; });
+        QCOMPARE(mark.data(Qt::ToolTipRole).toString(), QString("Pixels: %1 of %2 differ")
+                                                            .arg(*replaced.pixelsDiffering)
+                                                            .arg(uint64_t(replaced.widthA) * replaced.heightA));
 
         const Theme::ObjectFieldDiff &field = m_diff.objects.changed.front();
         QCOMPARE(field.row, kEditedRow);
