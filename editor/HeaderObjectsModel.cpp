@@ -1,6 +1,9 @@
 #include "HeaderObjectsModel.h"
 
 #include <limits>
+#include <utility>
+
+#include "ComparisonMarks.h"
 
 namespace {
 
@@ -70,7 +73,12 @@ int HeaderObjectsModel::columnCount(const QModelIndex &) const { return kColumnC
 
 QVariant HeaderObjectsModel::data(const QModelIndex &index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return QVariant();
+    if (role == Qt::BackgroundRole || role == Qt::ToolTipRole)
+        return m_comparison ? clusteredit::objectCellMark(*m_comparison, index.row(), index.column(), role)
+                            : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     const quint32 field = value(index.row(), index.column());
     if (role == Qt::EditRole)
@@ -127,6 +135,13 @@ void HeaderObjectsModel::setPosition(int row, quint32 x, quint32 y)
     record.x = x;
     record.y = y;
     emit dataChanged(index(row, kColumnX), index(row, kColumnY), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void HeaderObjectsModel::setComparison(std::shared_ptr<const clusteredit::ThemeComparison> comparison)
+{
+    m_comparison = std::move(comparison);
+    if (!m_lines.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 void HeaderObjectsModel::importLines(const std::vector<ImageSection::HeaderRecord> &records)

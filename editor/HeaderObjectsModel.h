@@ -4,9 +4,11 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "ImageSection.h"
+#include "ThemeComparison.h"
 
 class HeaderObjectsModel : public QAbstractTableModel {
     Q_OBJECT
@@ -21,7 +23,8 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     // Display role: the field of the cell (unsigned for columns 0-3, int for 4-10). Edit role: the same value as
     // text, so that a cell's editor is a line edit that starts with the value and takes any text, which checkValue
-    // then judges. Invalid for other roles and cells outside the table.
+    // then judges. Background and tooltip roles: the comparison's mark (objectCellMark), if any. Invalid for other
+    // roles and cells outside the table.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     // Edit role only: stores a value that checkValue accepts (through setValue) and returns true; returns false and
     // changes nothing for anything else.
@@ -41,6 +44,8 @@ public:
 
     // Replaces every record by a copy of `records` and resets the model.
     void importLines(const std::vector<ImageSection::HeaderRecord> &records);
+    // Marks the cells as `comparison` found them; null removes the marks.
+    void setComparison(std::shared_ptr<const clusteredit::ThemeComparison> comparison);
     // The records as they stand.
     const std::vector<ImageSection::HeaderRecord> &exportLines() const;
 
@@ -53,4 +58,5 @@ public:
 
 private:
     std::vector<ImageSection::HeaderRecord> m_lines;
+    std::shared_ptr<const clusteredit::ThemeComparison> m_comparison;
 };

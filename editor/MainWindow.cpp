@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "ArchiveTime.h"
+#include "ComparisonDisplay.h"
 #include "DisplayText.h"
 #include "DroppedFile.h"
 #include "EifImageBase.h"
@@ -38,6 +39,7 @@
 #include "ProjectVersion.h"
 #include "RecentFilesMenu.h"
 #include "ScreenTab.h"
+#include "ThemeComparison.h"
 #include "ThemePack.h"
 #include "ThemeReplace.h"
 #include "ThemeUnpack.h"
@@ -52,6 +54,12 @@ struct OpenOutcome {
     std::shared_ptr<Theme::OpenedTheme> theme;  // null when the open failed
     QString error;
     QStringList warnings;  // the reader's, also of a failed open
+};
+
+struct CompareOutcome {
+    std::shared_ptr<const ThemeComparison> comparison;  // null when the comparison failed
+    QString error;
+    QStringList warnings;  // the reader's, of the other file
 };
 
 struct ExportOutcome {
@@ -98,6 +106,15 @@ std::runtime_error openedPictureError(const Theme::PictureError &error, const QS
     return std::runtime_error(text.toUtf8().toStdString());
 }
 
+// "other.vbf: Picture 75 (gauges/gauge_05.eif): <cause>", or "other.vbf: <cause>" when the theme as a whole failed.
+std::runtime_error comparedThemeError(const Theme::ThemeDiffError &error, const QString &fileName)
+{
+    QString text = fileName + ": ";
+    if (error.picture >= 0)
+        text += pictureLabel(error.picture, error.pictureName) + ": ";
+    return std::runtime_error((text + QString::fromUtf8(error.what())).toUtf8().toStdString());
+}
+
 // One line per picture that failed: "Picture 75 (gauges/gauge_05.eif): <cause>".
 QStringList failureLines(const std::vector<Theme::PictureFailure> &failures)
 {
@@ -113,7 +130,8 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
     : QMainWindow(parent), ui(new Ui_MainWindow), m_settings(std::move(settings))
 {
     ui->setupUi(this);
-    m_pictureTable = std::make_unique<PictureTable>(*ui->lw, *ui->lineEdit_search, *ui->label_noMatch, m_document);
+    m_pictureTable = std::make_unique<PictureTable>(*ui->lw, *ui->lineEdit_search, *ui->checkBox_onlyChanged,
+                                                    *ui->label_noMatch, m_document);
     ui->tableView->setModel(&m_document.objects());
     ui->tableView->setItemDelegate(new ObjectCellDelegate(ui->tableView));
     setUpStatusBar();
@@ -131,6 +149,8 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
 
     m_screen = new ScreenTab(m_document.objects(), m_document.undoStack(), *ui->tableView->selectionModel(), m_settings,
                              ui->tabWidget);
+    m_comparison = new ComparisonDisplay(*m_pictureTable, m_document.objects(), *m_preview, m_document.undoStack(),
+                                         *ui->actionCompareClear, *ui->label_Status, this);
     m_screen->setObjectName("tab_screen");
     m_screen->setEnabled(false);
     ui->tabWidget->addTab(m_screen, tr("Screen"));
@@ -213,6 +233,8 @@ void MainWindow::connectHandlers()
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exitApplication);
     connect(m_recentFiles, &RecentFilesMenu::fileChosen, this, &MainWindow::openRecentFile);
     connect(ui->actionImportFolder, &QAction::triggered, this, &MainWindow::importFolderClicked);
+    connect(ui->actionCompareWith, &QAction::triggered, this, &MainWindow::compareWithClicked);
+    connect(ui->actionCompareClear, &QAction::triggered, this, &MainWindow::pictureSelectionChanged);
     connect(ui->actionRevertPicture, &QAction::triggered, this, &MainWindow::revertPicture);
     connect(ui->actionExportImage, &QAction::triggered, this, &MainWindow::exportImageClicked);
     connect(ui->actionReplaceImage, &QAction::triggered, this, &MainWindow::replaceImageClicked);
@@ -268,6 +290,7 @@ void MainWindow::enableGui(bool enable)
     ui->tab_lines->setEnabled(enable);
     m_screen->setEnabled(enable);
     ui->actionImportFolder->setEnabled(enable);
+    ui->actionCompareWith->setEnabled(enable);
     ui->actionExportImage->setEnabled(enable);
     ui->actionReplaceImage->setEnabled(enable);
     ui->actionFind->setEnabled(enable);
@@ -340,6 +363,7 @@ void MainWindow::closeDocument()
 {
     m_preview->waitForDecode();
     m_pictureTable->pauseThumbnails();
+    m_comparison->clear();
     m_document.close();
     m_pictureTable->reset();
     m_pictureTable->resumeThumbnails();
@@ -515,6 +539,7 @@ void MainWindow::startOpen(const QString &path)
                     showWarningList(this, outcome.error, QStringList{"The reader warned:"} + outcome.warnings);
                 return;
             }
+            m_comparison->clear();
             m_document.adopt(std::move(*outcome.theme), path);
             m_recentFiles->add(path);
             m_selectionPending = false;  // the table is new
@@ -542,6 +567,62 @@ void MainWindow::showReaderWarnings()
     showWarningList(
         this, QString("Opened %1 with %2:").arg(m_document.fileName(), counted(warnings.size(), "warning", "warnings")),
         warnings);
+}
+
+// ---- Compare --------------------------------------------------------------------------------------------------------
+
+void MainWindow::compareWithClicked()
+{
+    if (!m_document.isOpen() || m_tasks.isBusy())
+        return;
+    const QString path = askOpenFile(this, m_settings, Place::Open, tr("Compare with"), tr("VBF File (*.vbf)"));
+    if (!path.isEmpty())
+        startCompare(path);
+}
+
+void MainWindow::startCompare(const QString &path)
+{
+    commitCellEditor();
+    m_comparison->clear();
+    // What the comparison reads is the document's file as last opened or saved; edits not saved yet are not in it.
+    const bool unsavedEdits = m_document.hasUnsavedChanges();
+    const QString documentName = m_document.fileName();
+    ui->label_Status->setText(QString("Comparing with %1...").arg(QFileInfo(path).fileName()));
+    runTask<CompareOutcome>(
+        [this, path, documentName] {
+            CompareOutcome outcome;
+            outcome.error = messageOf([&] {
+                try {
+                    outcome.comparison = std::make_shared<const ThemeComparison>(
+                        m_document.vbf(), toPath(path), taskProgress(),
+                        [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); });
+                } catch (const Theme::ThemeDiffError &error) {
+                    throw comparedThemeError(error, error.side == Theme::DiffSide::A ? documentName
+                                                                                     : QFileInfo(path).fileName());
+                }
+            });
+            return outcome;
+        },
+        [this, path, unsavedEdits](const CompareOutcome &outcome) { compareFinished(path, unsavedEdits, outcome); });
+}
+
+void MainWindow::compareFinished(const QString &path, bool unsavedEdits, const CompareOutcome &outcome)
+{
+    if (!outcome.comparison) {
+        ui->label_Status->setText("Compare failed");
+        if (outcome.warnings.isEmpty())
+            showWarning(this, outcome.error);
+        else
+            showWarningList(this, outcome.error, QStringList{"The reader warned:"} + outcome.warnings);
+        return;
+    }
+    m_comparison->show(outcome.comparison);
+    pictureSelectionChanged();  // the preview offers the other picture
+    const QString compared =
+        unsavedEdits ? QString("Compared the saved %1 (without the unsaved edits) with %2: %3")
+                           .arg(m_document.fileName(), QFileInfo(path).fileName(), outcome.comparison->summary())
+                     : QString("Compared with %1: %2").arg(QFileInfo(path).fileName(), outcome.comparison->summary());
+    ui->label_Status->setText(compared);
 }
 
 // ---- Picture table and preview -------------------------------------------------------------------------------------

@@ -23,11 +23,13 @@ class QModelIndex;
 class Ui_MainWindow;
 
 namespace clusteredit {
+class ComparisonDisplay;
 class PicturePreview;
 class PictureTable;
 class RecentFilesMenu;
 class ScreenTab;
 class WarningsButton;
+struct CompareOutcome;
 struct ExportOutcome;
 struct FolderImportOutcome;
 struct ReplaceOutcome;
@@ -126,6 +128,11 @@ private:
     void showPictureChange(int index);
     void revertPicture();
 
+    // Compare with...: the document against another theme file, read in the background; the views mark what differs.
+    void compareWithClicked();
+    void startCompare(const QString &path);
+    void compareFinished(const QString &path, bool unsavedEdits, const clusteredit::CompareOutcome &outcome);
+
     void exportAllClicked();
     void exportFinished(const QString &folder, const clusteredit::ExportOutcome &outcome);
     void exportImageClicked();
@@ -163,6 +170,7 @@ private:
     clusteredit::WarningsButton *m_warningsButton = nullptr;
     clusteredit::RecentFilesMenu *m_recentFiles = nullptr;
     clusteredit::ScreenTab *m_screen = nullptr;
+    clusteredit::ComparisonDisplay *m_comparison = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     clusteredit::TaskRunner m_tasks;

@@ -23,6 +23,7 @@
 #include "DisplayText.h"
 #include "DroppedFile.h"
 #include "PictureCanvas.h"
+#include "PictureDifference.h"
 
 namespace clusteredit {
 
@@ -56,6 +57,21 @@ QImage decodedArchive(Theme::PictureCache &cache, int index, ByteView archive)
         return QImage();
     try {
         return displayImage(*cache.picture(index, archive));
+    } catch (const std::exception &) {
+        return QImage();
+    }
+}
+
+// The other theme's picture `index` and its type; a null image when it has none or it does not decode (the
+// comparison decoded it already).
+QImage otherImage(const ThemeComparison &comparison, int index, int &type)
+{
+    try {
+        const auto picture = comparison.otherPicture(index);
+        if (!picture)
+            return QImage();
+        type = picture->getType();
+        return displayImage(*picture);
     } catch (const std::exception &) {
         return QImage();
     }
@@ -139,6 +155,22 @@ void PicturePreview::buildBar()
     m_showOriginal->setToolTip(tr("Show the replaced picture as the file holds it"));
     m_showOriginal->setEnabled(false);
     connect(m_showOriginal, &QCheckBox::toggled, this, [this] { showDecoded(); });
+    m_showOther = barCheckBox(bar, "checkBox_showOther", tr("Other"));
+    m_showOther->setToolTip(tr("Show the compared theme's picture"));
+    m_difference = barCheckBox(bar, "checkBox_difference", tr("Difference"));
+    m_difference->setToolTip(tr("Show the pixels that differ from the compared theme's picture"));
+    // One of the two views at a time.
+    connect(m_showOther, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_difference->setChecked(false);
+        showDecoded();
+    });
+    connect(m_difference, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_showOther->setChecked(false);
+        showDecoded();
+    });
+    updateComparisonToggles();
 
     m_info = new QLabel(bar);
     m_info->setObjectName("label_previewInfo");
@@ -151,6 +183,8 @@ void PicturePreview::buildBar()
     row->addSpacing(12);
     row->addWidget(m_checkerboard);
     row->addWidget(m_showOriginal);
+    row->addWidget(m_showOther);
+    row->addWidget(m_difference);
     row->addStretch(1);
     row->addWidget(m_info);
 
@@ -172,12 +206,20 @@ void PicturePreview::showPicture(const Theme::PictureMap &pictures, int index)
     // The task keeps what it needs (the replacement, the cache, the archive's place) so that the records may change
     // meanwhile; only the archive's bytes must stay.
     std::function<Decoded()> decode = [replacement = record.replacement, cache = pictures.sharedCache(), index,
-                                       archive = record.archive, replaced = record.replaced, type = record.type] {
+                                       archive = record.archive, replaced = record.replaced, type = record.type,
+                                       comparison = m_comparison] {
         Decoded decoded;
         decoded.type = type;
         decoded.current = replacement ? displayImage(*replacement) : decodedArchive(*cache, index, archive);
         if (replacement && replaced)
             decoded.original = decodedArchive(*cache, index, archive);
+        if (comparison) {
+            decoded.other = otherImage(*comparison, index, decoded.otherType);
+            const QImage &compared = decoded.original.isNull() ? decoded.current : decoded.original;
+            const PictureDifference difference = pictureDifference(compared, decoded.other);
+            decoded.difference = difference.image;
+            decoded.differing = difference.differing;
+        }
         return decoded;
     };
     if (m_decode.isRunning()) {
@@ -229,11 +271,37 @@ void PicturePreview::decodeFinished()
     showDecoded();
 }
 
+void PicturePreview::setComparison(std::shared_ptr<const ThemeComparison> comparison)
+{
+    m_comparison = std::move(comparison);
+    updateComparisonToggles();
+}
+
+void PicturePreview::updateComparisonToggles()
+{
+    const bool compared = m_comparison != nullptr;
+    if (!compared) {
+        m_showOther->setChecked(false);
+        m_difference->setChecked(false);
+    }
+    m_showOther->setVisible(compared);
+    m_difference->setVisible(compared);
+}
+
+const QImage &PicturePreview::chosenImage() const
+{
+    if (m_showOther->isChecked())
+        return m_shown.other;
+    if (m_difference->isChecked())
+        return m_shown.difference;
+    const bool hasOriginal = !m_shown.original.isNull();
+    return hasOriginal && m_showOriginal->isChecked() ? m_shown.original : m_shown.current;
+}
+
 void PicturePreview::showDecoded()
 {
-    const bool hasOriginal = !m_shown.original.isNull();
-    m_showOriginal->setEnabled(hasOriginal);
-    const QImage &image = hasOriginal && m_showOriginal->isChecked() ? m_shown.original : m_shown.current;
+    m_showOriginal->setEnabled(!m_shown.original.isNull());
+    const QImage &image = chosenImage();
     m_canvas->setImage(image, m_fitMode ? fitZoom(image) : m_canvas->zoom());
     updateInfo();
 }
@@ -292,15 +360,24 @@ void PicturePreview::updateInfo()
 {
     const QImage &image = m_canvas->image();
     if (image.isNull()) {
-        m_info->clear();
+        if (m_showOther->isChecked() && !m_shown.current.isNull())
+            m_info->setText(tr("Not in the compared theme"));
+        else if (m_difference->isChecked() && !m_shown.current.isNull())
+            m_info->setText(tr("Sizes differ: no pixel view"));
+        else
+            m_info->clear();
         return;
     }
     QString text = QString("%1 x %2, %3, %4%")
                        .arg(image.width())
                        .arg(image.height())
-                       .arg(pictureTypeWords(m_shown.type))
+                       .arg(pictureTypeWords(m_showOther->isChecked() ? m_shown.otherType : m_shown.type))
                        .arg(std::lround(zoom() * 100));
-    if (m_showOriginal->isEnabled() && m_showOriginal->isChecked())
+    if (m_showOther->isChecked())
+        text += tr(", other");
+    else if (m_difference->isChecked())
+        text += QString(m_shown.differing == 1 ? ", %1 pixel differs" : ", %1 pixels differ").arg(m_shown.differing);
+    else if (m_showOriginal->isEnabled() && m_showOriginal->isChecked())
         text += tr(", original");
     m_info->setText(text);
 }

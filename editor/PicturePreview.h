@@ -4,6 +4,9 @@
 // and Ctrl++ while the preview has focus; 1/8 to 32x), a checkerboard behind transparent pixels, and for a replaced
 // picture "Show original", which shows the picture as the file holds it. The bar ends with the picture's size,
 // type and zoom ("800 x 480, 32-bit RGBA, 50%").
+// While the document is compared with another theme, "Other" shows the other theme's picture of the same index
+// and "Difference" the pixels that differ between the two (PictureDifference), of this theme's picture as its file
+// holds it (what the comparison compared).
 // A picture is decoded off the GUI thread (through the document's records and their cache) and shown when its
 // decode has ended; a newer request supersedes an older one, so moving through the list never waits for a decode.
 // While image drops are accepted, one BMP or PNG file dropped onto the picture area is handed on (imageDropped).
@@ -13,8 +16,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "PictureMap.h"
+#include "ThemeComparison.h"
 
 class QCheckBox;
 class QLabel;
@@ -49,8 +54,9 @@ public:
     // Blocks until a running decode has returned; its picture is shown later from the event loop, unless superseded.
     void waitForDecode();
 
-    // The picture shown, at its own size: the original while "Show original" is on, else the current one. Null
-    // when none is shown.
+    // The picture shown, at its own size: the original while "Show original" is on, the other theme's picture while
+    // "Other" is on, the difference view while "Difference" is on, else the current one. Null when none is
+    // shown.
     QImage shownImage() const;
     // The zoom factor the picture is shown at.
     double zoom() const;
@@ -60,6 +66,9 @@ public:
     void zoomToActualSize();
     void zoomToFit();
 
+    // Offers the other theme of `comparison` ("Other", "Difference") from the next showPicture on; null takes
+    // them away. The comparison is kept until a running decode that uses it has ended.
+    void setComparison(std::shared_ptr<const ThemeComparison> comparison);
     // Whether a dropped image file is taken; anything else dropped goes on to the parent widgets.
     void setAcceptsImages(bool accept);
 
@@ -74,13 +83,21 @@ private:
     struct Decoded {
         QImage current;
         QImage original;
+        QImage other;  // the compared theme's picture; null without a comparison or when it has none
+        QImage difference;
+        uint64_t differing = 0;
         int type = 0;
+        int otherType = 0;
     };
 
     void buildBar();
     void decodeFinished();
     // Shows the current or the original picture as the toggle says, and the info text.
     void showDecoded();
+    // The image the toggles choose among the decoded ones.
+    const QImage &chosenImage() const;
+    // Makes the comparison toggles match whether there is a comparison.
+    void updateComparisonToggles();
     void setZoom(double zoom, bool fit);
     // Fit's factor for `image` in the view's size now: at most 1.
     double fitZoom(const QImage &image) const;
@@ -95,10 +112,13 @@ private:
     QToolButton *m_fit = nullptr;
     QCheckBox *m_checkerboard = nullptr;
     QCheckBox *m_showOriginal = nullptr;
+    QCheckBox *m_showOther = nullptr;
+    QCheckBox *m_difference = nullptr;
     QLabel *m_info = nullptr;
 
     QFutureWatcher<Decoded> m_decode;
     Decoded m_shown;
+    std::shared_ptr<const ThemeComparison> m_comparison;
     // The latest request made while a decode ran: it starts when that decode has ended, whose picture is dropped.
     std::function<Decoded()> m_pending;
     bool m_showResult = false;  // the running decode is the latest request

@@ -1,5 +1,6 @@
 #include "PictureTable.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -24,17 +25,20 @@ struct ColumnWidth {
 
 }  // namespace
 
-PictureTable::PictureTable(QTableView &view, QLineEdit &filter, QLabel &noMatch, ThemeDocument &document,
-                           QObject *parent)
-    : QObject(parent), m_view(view), m_filter(filter), m_noMatch(noMatch), m_model(document)
+PictureTable::PictureTable(QTableView &view, QLineEdit &filter, QCheckBox &onlyChanged, QLabel &noMatch,
+                           ThemeDocument &document, QObject *parent)
+    : QObject(parent), m_view(view), m_filter(filter), m_onlyChanged(onlyChanged), m_noMatch(noMatch), m_model(document)
 {
     m_proxy.setSourceModel(&m_model);
     m_proxy.setSortRole(PictureTableModel::kSortRole);
-    m_proxy.setFilterKeyColumn(PictureTableModel::Name);
-    m_proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_model.thumbnails().setWanted([this](int key) { return isShown(key); });
     setUpView();
     connect(&m_filter, &QLineEdit::textChanged, this, &PictureTable::filterChanged);
+    connect(&m_onlyChanged, &QCheckBox::toggled, this, [this](bool only) {
+        m_proxy.setOnlyChanged(only);
+        applyFilter();
+    });
+    m_onlyChanged.hide();
     connect(m_view.selectionModel(), &QItemSelectionModel::selectionChanged, this, &PictureTable::selectionChanged);
     m_noMatch.setText(tr("No picture matches"));
     m_noMatch.setAlignment(Qt::AlignCenter);
@@ -73,12 +77,29 @@ void PictureTable::setUpView()
         {PictureTableModel::Height, textWidth("Height")},
         {PictureTableModel::PaletteGroup, textWidth("Palette group")},
         {PictureTableModel::Replaced, textWidth("Replaced")},
+        {PictureTableModel::Changed, textWidth("Changed")},
     };
     for (const ColumnWidth &entry : widths)
         m_view.setColumnWidth(entry.column, entry.width);
     columns->setStretchLastSection(true);
     m_view.setSortingEnabled(true);
     m_view.sortByColumn(PictureTableModel::Index, Qt::AscendingOrder);
+    // Beside the index, where it is seen without scrolling; it shows only while there is a comparison.
+    columns->moveSection(columns->visualIndex(PictureTableModel::Changed),
+                         columns->visualIndex(PictureTableModel::Name));
+    m_view.setColumnHidden(PictureTableModel::Changed, true);
+}
+
+void PictureTable::setComparison(std::shared_ptr<const ThemeComparison> comparison)
+{
+    const bool compared = comparison != nullptr;
+    m_model.setComparison(std::move(comparison));
+    m_view.setColumnHidden(PictureTableModel::Changed, !compared);
+    if (!compared)
+        m_onlyChanged.setChecked(false);
+    m_onlyChanged.setVisible(compared);
+    m_onlyChanged.setEnabled(compared);
+    applyFilter();
 }
 
 void PictureTable::reset()
@@ -104,6 +125,17 @@ void PictureTable::selectKey(int key)
     }
     m_view.scrollTo(shown, QAbstractItemView::EnsureVisible);
     m_view.selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void PictureTable::applyFilter()
+{
+    updateNoMatch();
+    // A selected row that the filter hid is no longer selected.
+    if (selectedKey() >= 0)
+        return;
+    const QModelIndex first = m_proxy.index(0, 0);
+    if (first.isValid())
+        selectKey(first.data(PictureTableModel::kKeyRole).toInt());
 }
 
 void PictureTable::filterChanged(const QString &text)

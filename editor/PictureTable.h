@@ -1,14 +1,17 @@
 #pragma once
 // The Images tab's picture table: the window's table view over the document's pictures (PictureTableModel), sorted
 // by any column and filtered on the name as the user types into the filter field, with "No picture matches" under
-// it when nothing is left. Rows are told apart by their picture's index, never by their position, which sorting and
-// filtering change. Thumbnails are asked for only by rows that are painted.
+// it when nothing is left; after a comparison, also on whether the picture changed ("Only changed"). Rows are told
+// apart by their picture's index, never by their position, which sorting and filtering change. Thumbnails are asked for
+// only by rows that are painted.
 
 #include <QObject>
-#include <QSortFilterProxyModel>
+#include <memory>
 
+#include "PictureFilterModel.h"
 #include "PictureTableModel.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -21,7 +24,9 @@ class PictureTable : public QObject {
 public:
     // Sets `view` up to show the pictures of `document`, filtered by what is typed into `filter`; `noMatch` is shown
     // while the filter leaves no row.
-    PictureTable(QTableView &view, QLineEdit &filter, QLabel &noMatch, ThemeDocument &document,
+    // `onlyChanged` ("Only changed") keeps only the rows that differ from the compared theme; it and the Changed
+    // column are shown only while there is a comparison.
+    PictureTable(QTableView &view, QLineEdit &filter, QCheckBox &onlyChanged, QLabel &noMatch, ThemeDocument &document,
                  QObject *parent = nullptr);
 
     // Shows the document's pictures as they now are (after an open, a save or a close): nothing selected, the filter
@@ -37,6 +42,8 @@ public:
     void resumeThumbnails() { m_model.thumbnails().resume(); }
 
     PictureTableModel &model() { return m_model; }
+    // Marks the rows as `comparison` found them; null removes the marks and turns "Only changed" off.
+    void setComparison(std::shared_ptr<const ThemeComparison> comparison);
 
 signals:
     // Another row (or none) is selected.
@@ -45,15 +52,18 @@ signals:
 private:
     void setUpView();
     void filterChanged(const QString &text);
+    // After the filter changed: the selection stays when its row is still shown, else the first row is selected.
+    void applyFilter();
     void updateNoMatch();
     // Whether picture `key`'s row is in the visible part of the view.
     bool isShown(int key) const;
 
     QTableView &m_view;
     QLineEdit &m_filter;
+    QCheckBox &m_onlyChanged;
     QLabel &m_noMatch;
     PictureTableModel m_model;
-    QSortFilterProxyModel m_proxy;
+    PictureFilterModel m_proxy;
 };
 
 }  // namespace clusteredit

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "DisplayText.h"
 #include "EifImageBase.h"
@@ -34,6 +35,7 @@ void PictureTableModel::reset()
             Row row;
             readRecord(row, entry.second);
             row.key = entry.first;
+            readMark(row);
             const uint16_t crc = entry.second.paletteCrc;
             if (crc != 0)
                 row.paletteGroup = groups.emplace(crc, int(groups.size()) + 1).first->second;
@@ -50,6 +52,20 @@ void PictureTableModel::readRecord(Row &row, const Theme::PictureRecord &record)
     row.width = record.width;
     row.height = record.height;
     row.replaced = record.replaced;
+}
+
+void PictureTableModel::readMark(Row &row) const
+{
+    row.change = m_comparison ? m_comparison->pictureMark(row.key) : QString();
+}
+
+void PictureTableModel::setComparison(std::shared_ptr<const ThemeComparison> comparison)
+{
+    m_comparison = std::move(comparison);
+    for (Row &row : m_rows)
+        readMark(row);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, Changed), index(rowCount() - 1, Changed));
 }
 
 int PictureTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -90,11 +106,16 @@ QVariant PictureTableModel::data(const QModelIndex &index, int role) const
             return thumbnail.isNull() ? QVariant() : QVariant(thumbnail);
         }
     case Qt::BackgroundRole: return row.replaced ? QVariant(QBrush(Qt::gray)) : QVariant();
+    case Qt::ToolTipRole:
+        if (index.column() != Changed || row.change.isEmpty())
+            return QVariant();
+        return m_comparison->pictureDetails(row.key);
     case Qt::TextAlignmentRole:
         if (index.column() == Name || index.column() == Type)
             return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-        return index.column() == Replaced || index.column() == Thumbnail ? QVariant(Qt::AlignCenter)
-                                                                         : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        if (index.column() == Replaced || index.column() == Thumbnail || index.column() == Changed)
+            return QVariant(Qt::AlignCenter);
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     default: return QVariant();
     }
 }
@@ -109,6 +130,7 @@ QVariant PictureTableModel::display(const Row &row, int column)
     case Height: return row.height;
     case PaletteGroup: return row.paletteGroup > 0 ? QVariant(row.paletteGroup) : QVariant();
     case Replaced: return row.replaced ? QString("Yes") : QString();
+    case Changed: return row.change;
     default: return QVariant();
     }
 }
@@ -138,6 +160,7 @@ QVariant PictureTableModel::headerData(int section, Qt::Orientation orientation,
     case Height: return tr("Height");
     case PaletteGroup: return tr("Palette group");
     case Replaced: return tr("Replaced");
+    case Changed: return tr("Changed");
     default: return QVariant();
     }
 }

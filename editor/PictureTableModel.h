@@ -9,9 +9,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "PictureThumbnails.h"
+#include "ThemeComparison.h"
 #include "ThemeDocument.h"
 
 namespace clusteredit {
@@ -20,7 +22,9 @@ class PictureTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Thumbnail, Index, Name, Type, Width, Height, PaletteGroup, Replaced, ColumnCount };
+    // Changed: how the picture differs from the compared theme (empty while there is no comparison), the details
+    // in its tooltip.
+    enum Column { Thumbnail, Index, Name, Type, Width, Height, PaletteGroup, Replaced, Changed, ColumnCount };
     // The picture index of a row, in every column.
     static constexpr int kKeyRole = Qt::UserRole;
     // What a column sorts by: numbers as numbers, names case-insensitively, thumbnails by their picture's area.
@@ -42,6 +46,8 @@ public:
     int keyAt(int row) const { return m_rows.at(size_t(row)).key; }
 
     PictureThumbnails &thumbnails() { return m_thumbnails; }
+    // Marks the rows as `comparison` found them (the Changed column); null removes the marks.
+    void setComparison(std::shared_ptr<const ThemeComparison> comparison);
 
     // "4 8-bit gray", "7 8-bit palette", "14 32-bit RGBA"; the bare code for any other type.
     static QString typeText(uint8_t type);
@@ -55,16 +61,19 @@ private:
         int height = 0;
         int paletteGroup = 0;  // 1, 2, ... in the order the groups first appear; 0 for none
         bool replaced = false;
+        QString change;  // ThemeComparison::pictureMark
     };
 
     static void readRecord(Row &row, const Theme::PictureRecord &record);
     void pictureChanged(int key);
+    void readMark(Row &row) const;
     void thumbnailReady(int key);
     static QVariant display(const Row &row, int column);
     static QVariant sortValue(const Row &row, int column);
 
     ThemeDocument &m_document;
     std::vector<Row> m_rows;  // ascending keys
+    std::shared_ptr<const ThemeComparison> m_comparison;
     mutable PictureThumbnails m_thumbnails;
 };
 

@@ -31,11 +31,13 @@ const Field kFields[] = {
 
 void compareRow(int row, const Record &a, const Record &b, std::vector<ObjectFieldDiff> &changed)
 {
+    int column = 0;
     for (const Field &field : kFields) {
         const uint32_t valueA = field.value(a);
         const uint32_t valueB = field.value(b);
         if (valueA != valueB)
-            changed.push_back({row, field.name, valueA, valueB});
+            changed.push_back({row, field.name, column, valueA, valueB});
+        ++column;
     }
 }
 

@@ -13,6 +13,7 @@ namespace Theme {
 struct ObjectFieldDiff {
     int row = 0;        // counted from 0 (the Objects table and the text output count from 1)
     std::string field;  // the CSV column name ("Width", ..., "Palette"), or "Reserved" for the byte no column shows
+    int column = 0;     // the position of that CSV column, from 0 ("Width") to 10 ("Palette"); 11 for "Reserved"
     uint32_t a = 0;     // the value in the first table
     uint32_t b = 0;     // the value in the second table
 };

@@ -65,8 +65,8 @@ private slots:
         QStringList headers;
         for (int column = 0; column < PictureTableModel::ColumnCount; ++column)
             headers << editor.list()->model()->headerData(column, Qt::Horizontal).toString();
-        QCOMPARE(headers,
-                 (QStringList{"Thumbnail", "Index", "Name", "Type", "Width", "Height", "Palette group", "Replaced"}));
+        QCOMPARE(headers, (QStringList{"Thumbnail", "Index", "Name", "Type", "Width", "Height", "Palette group",
+                                       "Replaced", "Changed"}));
         const std::map<int, QString> types = {{4, "4 8-bit gray"}, {7, "7 8-bit palette"}, {14, "14 32-bit RGBA"}};
         // Groups are numbered as they first appear by index.
         std::map<uint16_t, int> groups;

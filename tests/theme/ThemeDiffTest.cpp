@@ -257,11 +257,13 @@ TEST(ThemeDiff, ObjectsByRowAndFieldUnderTheirCsvNames)
     const struct {
         int row;
         const char *field;
+        int column;
         uint32_t a, b;
-    } expected[] = {{0, "Palette", 0, 2}, {1, "X", 5, 104}, {1, "Z-index", 1, 9}, {1, "Reserved", 0, 3}};
+    } expected[] = {{0, "Palette", 10, 0, 2}, {1, "X", 2, 5, 104}, {1, "Z-index", 5, 1, 9}, {1, "Reserved", 11, 0, 3}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(diff.objects.changed[i].row, expected[i].row);
         EXPECT_EQ(diff.objects.changed[i].field, expected[i].field);
+        EXPECT_EQ(diff.objects.changed[i].column, expected[i].column);
         EXPECT_EQ(diff.objects.changed[i].a, expected[i].a);
         EXPECT_EQ(diff.objects.changed[i].b, expected[i].b);
     }

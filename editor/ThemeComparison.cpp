@@ -1,0 +1,108 @@
+#include "ThemeComparison.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include "DiffSummary.h"
+#include "PictureDecode.h"
+#include "VbfImageSection.h"
+
+namespace clusteredit {
+
+namespace {
+
+QString sizeText(unsigned width, unsigned height) { return QString("%1 x %2").arg(width).arg(height); }
+
+// The lines of a changed picture, the other theme's side after the arrow.
+QStringList changeLines(const Theme::PictureChange &change)
+{
+    QStringList lines;
+    if (change.nameChanged)
+        lines << QString("Name: %1 -> %2")
+                     .arg(QString::fromStdString(change.nameA), QString::fromStdString(change.nameB));
+    if (change.typeChanged)
+        lines << QString("Type: %1 -> %2").arg(change.typeA).arg(change.typeB);
+    if (change.sizeChanged)
+        lines << QString("Size: %1 -> %2")
+                     .arg(sizeText(change.widthA, change.heightA), sizeText(change.widthB, change.heightB));
+    if (change.pixelsDiffering)
+        lines << QString("Pixels: %1 of %2 differ")
+                     .arg(*change.pixelsDiffering)
+                     .arg(uint64_t(change.widthA) * uint64_t(change.heightA));
+    else if (change.pixelsChanged)
+        lines << "Pixels: sizes differ";
+    return lines;
+}
+
+bool contains(const std::vector<int> &indices, int index)
+{
+    return std::binary_search(indices.begin(), indices.end(), index);
+}
+
+}  // namespace
+
+ThemeComparison::ThemeComparison(const VbfFile &document, const std::filesystem::path &otherPath,
+                                 const Theme::ProgressFn &progress, const VbfFile::WarningSink &onWarning)
+    : m_otherName(QString::fromStdString(otherPath.filename().u8string()))
+{
+    m_other.SetWarningSink(onWarning);
+    m_other.OpenFile(otherPath);
+    m_other.SetWarningSink({});
+    m_diff = Theme::compareThemes(document, m_other, progress);
+    // compareThemes has read the section, so it parses.
+    m_otherSection = std::make_unique<ImageSectionView>(Theme::imageSectionData(m_other));
+    for (const Theme::PictureChange &change : m_diff.pictures.changed)
+        m_pictures[change.index] = &change;
+    for (const Theme::ObjectFieldDiff &field : m_diff.objects.changed)
+        m_cells[{field.row, field.column}] = field.b;
+}
+
+QString ThemeComparison::summary() const { return QString::fromStdString(Theme::diffSummary(m_diff)); }
+
+const Theme::PictureChange *ThemeComparison::pictureChange(int index) const
+{
+    const auto found = m_pictures.find(index);
+    return found == m_pictures.end() ? nullptr : found->second;
+}
+
+bool ThemeComparison::pictureOnlyHere(int index) const
+{
+    return index >= m_diff.pictures.countB && index < m_diff.pictures.countA;
+}
+
+QString ThemeComparison::pictureMark(int index) const
+{
+    if (pictureChange(index))
+        return "changed";
+    return pictureOnlyHere(index) ? "removed" : QString();
+}
+
+QString ThemeComparison::pictureDetails(int index) const
+{
+    if (const Theme::PictureChange *change = pictureChange(index))
+        return changeLines(*change).join('\n');
+    if (pictureOnlyHere(index))
+        return QString("Not in %1").arg(m_otherName);
+    return QString();
+}
+
+std::optional<uint32_t> ThemeComparison::otherValue(int row, int column) const
+{
+    const auto found = m_cells.find({row, column});
+    if (found == m_cells.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool ThemeComparison::rowOnlyHere(int row) const { return contains(m_diff.objects.removed, row); }
+
+std::unique_ptr<EIF::EifImageBase> ThemeComparison::otherPicture(int index) const
+{
+    const auto &images = m_otherSection->images();
+    if (index < 0 || size_t(index) >= images.size())
+        return nullptr;
+    return Theme::decodePicture(images[size_t(index)].bytes, index).picture;
+}
+
+}  // namespace clusteredit
