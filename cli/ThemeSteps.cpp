@@ -38,10 +38,10 @@ OpenTheme openTheme(const std::filesystem::path &path, const Console &console)
 }
 
 void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
-               const std::filesystem::path &target, const Console &console)
+               const std::filesystem::path &target, const Console &console, const Theme::FontReplacements &fonts)
 {
     ProgressBar bar(console, "Packing");
-    Theme::packVBF(vbf, pictures, header, target, bar.callback(), consoleLog(console),
+    Theme::packVBF(vbf, pictures, header, fonts, target, bar.callback(), consoleLog(console),
                    Theme::archiveTimeFromSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH")));
 }
 

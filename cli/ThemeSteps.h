@@ -10,6 +10,7 @@
 #include "ImageSection.h"
 #include "PictureMap.h"
 #include "ThemeOpen.h"
+#include "ThemePack.h"
 #include "VbfFile.h"
 
 namespace clustertool {
@@ -25,9 +26,10 @@ OpenTheme openTheme(const std::filesystem::path &path, const Console &console);
 
 // The theme core's packVBF: `header` and the replaced records of `pictures` into section 1, the file written to
 // `target` (which may be the file that was opened). The archives written carry the time SOURCE_DATE_EPOCH gives, when
-// it is set (archiveTimeFromSourceDateEpoch). Throws the core's and the container's errors.
+// it is set (archiveTimeFromSourceDateEpoch); the font items of `fonts` are replaced too. Throws the core's and the
+// container's errors.
 void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
-               const std::filesystem::path &target, const Console &console);
+               const std::filesystem::path &target, const Console &console, const Theme::FontReplacements &fonts = {});
 
 // Puts `section` into `vbf` as section 1 (the theme core's replaceImageSection) and writes the file to `target`
 // through packTheme. Throws their errors.

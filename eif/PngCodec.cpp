@@ -26,17 +26,33 @@ void appendBytes(void *context, void *data, int size)
 
 RgbaPicture PngCodec::read(const std::filesystem::path &path, const SizeCheck &check)
 {
-    const std::vector<uint8_t> file = FileBytes::read(path);
-    if (file.size() < sizeof kPngSignature ||
-        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), file.begin()))
-        throw std::runtime_error("File " + path.string() + " is not a PNG file");
-    uint32_t width = 0, height = 0;
-    StbImageReader::readSize(file, path, "PNG", width, height, check);
-    return StbImageReader::decode(file, path, "PNG");
+    return decode(FileBytes::read(path), path.string(), check);
 }
 
 void PngCodec::write(const std::filesystem::path &path, uint32_t width, uint32_t height,
                      const std::vector<uint8_t> &rgba)
+{
+    FileBytes::write(path, encode(width, height, rgba, path.string()));
+}
+
+RgbaPicture PngCodec::decode(const std::vector<uint8_t> &file, const std::string &name, const SizeCheck &check)
+{
+    uint32_t width = 0, height = 0;
+    measure(file, name, width, height, check);
+    return StbImageReader::decode(file, name, "PNG");
+}
+
+void PngCodec::measure(const std::vector<uint8_t> &file, const std::string &name, uint32_t &width, uint32_t &height,
+                       const SizeCheck &check)
+{
+    if (file.size() < sizeof kPngSignature ||
+        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), file.begin()))
+        throw std::runtime_error("File " + name + " is not a PNG file");
+    StbImageReader::readSize(file, name, "PNG", width, height, check);
+}
+
+std::vector<uint8_t> PngCodec::encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba,
+                                      const std::string &name)
 {
     if (width == 0 || height == 0 || rgba.size() != std::size_t{width} * height * 4)
         throw std::runtime_error("Can't write an empty picture as PNG");
@@ -47,8 +63,8 @@ void PngCodec::write(const std::filesystem::path &path, uint32_t width, uint32_t
     std::vector<uint8_t> out;
     if (!stbi_write_png_to_func(appendBytes, &out, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
                                 static_cast<int>(width * 4)))
-        throw std::runtime_error("Can't encode the picture in " + path.string() + " as PNG");
-    FileBytes::write(path, out);
+        throw std::runtime_error("Can't encode the picture in " + name + " as PNG");
+    return out;
 }
 
 }  // namespace EIF

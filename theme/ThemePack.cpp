@@ -52,11 +52,17 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
 
 // The image section with `header` and every replaced picture (with its palette group) written back.
 ImageSection packedSection(const VbfFile &vbf, const PictureMap &pictures,
-                           const std::vector<ImageSection::HeaderRecord> &header, Written &written,
-                           const ProgressFn &progress, const LogSink &log, std::optional<std::time_t> archiveTime)
+                           const std::vector<ImageSection::HeaderRecord> &header, const FontReplacements &fonts,
+                           Written &written, const ProgressFn &progress, const LogSink &log,
+                           std::optional<std::time_t> archiveTime)
 {
     ImageSection section = readImageSection(vbf);
     section.header = header;
+    for (const auto &[index, font] : fonts) {
+        if (index < 0 || section.ReplaceItem(ImageSection::TTF, static_cast<uint32_t>(index), font, 0, 0, 0) != 0) {
+            throw std::runtime_error("Font " + std::to_string(index) + " is not in the image section");
+        }
+    }
     for (const auto &entry : pictures) {
         const PictureRecord &record = entry.second;
         if (!record.replaced || written.count(record.index) != 0) {
@@ -144,9 +150,16 @@ void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection:
              const std::filesystem::path &target, const ProgressFn &progress, const LogSink &log,
              std::optional<std::time_t> archiveTime)
 {
+    packVBF(vbf, pictures, header, FontReplacements{}, target, progress, log, archiveTime);
+}
+
+void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
+             const FontReplacements &fonts, const std::filesystem::path &target, const ProgressFn &progress,
+             const LogSink &log, std::optional<std::time_t> archiveTime)
+{
     Written written;
     std::vector<uint8_t> blob;
-    packedSection(vbf, pictures, header, written, progress, log, archiveTime).SaveToVector(blob);
+    packedSection(vbf, pictures, header, fonts, written, progress, log, archiveTime).SaveToVector(blob);
 
     SectionExchange exchange(vbf, std::move(blob));
     vbf.SaveToFile(target);

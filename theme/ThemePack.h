@@ -8,12 +8,16 @@
 
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
 class VbfFile;
 
 namespace Theme {
+
+// New font files for font items of section 1: font index -> the bytes of the font file that takes its place.
+using FontReplacements = std::map<int, std::vector<uint8_t>>;
 
 // Rebuilds binary section 1 of `vbf` and writes the whole file to `target`:
 // 1. section 1 is parsed into a local ImageSection and its header records are replaced by `header`;
@@ -39,5 +43,12 @@ namespace Theme {
 void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
              const std::filesystem::path &target, const ProgressFn &progress = {}, const LogSink &log = {},
              std::optional<std::time_t> archiveTime = std::nullopt);
+
+// packVBF, with the font items of `fonts` replaced in the section as well (after the header, before the pictures).
+// Throws packVBF's errors and std::runtime_error "Font <index> is not in the image section" for an index beyond the
+// section's fonts (nothing written then).
+void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
+             const FontReplacements &fonts, const std::filesystem::path &target, const ProgressFn &progress = {},
+             const LogSink &log = {}, std::optional<std::time_t> archiveTime = std::nullopt);
 
 }  // namespace Theme
