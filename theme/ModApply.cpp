@@ -16,6 +16,12 @@ namespace {
 
 const char *const kDiffersFromStock = "differs from the stock this mod was made on";
 
+// "which has 1 font", "which has 12 objects"
+std::string targetHas(size_t count, const std::string &noun)
+{
+    return "not in the target, which has " + std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string sizeText(uint32_t width, uint32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 // Where a picture of the mod lands in the target, and what it finds there.
@@ -123,7 +129,7 @@ void planObjects(const ModManifest &manifest, const std::vector<ImageSection::He
         const int field = objectFieldNumber(object.field);
         if (static_cast<size_t>(object.row) >= header.size()) {
             result.outcome = ModOutcome::Conflict;
-            result.detail = "not in the target, which has " + std::to_string(header.size()) + " objects";
+            result.detail = targetHas(header.size(), "object");
         } else {
             const uint32_t value = objectFieldValue(header[static_cast<size_t>(object.row)], field);
             if (value == object.from) {
@@ -149,7 +155,7 @@ void planFonts(const ModPackage &package, const std::vector<ByteView> &fonts, Mo
         result.item = "font " + std::to_string(font.index);
         if (static_cast<size_t>(font.index) >= fonts.size()) {
             result.outcome = ModOutcome::Conflict;
-            result.detail = "not in the target, which has " + std::to_string(fonts.size()) + " fonts";
+            result.detail = targetHas(fonts.size(), "font");
             plan.results.push_back(std::move(result));
             continue;
         }

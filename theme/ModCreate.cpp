@@ -115,8 +115,10 @@ std::vector<std::string> notesOf(const ThemeDiff &diff)
                         "; the header is firmware, not theme, and no part of a mod");
     }
     if (!diff.sections.empty()) {
-        notes.push_back(plural(diff.sections.size(), "section") +
-                        " other than the image section differ; they are firmware, not theme, and no part of a mod");
+        const size_t count = diff.sections.size();
+        notes.push_back(plural(count, "section") + " other than the image section " +
+                        (count == 1 ? "differs" : "differ") +
+                        "; such sections are firmware, not theme, and no part of a mod");
     }
     if (!diff.unknownIntSame()) {
         notes.push_back("The image section's unknownInt differs (" + std::to_string(diff.unknownIntA) + " -> " +

@@ -143,6 +143,9 @@ void checkPictureFile(const ModPicture &picture, const std::vector<uint8_t> &png
 std::vector<uint8_t> zipModPackage(const ModPackage &package, std::optional<std::time_t> mtime)
 {
     const auto fileOf = [&package](const std::string &name) -> const std::vector<uint8_t> & {
+        if (!isPlainMemberName(name) || name == kModManifestName) {
+            throw std::runtime_error("Can't write the mod package: " + name + " is not a plain member name");
+        }
         const auto found = package.files.find(name);
         if (found == package.files.end()) {
             throw std::runtime_error(name + " is missing from the package");

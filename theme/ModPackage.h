@@ -34,7 +34,9 @@ struct ModPackage {
 // The package as a zip archive: mod.json first (deflated), then the files in the order the manifest lists them
 // (PNG files stored, fonts deflated), every member stamped with `mtime` (the current time when not given), so that a
 // fixed time gives the same bytes. Throws std::runtime_error "<file> is missing from the package" for a file the
-// manifest names that `package.files` does not hold, and "Can't write the mod package: <step>" when libzip fails.
+// manifest names that `package.files` does not hold, "Can't write the mod package: <file> is not a plain member name"
+// for a file name that isPlainMemberName refuses (or "mod.json"), so that no package of ours can write outside the
+// folder of someone who unpacks it, and "Can't write the mod package: <step>" when libzip fails.
 std::vector<uint8_t> zipModPackage(const ModPackage &package, std::optional<std::time_t> mtime);
 
 // Reads the package `bytes` in memory. Before anything is inflated it checks the archive's directory: at most
