@@ -28,6 +28,7 @@
 #include "ExportPath.h"
 #include "FileDialogs.h"
 #include "MessageBoxes.h"
+#include "ModActions.h"
 #include "ObjectCellDelegate.h"
 #include "ObjectCommands.h"
 #include "PictureCommand.h"
@@ -151,6 +152,13 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
                              ui->tabWidget);
     m_comparison = new ComparisonDisplay(*m_pictureTable, m_document.objects(), *m_preview, m_document.undoStack(),
                                          *ui->actionCompareClear, *ui->label_Status, this);
+    m_mods = new ModActions(
+        *this, m_document, m_settings, *ui->actionExportMod, *ui->actionApplyMod, *ui->label_Status,
+        [this](std::function<void()> work, std::function<void()> finished) {
+            commitCellEditor();
+            runTask<bool>([work] { return (work(), true); }, [finished](const bool &) { finished(); });
+        },
+        taskProgress());
     m_screen->setObjectName("tab_screen");
     m_screen->setEnabled(false);
     ui->tabWidget->addTab(m_screen, tr("Screen"));
@@ -291,6 +299,8 @@ void MainWindow::enableGui(bool enable)
     m_screen->setEnabled(enable);
     ui->actionImportFolder->setEnabled(enable);
     ui->actionCompareWith->setEnabled(enable);
+    ui->actionExportMod->setEnabled(enable);
+    ui->actionApplyMod->setEnabled(enable);
     ui->actionExportImage->setEnabled(enable);
     ui->actionReplaceImage->setEnabled(enable);
     ui->actionFind->setEnabled(enable);
@@ -997,8 +1007,8 @@ void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
             log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
             SaveOutcome outcome;
             outcome.error = messageOf([&] {
-                Theme::packVBF(m_document.vbf(), m_document.pictures(), records, toPath(path), progress, log,
-                               archiveTime);
+                Theme::packVBF(m_document.vbf(), m_document.pictures(), records, m_document.fontReplacements(),
+                               toPath(path), progress, log, archiveTime);
             });
             if (!outcome.error.isEmpty())
                 return outcome;

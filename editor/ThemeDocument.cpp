@@ -2,7 +2,12 @@
 
 #include <QFileInfo>
 
+#include <stdexcept>
+#include <string>
 #include <utility>
+
+#include "ImageSectionView.h"
+#include "VbfImageSection.h"
 
 namespace clusteredit {
 
@@ -38,11 +43,40 @@ ThemeDocument::Picture ThemeDocument::filePicture(int index) const
     return m_theme.pictures.cache().picture(index, record.archive);
 }
 
+std::vector<ByteView> ThemeDocument::fonts() const
+{
+    if (!isOpen())
+        return {};
+    const ImageSectionView section(Theme::imageSectionData(m_theme.vbf));
+    std::vector<ByteView> fonts;
+    for (const auto &font : section.fonts())
+        fonts.push_back(font.bytes);
+    for (const auto &[index, bytes] : m_fonts)
+        fonts.at(size_t(index)) = bytes;
+    return fonts;
+}
+
+std::vector<uint8_t> ThemeDocument::exchangeFont(int index, std::vector<uint8_t> font)
+{
+    const std::vector<ByteView> shown = fonts();
+    if (index < 0 || size_t(index) >= shown.size())
+        throw std::out_of_range("Font " + std::to_string(index) + " is not in the theme");
+    std::vector<uint8_t> previous = shown[size_t(index)].toVector();
+    const ByteView own = ImageSectionView(Theme::imageSectionData(m_theme.vbf)).fonts()[size_t(index)].bytes;
+    // Back at the file's own bytes (an undo) there is nothing a save would have to write.
+    if (ByteView(font) == own)
+        m_fonts.erase(index);
+    else
+        m_fonts[index] = std::move(font);
+    return previous;
+}
+
 void ThemeDocument::adopt(Theme::OpenedTheme &&theme, const QString &path)
 {
     m_undo.clear();
     m_theme = std::move(theme);
     m_path = path;
+    m_fonts.clear();
     m_objects.importLines(m_theme.header);
 }
 
@@ -54,6 +88,7 @@ void ThemeDocument::markSaved(const QString &path, const std::vector<ImageSectio
     // The file now holds every picture as the document shows it.
     if (reloaded != nullptr)
         m_theme.pictures = std::move(*reloaded);
+    m_fonts.clear();  // the file holds them now
     m_undo.setClean();
 }
 
@@ -62,6 +97,7 @@ void ThemeDocument::close()
     m_undo.clear();
     m_theme = Theme::OpenedTheme();
     m_path.clear();
+    m_fonts.clear();
     m_objects.importLines({});
 }
 

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "ByteView.h"
 #include "EifImageBase.h"
 #include "HeaderObjectsModel.h"
 #include "ImageSection.h"
 #include "PictureMap.h"
 #include "ThemeOpen.h"
+#include "ThemePack.h"
 #include "VbfFile.h"
 
 namespace clusteredit {
@@ -60,6 +62,17 @@ public:
     // like exchangePicture.
     Picture filePicture(int index) const;
 
+    // The font items as the document shows them: the file's own, or the bytes an edit put in place of one; read in
+    // place, valid until the document or its fonts change. Empty while no document is open.
+    std::vector<ByteView> fonts() const;
+    // The fonts that edits replaced since the last open or save; the next save writes them.
+    const Theme::FontReplacements &fontReplacements() const { return m_fonts; }
+    // Gives font `index` the bytes `font` and returns the bytes it showed before, which another call can put back: the
+    // one way a font of the document changes (a mod's apply, and the undo and redo of it). The font counts as replaced
+    // (written by the next save) while its bytes differ from the file's own. Throws std::out_of_range for an index
+    // that is not a font of the document.
+    std::vector<uint8_t> exchangeFont(int index, std::vector<uint8_t> font);
+
     // Makes `theme`, read from `path`, the document; the table shows its records, the undo history is empty.
     void adopt(Theme::OpenedTheme &&theme, const QString &path);
 
@@ -78,6 +91,7 @@ signals:
 private:
     Theme::OpenedTheme m_theme;  // its `header` holds the records as last opened or saved
     QString m_path;
+    Theme::FontReplacements m_fonts;  // by font index; none after an open or save
     HeaderObjectsModel m_objects;
     QUndoStack m_undo;  // after the records and pictures: its steps refer to them
 };

@@ -167,4 +167,25 @@ void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection:
     recordSaved(vbf, pictures, written);
 }
 
+VbfFile packedCopy(const VbfFile &vbf, const PictureMap &pictures,
+                   const std::vector<ImageSection::HeaderRecord> &header, const FontReplacements &fonts,
+                   const ProgressFn &progress, std::optional<std::time_t> archiveTime)
+{
+    Written written;
+    std::vector<uint8_t> blob;
+    packedSection(vbf, pictures, header, fonts, written, progress, LogSink{}, archiveTime).SaveToVector(blob);
+    VbfFile copy;
+    copy.fileName = vbf.fileName;
+    copy.fileSize = vbf.fileSize;
+    copy.headerCrc32 = vbf.headerCrc32;
+    copy.contentLength = vbf.contentLength;
+    copy.asciiHeader = vbf.asciiHeader;
+    for (const auto &section : vbf.sections) {
+        copy.sections.push_back(std::make_unique<VbfBinarySection>(*section));
+    }
+    copy.loaded = vbf.loaded;
+    copy.ReplaceSectionRaw(kImageSectionIndex, std::move(blob));
+    return copy;
+}
+
 }  // namespace Theme

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-class VbfFile;
+#include "VbfFile.h"
 
 namespace Theme {
 
@@ -50,5 +50,13 @@ void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection:
 void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
              const FontReplacements &fonts, const std::filesystem::path &target, const ProgressFn &progress = {},
              const LogSink &log = {}, std::optional<std::time_t> archiveTime = std::nullopt);
+
+// The file packVBF would write, in memory: a copy of `vbf` whose section 1 holds `header`, `fonts` and the replaced
+// pictures of `pictures`, palette groups remapped as a save remaps them (what the editor exports as a mod without
+// saving first). Neither `vbf` nor `pictures` changes; the copy's header entries are those of `vbf`, as a save would
+// bring them up to date. Throws packVBF's errors except those of writing the file.
+VbfFile packedCopy(const VbfFile &vbf, const PictureMap &pictures,
+                   const std::vector<ImageSection::HeaderRecord> &header, const FontReplacements &fonts,
+                   const ProgressFn &progress = {}, std::optional<std::time_t> archiveTime = std::nullopt);
 
 }  // namespace Theme

@@ -91,8 +91,9 @@ struct Target {
 Target planAgainst(const Theme::ModPackage &package, const std::filesystem::path &file)
 {
     Target target{Theme::openTheme(file), {}};
+    const ImageSectionView section(Theme::imageSectionData(target.theme.vbf));
     std::vector<ByteView> fonts;
-    for (const auto &font : ImageSectionView(Theme::imageSectionData(target.theme.vbf)).fonts()) {
+    for (const auto &font : section.fonts()) {
         fonts.push_back(font.bytes);
     }
     target.plan = Theme::planMod(package, target.theme.pictures, target.theme.header, fonts);

@@ -1,0 +1,36 @@
+#pragma once
+// The undo step of File > Apply Mod...: the mod's pictures, object fields and fonts change together and go back
+// together.
+
+#include <QString>
+#include <QUndoCommand>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ModApply.h"
+#include "ObjectCommands.h"
+#include "PictureCommand.h"
+#include "ThemeDocument.h"
+
+namespace clusteredit {
+
+class ModApplyCommand : public QUndoCommand {
+public:
+    // The edits of `plan`, planned for `document` as it now is: "Apply mod <modName>".
+    ModApplyCommand(ThemeDocument &document, const Theme::ModPlan &plan, const QString &modName);
+
+    void redo() override;
+    void undo() override;
+
+private:
+    void exchangeFonts();
+
+    ThemeDocument &m_document;
+    PictureCommand m_pictures;
+    std::unique_ptr<ImportObjectsCommand> m_objects;            // null when the mod changes no object
+    std::vector<std::pair<int, std::vector<uint8_t>>> m_fonts;  // the bytes each font gets at the next exchange
+};
+
+}  // namespace clusteredit
