@@ -152,7 +152,8 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
                              ui->tabWidget);
     m_comparison = new ComparisonDisplay(*m_pictureTable, m_document.objects(), *m_preview, m_document.undoStack(),
                                          *ui->actionCompareClear, *ui->label_Status, this);
-    m_mods = new ModActions(
+    // Owned by the window, as a child.
+    new ModActions(
         *this, m_document, m_settings, *ui->actionExportMod, *ui->actionApplyMod, *ui->label_Status,
         [this](std::function<void()> work, std::function<void()> finished) {
             commitCellEditor();

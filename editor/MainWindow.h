@@ -24,7 +24,6 @@ class Ui_MainWindow;
 
 namespace clusteredit {
 class ComparisonDisplay;
-class ModActions;
 class PicturePreview;
 class PictureTable;
 class RecentFilesMenu;
@@ -172,7 +171,6 @@ private:
     clusteredit::RecentFilesMenu *m_recentFiles = nullptr;
     clusteredit::ScreenTab *m_screen = nullptr;
     clusteredit::ComparisonDisplay *m_comparison = nullptr;
-    clusteredit::ModActions *m_mods = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     clusteredit::TaskRunner m_tasks;
