@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,14 +25,7 @@ const int kPictures = 40;
 const int kEditedRow = 4;
 const int kColumnX = 2;
 
-int runTool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(CLUSTERTOOL_PROGRAM, arguments);
-    if (!tool.waitForFinished(120000))
-        return -1;
-    return tool.exitCode();
-}
+int runTool(const QStringList &arguments) { return fixture::runProgram(CLUSTERTOOL_PROGRAM, arguments); }
 
 // Rewrites the theme at `path` with `edit` applied to its container.
 void rewrite(const QString &path, const std::function<void(VbfFile &vbf, ImageSection &section)> &edit)
@@ -51,15 +43,7 @@ void rewrite(const QString &path, const std::function<void(VbfFile &vbf, ImageSe
     vbf.SaveToFile(fixture::toPath(path));
 }
 
-bool sameTheme(const QString &a, const QString &b)
-{
-    VbfFile first, second;
-    first.SetWarningSink([](const std::string &) {});
-    second.SetWarningSink([](const std::string &) {});
-    first.OpenFile(fixture::toPath(a));
-    second.OpenFile(fixture::toPath(b));
-    return Theme::compareThemes(first, second).same();
-}
+bool sameTheme(const QString &a, const QString &b) { return fixture::compareFiles(a, b).same(); }
 
 }  // namespace
 
