@@ -6,6 +6,7 @@
 #include "ZipReading.h"
 #include "ZipWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -16,6 +17,53 @@ namespace Theme {
 namespace {
 
 [[noreturn]] void refuse(const std::string &what) { throw std::runtime_error(what); }
+
+uint64_t littleEndian(ByteView bytes, size_t at, int size)
+{
+    uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | bytes.data()[at + size_t(i)];
+    }
+    return value;
+}
+
+// The most members that an end record of the archive declares (a zip64 end record's count where the end record defers
+// to one), read before libzip sees the archive: libzip builds its directory for the count it finds, whatever the
+// content may hold, so that an archive of millions of tiny members would cost gigabytes and minutes before the
+// directory could be weighed. Every end record in the last 64 KiB is looked at, as libzip may choose any of them.
+uint64_t declaredMemberCount(ByteView bytes)
+{
+    constexpr size_t kEndSize = 22;
+    constexpr size_t kLocatorSize = 20;
+    constexpr size_t kEnd64Size = 56;
+    constexpr size_t kMaxComment = 65535;
+    if (bytes.size() < kEndSize) {
+        return 0;
+    }
+    const size_t lowest = bytes.size() > kEndSize + kMaxComment ? bytes.size() - kEndSize - kMaxComment : 0;
+    uint64_t most = 0;
+    for (size_t at = bytes.size() - kEndSize + 1; at-- > lowest;) {
+        if (littleEndian(bytes, at, 4) != 0x06054b50) {
+            continue;
+        }
+        uint64_t count = littleEndian(bytes, at + 10, 2);
+        if (at >= kLocatorSize && littleEndian(bytes, at - kLocatorSize, 4) == 0x07064b50) {
+            const uint64_t end64 = littleEndian(bytes, at - kLocatorSize + 8, 8);
+            if (bytes.size() >= kEnd64Size && end64 <= bytes.size() - kEnd64Size &&
+                littleEndian(bytes, size_t(end64), 4) == 0x06064b50) {
+                count = std::max(count, littleEndian(bytes, size_t(end64) + 32, 8));
+            }
+        }
+        most = std::max(most, count);
+    }
+    return most;
+}
+
+std::string tooManyMembers(uint64_t count)
+{
+    return "the package has " + std::to_string(count) + " members; at most " + std::to_string(kMaxModMembers) +
+           " are read";
+}
 
 // One member as the archive's directory states it.
 struct MemberEntry {
@@ -30,8 +78,7 @@ public:
     {
         const zip_int64_t count = zip_get_num_entries(archive, 0);
         if (count < 0 || static_cast<uint64_t>(count) > kMaxModMembers) {
-            refuse("the package has " + std::to_string(count) + " members; at most " + std::to_string(kMaxModMembers) +
-                   " are read");
+            refuse(tooManyMembers(static_cast<uint64_t>(count)));
         }
         uint64_t total = 0;
         for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
@@ -170,6 +217,9 @@ std::vector<uint8_t> zipModPackage(const ModPackage &package, std::optional<std:
 
 ModPackage readModPackage(ByteView bytes)
 {
+    if (const uint64_t declared = declaredMemberCount(bytes); declared > kMaxModMembers) {
+        refuse(tooManyMembers(declared));
+    }
     const ArchivePtr archive = openZipBuffer(bytes);
     if (!archive) {
         refuse("not a zip archive");

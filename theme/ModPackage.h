@@ -40,18 +40,18 @@ struct ModPackage {
 std::vector<uint8_t> zipModPackage(const ModPackage &package, std::optional<std::time_t> mtime);
 
 // Reads the package `bytes` in memory. Before anything is inflated it checks the archive's directory: at most
-// kMaxModMembers members, each name a plain member name (isPlainMemberName: a member called "../x.png" is refused,
-// whatever it holds) and held once, mod.json present and at most kMaxModManifestSize bytes, all members together at
-// most kMaxModContentSize bytes as declared. Then it inflates mod.json (parseManifest), checks that every other
-// member is a file the manifest names (folder entries aside) and that every file named is there, and inflates those,
-// no member beyond its declared size; a picture's PNG header must give the manifest's width and height.
-// Throws std::runtime_error naming the member: "not a zip archive", "member <name>: not a plain name inside the
-// package", "member <name> is in the package twice", "the package has <n> members; at most <m> are read", "member
-// <name> declares <n> bytes; the members of a package may declare at most <m> in all", "the package has no mod.json",
-// "member mod.json declares <n> bytes; at most <m> are read", "member <name> is not listed in mod.json", "mod.json
-// names <file>, which the package does not hold", "member <name> can't be read (damaged, or not the size it
-// declares)", "member <name> is <w> x <h> pixels; mod.json says <w> x <h>", "member <name>: <the PNG reader's
-// message>", and parseManifest's errors.
+// kMaxModMembers members (as the archive's end records declare them, read before libzip builds its directory), each
+// name a plain member name (isPlainMemberName: a member called "../x.png" is refused, whatever it holds) and held once,
+// mod.json present and at most kMaxModManifestSize bytes, all members together at most kMaxModContentSize bytes as
+// declared. Then it inflates mod.json (parseManifest), checks that every other member is a file the manifest names
+// (folder entries aside) and that every file named is there, and inflates those, no member beyond its declared size; a
+// picture's PNG header must give the manifest's width and height. Throws std::runtime_error naming the member: "not a
+// zip archive", "member <name>: not a plain name inside the package", "member <name> is in the package twice", "the
+// package has <n> members; at most <m> are read", "member <name> declares <n> bytes; the members of a package may
+// declare at most <m> in all", "the package has no mod.json", "member mod.json declares <n> bytes; at most <m> are
+// read", "member <name> is not listed in mod.json", "mod.json names <file>, which the package does not hold", "member
+// <name> can't be read (damaged, or not the size it declares)", "member <name> is <w> x <h> pixels; mod.json says <w> x
+// <h>", "member <name>: <the PNG reader's message>", and parseManifest's errors.
 ModPackage readModPackage(ByteView bytes);
 
 // Reads the package file `path` (a regular file of at most kMaxModPackageSize bytes) with readModPackage. Throws

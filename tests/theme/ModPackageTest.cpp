@@ -51,6 +51,46 @@ std::vector<ZeroMember> smallMembers()
             {kFont, package.files.at(kFont), 0, std::nullopt}};
 }
 
+// `zip` (without a comment) with its end record deferring to a zip64 end record that declares `members` members.
+std::vector<uint8_t> withZip64Count(std::vector<uint8_t> zip, uint64_t members)
+{
+    const auto put = [](std::vector<uint8_t> &out, uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    const auto at = [&zip](size_t offset, int bytes) {
+        uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | zip[offset + size_t(i)];
+        return value;
+    };
+    const size_t end = zip.size() - 22;
+    const uint64_t directorySize = at(end + 12, 4), directoryOffset = at(end + 16, 4);
+    zip.resize(end);
+    const uint64_t end64 = zip.size();
+    put(zip, 0x06064b50, 4);
+    put(zip, 44, 8);
+    put(zip, 45, 2);
+    put(zip, 45, 2);
+    put(zip, 0, 8);
+    put(zip, members, 8);
+    put(zip, members, 8);
+    put(zip, directorySize, 8);
+    put(zip, directoryOffset, 8);
+    put(zip, 0x07064b50, 4);
+    put(zip, 0, 4);
+    put(zip, end64, 8);
+    put(zip, 1, 4);
+    put(zip, 0x06054b50, 4);
+    put(zip, 0, 4);
+    put(zip, 0xFFFF, 2);
+    put(zip, 0xFFFF, 2);
+    put(zip, 0xFFFFFFFF, 4);
+    put(zip, 0xFFFFFFFF, 4);
+    put(zip, 0, 2);
+    return zip;
+}
+
 std::string readError(const std::vector<uint8_t> &bytes)
 {
     return testsupport::errorOf<std::runtime_error>([&] { Theme::readModPackage(bytes); });
@@ -103,6 +143,10 @@ TEST(ModPackage, RefusesAPackageThatDisagreesWithItsManifest)
          }),
          ""},
         {"no manifest", with([](auto &m) { m.erase(m.begin()); }), "the package has no mod.json"},
+        {"more members than a package holds, by its zip64 end record",
+         withZip64Count(Theme::zipModPackage(smallPackage(), std::nullopt), 100000),
+         "the package has 100000 members; at most 65536 are read"},
+        {"a zip64 end record that agrees", withZip64Count(Theme::zipModPackage(smallPackage(), std::nullopt), 3), ""},
         {"a member outside the folder", with([](auto &m) {
              m.insert(m.begin(), {"../escape.png", {1}, 0, std::nullopt});
          }),
