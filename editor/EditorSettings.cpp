@@ -54,8 +54,8 @@ void fitIntoScreen(QMainWindow &window)
         window.setWindowState(window.windowState() & ~Qt::WindowMaximized);  // so that the normal geometry is set
     QRect fitted = window.geometry();
     fitted.setSize(fitted.size().boundedTo(available.size()));
-    fitted.moveLeft(std::clamp(fitted.left(), available.left(), available.right() + 1 - fitted.width()));
-    fitted.moveTop(std::clamp(fitted.top(), available.top(), available.bottom() + 1 - fitted.height()));
+    fitted.moveLeft(std::max(available.left(), std::min(fitted.left(), available.right() + 1 - fitted.width())));
+    fitted.moveTop(std::max(available.top(), std::min(fitted.top(), available.bottom() + 1 - fitted.height())));
     if (fitted != window.geometry())
         window.setGeometry(fitted);
     if (maximized)
