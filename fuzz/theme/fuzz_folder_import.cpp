@@ -10,6 +10,7 @@
 #include "PictureFolderImport.h"
 #include "ThemeUnpack.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>

@@ -6,6 +6,7 @@
 #include "PngCodec.h"
 #include "ScreenLayout.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (refused || width * uint64_t{height} > kMostPixelsDrawn) {
         try {
-            Theme::renderLayout(records, {std::max(width, Theme::kMaxLayoutSide + 1), height});
+            Theme::renderLayout(records, {std::max<uint64_t>(width, Theme::kMaxLayoutSide + 1), height});
             std::abort();  // a side above the limit must be refused, whatever the table
         } catch (const Theme::LayoutTooLarge &) {
         }

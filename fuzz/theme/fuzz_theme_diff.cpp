@@ -7,6 +7,7 @@
 #include "ObjectDiff.h"
 #include "PictureDiff.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
