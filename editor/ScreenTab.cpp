@@ -31,6 +31,9 @@ QSpinBox *sideBox(const char *name)
     box->setObjectName(name);
     box->setRange(1, int(Theme::kMaxLayoutSide));
     box->setKeyboardTracking(false);  // one redraw per value typed, not one per digit
+    box->setToolTip(QString("Canvas size in pixels: each side up to %1, at most %2 megapixels in all")
+                        .arg(Theme::kMaxLayoutSide)
+                        .arg(EditorSettings::ScreenCanvas::kMaxPixels >> 20));
     return box;
 }
 
