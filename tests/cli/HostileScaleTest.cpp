@@ -47,7 +47,7 @@ ToolLimits refusalLimits()
 {
     ToolLimits limits;
     limits.addressSpace = underAddressSanitizer() ? 0 : 128ull << 20;
-    limits.cpuSeconds = 2;
+    limits.cpuSeconds = underAddressSanitizer() ? 10 : 2;
     return limits;
 }
 

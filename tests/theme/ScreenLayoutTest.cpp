@@ -172,8 +172,9 @@ TEST(ScreenLayout, DrawsWhatThePainterDrawsOnRandomTables)
 }
 
 // 65535 objects that each cover most of an 8000 x 4000 canvas: painted one over the other that is 2 x 10^12 pixel
-// writes (a quarter of an hour); drawn once per pixel it is a small fraction of that. A child with a few seconds of
-// CPU time and not much more memory than the picture draws it, and the pixels are those of the topmost objects.
+// writes (a quarter of an hour); drawn once per pixel it is a small fraction of that. A child with a minute of CPU
+// time (a few seconds are used, more under the sanitizers) and not much more memory than the picture draws it, and
+// the pixels are those of the topmost objects.
 TEST(ScreenLayout, HugeTablesOnLargeCanvasesCostThePixelsOnly)
 {
     HeaderRecords records;
@@ -185,7 +186,7 @@ TEST(ScreenLayout, HugeTablesOnLargeCanvasesCostThePixelsOnly)
     }
     const LayoutSize size{8000, 4000};
     testsupport::ChildLimits limits = testsupport::ChildLimits::addressSpaceGrowthOf(256ull << 20);
-    limits.cpuSeconds = 20;
+    limits.cpuSeconds = 60;
     const std::string result = testsupport::runInLimitedChild(limits, [&] {
         const EIF::RgbaPicture picture = Theme::renderLayout(records, size);
         std::string wrong;
