@@ -1,6 +1,7 @@
 #include "DiffReport.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "DiffSummary.h"
@@ -54,6 +55,16 @@ void printObjects(std::ostream &out, const Theme::ObjectsDiff &objects)
 
 std::string size(unsigned width, unsigned height) { return std::to_string(width) + 'x' + std::to_string(height); }
 
+std::string described(uint32_t width, uint32_t height, unsigned type)
+{
+    return size(width, height) + " type " + std::to_string(type);
+}
+
+std::string described(const Theme::PictureDescriptor &descriptor)
+{
+    return described(descriptor.width, descriptor.height, descriptor.type);
+}
+
 // The lines of one changed picture, named as in the first theme.
 void printPictureChange(std::ostream &out, const PictureChange &change)
 {
@@ -71,6 +82,20 @@ void printPictureChange(std::ostream &out, const PictureChange &change)
             << uint64_t(change.widthA) * uint64_t(change.heightA) << " differ)\n";
     else if (change.pixelsChanged)
         out << named << "pixels (sizes differ)\n";
+    if (change.descriptorChanged)
+        out << named << "descriptor " << described(change.descriptorA) << " -> " << described(change.descriptorB)
+            << '\n';
+}
+
+const char *sideName(Theme::DiffSide side) { return side == Theme::DiffSide::A ? "a" : "b"; }
+
+void printDescriptorProblem(std::ostream &out, const Theme::DescriptorProblem &problem)
+{
+    const Theme::DescriptorMismatch &mismatch = problem.mismatch;
+    out << "picture " << mismatch.index << ' ' << printable(problem.name) << ": descriptor problem in "
+        << sideName(problem.side) << " (descriptor says "
+        << described(mismatch.descriptorWidth, mismatch.descriptorHeight, mismatch.descriptorType) << ", archive holds "
+        << described(mismatch.width, mismatch.height, mismatch.type) << ")\n";
 }
 
 void printPictures(std::ostream &out, const Theme::PicturesDiff &pictures)
@@ -81,6 +106,8 @@ void printPictures(std::ostream &out, const Theme::PicturesDiff &pictures)
         out << "picture " << entry.index << ' ' << printable(entry.name) << ": added\n";
     for (const auto &entry : pictures.removed)
         out << "picture " << entry.index << ' ' << printable(entry.name) << ": removed\n";
+    for (const auto &problem : pictures.descriptorProblems)
+        printDescriptorProblem(out, problem);
 }
 
 void printFonts(std::ostream &out, const Theme::FontsDiff &fonts)
@@ -185,17 +212,12 @@ void beginCountedPart(JsonWriter &writer, const char *key, int countA, int count
     writer.StartArray();
 }
 
-// Closes the "changed" array, writes the "added" and "removed" arrays and, for the pictures, "reencoded".
-void endCountedPart(JsonWriter &writer, const std::vector<int> &added, const std::vector<int> &removed,
-                    std::optional<int> reencoded = std::nullopt)
+// Closes the objects' "changed" array and writes their "added" and "removed" arrays.
+void endCountedPart(JsonWriter &writer, const std::vector<int> &added, const std::vector<int> &removed)
 {
     writer.EndArray();
     writeIndices(writer, "added", added);
     writeIndices(writer, "removed", removed);
-    if (reencoded) {
-        writer.Key("reencoded");
-        writer.Int(*reencoded);
-    }
     writer.EndObject();
 }
 
@@ -229,6 +251,42 @@ void writeChanges(JsonWriter &writer, const PictureChange &change)
         writer.String("size");
     if (change.pixelsChanged)
         writer.String("pixels");
+    if (change.descriptorChanged)
+        writer.String("descriptor");
+    writer.EndArray();
+}
+
+void writeDescriptor(JsonWriter &writer, const char *key, uint32_t width, uint32_t height, unsigned type)
+{
+    writer.Key(key);
+    writer.StartObject();
+    writer.Key("width");
+    writer.Uint(width);
+    writer.Key("height");
+    writer.Uint(height);
+    writer.Key("type");
+    writer.Uint(type);
+    writer.EndObject();
+}
+
+void writeDescriptorProblems(JsonWriter &writer, const std::vector<Theme::DescriptorProblem> &problems)
+{
+    writer.Key("descriptorProblems");
+    writer.StartArray();
+    for (const auto &problem : problems) {
+        const Theme::DescriptorMismatch &mismatch = problem.mismatch;
+        writer.StartObject();
+        writer.Key("side");
+        writer.String(sideName(problem.side));
+        writer.Key("index");
+        writer.Int(mismatch.index);
+        writer.Key("name");
+        writeString(writer, problem.name);
+        writeDescriptor(writer, "descriptor", mismatch.descriptorWidth, mismatch.descriptorHeight,
+                        mismatch.descriptorType);
+        writeDescriptor(writer, "archive", mismatch.width, mismatch.height, mismatch.type);
+        writer.EndObject();
+    }
     writer.EndArray();
 }
 
@@ -254,9 +312,24 @@ void writePictures(JsonWriter &writer, const Theme::PicturesDiff &pictures)
         writeChanges(writer, change);
         writer.Key("pixelsDiffering");
         writeOptionalUint(writer, change.pixelsDiffering);
+        for (const auto &[key, descriptor] :
+             {std::pair{"descriptorA", change.descriptorA}, std::pair{"descriptorB", change.descriptorB}}) {
+            if (change.descriptorChanged) {
+                writeDescriptor(writer, key, descriptor.width, descriptor.height, descriptor.type);
+            } else {
+                writer.Key(key);
+                writer.Null();
+            }
+        }
         writer.EndObject();
     }
-    endCountedPart(writer, indicesOf(pictures.added), indicesOf(pictures.removed), pictures.reencoded);
+    writer.EndArray();
+    writeIndices(writer, "added", indicesOf(pictures.added));
+    writeIndices(writer, "removed", indicesOf(pictures.removed));
+    writer.Key("reencoded");
+    writer.Int(pictures.reencoded);
+    writeDescriptorProblems(writer, pictures.descriptorProblems);
+    writer.EndObject();
 }
 
 void writeFonts(JsonWriter &writer, const Theme::FontsDiff &fonts)

@@ -14,6 +14,11 @@ namespace {
 
 QString sizeText(unsigned width, unsigned height) { return QString("%1 x %2").arg(width).arg(height); }
 
+QString descriptorText(uint32_t width, uint32_t height, unsigned type)
+{
+    return QString("%1 type %2").arg(sizeText(width, height)).arg(type);
+}
+
 // The lines of a changed picture, the other theme's side after the arrow.
 QStringList changeLines(const Theme::PictureChange &change)
 {
@@ -32,6 +37,10 @@ QStringList changeLines(const Theme::PictureChange &change)
                      .arg(uint64_t(change.widthA) * uint64_t(change.heightA));
     else if (change.pixelsChanged)
         lines << "Pixels: sizes differ";
+    if (change.descriptorChanged)
+        lines << QString("Descriptor: %1 -> %2")
+                     .arg(descriptorText(change.descriptorA.width, change.descriptorA.height, change.descriptorA.type),
+                          descriptorText(change.descriptorB.width, change.descriptorB.height, change.descriptorB.type));
     return lines;
 }
 
@@ -80,11 +89,21 @@ QString ThemeComparison::pictureMark(int index) const
 
 QString ThemeComparison::pictureDetails(int index) const
 {
+    QStringList lines;
     if (const Theme::PictureChange *change = pictureChange(index))
-        return changeLines(*change).join('\n');
-    if (pictureOnlyHere(index))
-        return QString("Not in %1").arg(m_otherName);
-    return QString();
+        lines = changeLines(*change);
+    else if (pictureOnlyHere(index))
+        lines << QString("Not in %1").arg(m_otherName);
+    for (const Theme::DescriptorProblem &problem : m_diff.pictures.descriptorProblems) {
+        const Theme::DescriptorMismatch &mismatch = problem.mismatch;
+        if (mismatch.index != index)
+            continue;
+        lines << QString("Descriptor problem in %1: descriptor says %2, archive holds %3")
+                     .arg(problem.side == Theme::DiffSide::A ? QString("this theme") : m_otherName,
+                          descriptorText(mismatch.descriptorWidth, mismatch.descriptorHeight, mismatch.descriptorType),
+                          descriptorText(mismatch.width, mismatch.height, mismatch.type));
+    }
+    return lines.join('\n');
 }
 
 std::optional<uint32_t> ThemeComparison::otherValue(int row, int column) const

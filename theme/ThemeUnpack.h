@@ -30,8 +30,9 @@ using DecodedFn = std::function<void(const PictureRecord &, const EIF::EifImageB
 //    fails);
 // 3. every image item is decoded (decodePicture) into a record of `pictures` with index, name, paletteCrc, type,
 //    width, height and archive set, no replacement and `replaced` false; the pixels are dropped. Pictures are
-//    decoded in parallel on all cores; `progress` gets (0, N) ... (N-1, N) in ascending order, one call per
-//    picture, none when N is 0.
+//    decoded in parallel on all cores, the pictures decoded at once within a DecodeBudget of the default size (a
+//    larger picture alone), so that memory does not grow with the number of cores; `progress` gets (0, N) ... (N-1, N)
+//    in ascending order, one call per picture, none when N is 0.
 // The records' archives are the bytes of section 1 of `vbf`: they stay valid while that section is neither replaced
 // nor destroyed (packVBF re-points them).
 // Throws imageSectionData's error when the file has no section 1, the section reader's errors (also

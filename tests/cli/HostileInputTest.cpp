@@ -48,18 +48,6 @@ protected:
     }
 };
 
-bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 }  // namespace
 
 // Every command that decodes pictures refuses the huge one by its header, with the same message, within an address

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -164,7 +165,8 @@ private slots:
             QVERIFY(editor.window->close());
         }
         EditorHarness editor(settings);
-        QCOMPARE(editor.window->size(), size);
+        // As large as it was, within the screen (the offscreen one is smaller than the window's minimum).
+        QCOMPARE(editor.window->size(), size.boundedTo(editor.window->screen()->availableGeometry().size()));
         QTest::qWait(20);
         QCOMPARE(editor.window->findChild<QSplitter *>("splitter_images")->sizes(), splitterSizes);
         // Each kind of dialog starts where the last one of its kind ended.
