@@ -200,11 +200,13 @@ TEST_F(ContainerCommands, VerifyAcceptsSoundFileAndListsEveryProblem)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.err.empty());
 
+    // The reader's warning comes first, then the one problem it stands for.
     result = run({"verify", themeWithBadCrc16(0).string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.rfind("clustertool: Section 0 at 0x", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.rfind("clustertool: Warn. VBF section at 0x", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("\nclustertool: Section 0 at 0x"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("CRC-16 mismatch"), std::string::npos);
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
 
     const auto broken = scratch / "broken.vbf";
     rewriteImageSection(sampleTheme(), broken, [](ImageSection &section) {
@@ -216,6 +218,15 @@ TEST_F(ContainerCommands, VerifyAcceptsSoundFileAndListsEveryProblem)
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
     EXPECT_EQ(result.err.rfind("clustertool: Picture 3: ", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("\nclustertool: Picture 17: "), std::string::npos) << result.err;
+}
+
+// A file the editor opens with a warning never gets a plain "OK": the warning is printed, the exit status stays 0.
+TEST_F(ContainerCommands, VerifyPrintsReaderWarningsOfASoundFile)
+{
+    const ToolResult result = run({"verify", themeWithWrongByteCount().string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "clustertool: Warn. VBF ascii header content length and real content length mismatch\n");
+    EXPECT_EQ(result.out, themeWithWrongByteCount().string() + ": OK\n");
 }
 
 TEST_F(ContainerCommands, VbfExportThenImportReproducesTheFile)
