@@ -30,6 +30,7 @@
 #include "MessageBoxes.h"
 #include "ObjectCellDelegate.h"
 #include "ObjectCommands.h"
+#include "ObjectsImport.h"
 #include "PictureCommand.h"
 #include "PictureExport.h"
 #include "PictureFileFormats.h"
@@ -708,18 +709,20 @@ void MainWindow::importCsvClicked()
     const QString path = askOpenFile(this, m_settings, Place::Csv, tr("Open objects CSV"), tr("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    std::vector<ImageSection::HeaderRecord> records;
-    const QString error = messageOf([&] { records = ImageSection::HeaderFromCsv(toPath(path)); });
+    Theme::ObjectsImport import;
+    const QString error =
+        messageOf([&] { import = Theme::importObjects(m_document.objects().exportLines(), toPath(path)); });
     if (!error.isEmpty()) {
         showWarning(this, error);
         return;
     }
     const QString name = QFileInfo(path).fileName();
     const int before = m_document.objects().rowCount();
-    const int count = int(records.size());
-    m_document.undoStack().push(new ImportObjectsCommand(m_document.objects(), std::move(records), name));
+    const int count = int(import.records.size());
+    m_document.undoStack().push(new ImportObjectsCommand(m_document.objects(), std::move(import.records), name));
+    const QString note = import.note().empty() ? QString() : "; " + fromUtf8(import.note());
     ui->label_Status->setText(
-        QString("Imported %1 from %2 (was %3)").arg(counted(count, "object", "objects"), name).arg(before));
+        QString("Imported %1 from %2 (was %3)").arg(counted(count, "object", "objects"), name).arg(before) + note);
 }
 
 void MainWindow::cellValueEntered(const QModelIndex &index, const QString &text)
