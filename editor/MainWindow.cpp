@@ -866,12 +866,12 @@ void MainWindow::startReplace(int key, const QString &path)
             ReplaceOutcome outcome;
             outcome.key = key;
             outcome.error = messageOf([&] {
-                const Theme::PictureRecord &record = m_document.pictures().at(key);
                 try {
-                    Theme::LoadedReplacement loaded = Theme::loadReplacementWithNotes(record, toPath(path));
+                    Theme::LoadedReplacement loaded =
+                        Theme::loadReplacementWithNotes(m_document.pictures(), key, toPath(path));
                     outcome.replacement = std::make_shared<Theme::PictureReplacement>(
                         Theme::PictureReplacement{key, toPath(path), std::move(loaded.picture)});
-                    for (const std::string &note : loaded.notes)
+                    for (const std::string &note : loaded.notes.all())
                         outcome.notes << fromUtf8(note);
                 } catch (const Theme::PictureSizeMismatch &mismatch) {
                     // The message stays the first line; the two sizes follow.

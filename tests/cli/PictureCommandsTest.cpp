@@ -390,6 +390,44 @@ TEST_F(PictureCommands, ReplaceSaysWhatAGrayPictureCouldNotKeep)
     EXPECT_EQ(result.err, "clustertool: " + file.string() + ": Converted to 8-bit gray\n");
 }
 
+// A noisy PNG replacing the largest picture of a palette group: the tool says how its colours were reduced, and the
+// group's other pictures keep every pixel.
+TEST_F(PictureCommands, ReplaceInAPaletteGroupKeepsTheOtherPictures)
+{
+    const std::vector<int> group = largestPaletteGroup();
+    ASSERT_GE(group.size(), 2u);
+    const int largest = *std::max_element(group.begin(), group.end(), [](int a, int b) {
+        const auto &pa = samplePictures().at(a), &pb = samplePictures().at(b);
+        return pa.width * pa.height < pb.width * pb.height;
+    });
+    const Theme::PictureRecord &record = samplePictures().at(largest);
+    std::vector<uint8_t> noisy(size_t(record.width) * record.height * 4);
+    uint32_t state = 99;
+    for (size_t i = 0; i < noisy.size(); i += 4) {
+        state = state * 1664525u + 1013904223u;
+        noisy[i] = uint8_t(state >> 24);
+        noisy[i + 1] = uint8_t(state >> 16);
+        noisy[i + 2] = uint8_t(state >> 8);
+        noisy[i + 3] = 255;
+    }
+    const auto file = scratch / "noisy.png";
+    writeImage(file, record.width, record.height, noisy);
+    const auto out = scratch / "out.vbf";
+    const ToolResult result =
+        run({"replace", sampleTheme().string(), out.string(), "#" + std::to_string(largest), file.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string said = "clustertool: Picture " + std::to_string(largest) + " (" + record.name + "): ";
+    EXPECT_EQ(result.err.rfind(said, 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(" free palette entries and the group's "), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+
+    const Theme::OpenedTheme saved = themeOf(out);
+    for (int key : group) {
+        if (key != largest)
+            EXPECT_EQ(pixelsOf(saved.pictures, key), pixelsOf(samplePictures(), key)) << key;
+    }
+}
+
 TEST_F(PictureCommands, ReplaceByNameAndIndex)
 {
     // A type-4 and a type-14 picture: written back alone, every other item stays as it was.
