@@ -446,10 +446,15 @@ void MainWindow::runTask(std::function<Result()> work, std::function<void(const 
 {
     enableGui(false);
     // A task may change the records or the bytes they refer to; no preview decode or thumbnail may read them
-    // meanwhile.
-    m_preview->waitForDecode();
-    m_pictureTable->pauseThumbnails();
-    m_tasks.start<Result>(std::move(work), [this, finished = std::move(finished)](const Result &result) {
+    // meanwhile. None starts from now on, and the task outwaits those running, so the window never waits for them.
+    const std::function<void()> previewIdle = m_preview->pauseDecoding();
+    const std::function<void()> thumbnailsIdle = m_pictureTable->pauseThumbnailsWithoutWaiting();
+    std::function<Result()> afterReaders = [work = std::move(work), previewIdle, thumbnailsIdle] {
+        previewIdle();
+        thumbnailsIdle();
+        return work();
+    };
+    m_tasks.start<Result>(std::move(afterReaders), [this, finished = std::move(finished)](const Result &result) {
         finished(result);
         finishTask();
     });
@@ -464,6 +469,8 @@ void MainWindow::finishTask()
     enableGui(m_document.isOpen());
     updateModified();
     m_pictureTable->resumeThumbnails();
+    if (m_preview->resumeDecoding())
+        m_selectionPending = true;
     if (m_selectionPending) {
         m_selectionPending = false;
         pictureSelectionChanged();
