@@ -10,6 +10,7 @@
 
 #include "EifConverter.h"
 #include "ExportPath.h"
+#include "NoisyPixels.h"
 #include "PictureArchive.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
@@ -401,15 +402,7 @@ TEST_F(PictureCommands, ReplaceInAPaletteGroupKeepsTheOtherPictures)
         return pa.width * pa.height < pb.width * pb.height;
     });
     const Theme::PictureRecord &record = samplePictures().at(largest);
-    std::vector<uint8_t> noisy(size_t(record.width) * record.height * 4);
-    uint32_t state = 99;
-    for (size_t i = 0; i < noisy.size(); i += 4) {
-        state = state * 1664525u + 1013904223u;
-        noisy[i] = uint8_t(state >> 24);
-        noisy[i + 1] = uint8_t(state >> 16);
-        noisy[i + 2] = uint8_t(state >> 8);
-        noisy[i + 3] = 255;
-    }
+    const std::vector<uint8_t> noisy = testsupport::noisyRgba(record.width, record.height, 99);
     const auto file = scratch / "noisy.png";
     writeImage(file, record.width, record.height, noisy);
     const auto out = scratch / "out.vbf";

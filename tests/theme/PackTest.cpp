@@ -1,5 +1,6 @@
 #include "ArchiveTime.h"
 #include "EifConverter.h"
+#include "NoisyPixels.h"
 #include "PictureArchive.h"
 #include "SampleTheme.h"
 #include "ThemeOpen.h"
@@ -227,15 +228,7 @@ namespace {
 // A noisy opaque picture: nearly every pixel a colour of its own, far more than a palette holds.
 void writeNoisyPng(const std::filesystem::path &path, uint32_t width, uint32_t height, uint32_t seed)
 {
-    std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    uint32_t state = seed;
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        state = state * 1664525u + 1013904223u;
-        rgba[i] = uint8_t(state >> 24);
-        rgba[i + 1] = uint8_t(state >> 16);
-        rgba[i + 2] = uint8_t(state >> 8);
-        rgba[i + 3] = 255;
-    }
+    const std::vector<uint8_t> rgba = testsupport::noisyRgba(width, height, seed);
     auto picture = EIF::EifConverter::makeEif(14);
     picture->setRgbaData(width, height, rgba);
     picture->savePng(path);

@@ -1,5 +1,6 @@
 #include "ConversionNotes.h"
 #include "EifConverter.h"
+#include "NoisyPixels.h"
 #include "ThemeReplace.h"
 #include "ThemeTestSupport.h"
 
@@ -147,21 +148,6 @@ Theme::PictureRecord groupMember(int index, uint16_t width, uint16_t height, con
     return record;
 }
 
-// width x height opaque pixels, nearly every one a colour of its own.
-std::vector<uint8_t> noise(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    uint32_t state = 12345;
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        state = state * 1103515245u + 12345u;
-        rgba[i] = uint8_t(state >> 24);
-        rgba[i + 1] = uint8_t(state >> 16);
-        rgba[i + 2] = uint8_t(state >> 8);
-        rgba[i + 3] = 255;
-    }
-    return rgba;
-}
-
 std::set<uint32_t> coloursOf(const std::vector<uint8_t> &rgba)
 {
     std::set<uint32_t> colours;
@@ -177,7 +163,7 @@ std::set<uint32_t> coloursOf(const std::vector<uint8_t> &rgba)
 TEST(Replace, PaletteGroupMemberIsFittedIntoTheRoomItsGroupLeaves)
 {
     TempDir dir;
-    const std::vector<uint8_t> noisy = noise(40, 30);
+    const std::vector<uint8_t> noisy = testsupport::noisyRgba(40, 30, 12345);
     const std::set<uint32_t> noisyColours = coloursOf(noisy);
     ASSERT_GT(noisyColours.size(), 1000u);
     auto file = EIF::EifConverter::makeEif(14);
