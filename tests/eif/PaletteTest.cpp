@@ -196,6 +196,8 @@ TEST(Palette, UntouchedPicturesOfAGroupKeepEveryPixel)
     } cases[] = {
         {"a few kept colours: most entries free", 30, false, 6.0},
         {"many kept colours: few entries free", 200, false, 25.0},
+        {"two entries free: the smallest palette the quantizer makes", 254, false, 100.0},
+        {"one entry free: the replaced colours' mean takes it", 255, false, 100.0},
         {"every entry kept: the replaced pictures take the nearest kept colours", 256, false, 100.0},
         {"the replaced colours fit beside the kept ones", 30, true, 0.0},
     };
