@@ -112,7 +112,8 @@ PicturePreview::PicturePreview(QWidget *parent)
     m_canvas->setObjectName("widget_previewCanvas");
     buildBar();
 
-    m_runner = [](std::function<void()> job) { QThreadPool::globalInstance()->start(std::move(job)); };
+    m_decodeThread.setMaxThreadCount(1);
+    m_runner = [this](std::function<void()> job) { m_decodeThread.start(std::move(job)); };
     // Drops, Ctrl+wheel and size changes land on the viewport; the filter handles them here.
     m_area->viewport()->setAcceptDrops(true);
     m_area->viewport()->installEventFilter(this);

@@ -14,6 +14,7 @@
 // While image drops are accepted, one BMP or PNG file dropped onto the picture area is handed on (imageDropped).
 
 #include <QImage>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
@@ -64,7 +65,8 @@ public:
     // replaced: the caller shows the selected picture again.
     bool resumeDecoding();
 
-    // Runs one decode job off the GUI thread; the default starts it on the global thread pool. A test may run the
+    // Runs one decode job off the GUI thread; the default starts it on a thread of the preview's own, so that a task
+    // of the global pool that outwaits it (pauseDecoding) never waits for a thread it holds itself. A test may run the
     // jobs itself, in any order, to play decodes that end late or out of turn; every job must run once.
     using DecodeRunner = std::function<void(std::function<void()> job)>;
     void setDecodeRunner(DecodeRunner runner);
@@ -148,6 +150,7 @@ private:
     quint64 m_pendingRequest = 0;
     bool m_paused = false;
     bool m_pauseDropped = false;  // the pause dropped a request that nothing replaced since
+    QThreadPool m_decodeThread;   // the default runner's one thread
     bool m_fitMode = true;
     bool m_acceptsImages = false;
 };
