@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "ImageSectionView.h"
+#include "ObjectsImport.h"
 #include "OutputGuard.h"
 #include "ThemeSteps.h"
 #include "VbfImageSection.h"
@@ -25,8 +26,11 @@ int runObjectsImport(const ParsedArgs &args, const Console &console)
     VbfFile vbf;
     openVbf(vbf, args.positional[0], console);
     // Read the CSV before touching anything, so a bad file fails with the reader's message alone.
-    const auto records = ImageSection::HeaderFromCsv(args.positional[1]);
-    writeObjects(vbf, records, args.positional[2], console);
+    const Theme::ObjectsImport import =
+        Theme::importObjects(ImageSectionView(Theme::imageSectionData(vbf)).header(), args.positional[1]);
+    writeObjects(vbf, import.records, args.positional[2], console);
+    if (!import.note().empty())
+        console.message(import.note());
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // verify FILE.vbf: exit 0 only when the file opens, every section's CRC-16 matches, section 1 parses, every picture
 // decodes and every image item's descriptor agrees with its picture; otherwise one line per problem and exit 1.
+// Every warning of the reader is printed as it comes, also before an "OK": the editor shows them for the same file.
 
 #include <stdexcept>
 
@@ -83,9 +84,8 @@ int runVerify(const ParsedArgs &args, const Console &console)
     const std::string &file = args.positional[0];
     std::vector<std::string> problems;
     VbfFile vbf;
-    std::vector<std::string> warnings;  // not problems: info shows them
     try {
-        openVbf(vbf, file, warnings);
+        openVbf(vbf, file, console);  // warnings are not problems: they do not change the exit status
         checkSections(vbf, problems);
         checkImageSection(vbf, problems);
     } catch (const std::exception &e) {

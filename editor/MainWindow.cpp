@@ -30,6 +30,7 @@
 #include "MessageBoxes.h"
 #include "ObjectCellDelegate.h"
 #include "ObjectCommands.h"
+#include "ObjectsImport.h"
 #include "PictureCommand.h"
 #include "PictureExport.h"
 #include "PictureFileFormats.h"
@@ -445,10 +446,15 @@ void MainWindow::runTask(std::function<Result()> work, std::function<void(const 
 {
     enableGui(false);
     // A task may change the records or the bytes they refer to; no preview decode or thumbnail may read them
-    // meanwhile.
-    m_preview->waitForDecode();
-    m_pictureTable->pauseThumbnails();
-    m_tasks.start<Result>(std::move(work), [this, finished = std::move(finished)](const Result &result) {
+    // meanwhile. None starts from now on, and the task outwaits those running, so the window never waits for them.
+    const std::function<void()> previewIdle = m_preview->pauseDecoding();
+    const std::function<void()> thumbnailsIdle = m_pictureTable->pauseThumbnailsWithoutWaiting();
+    std::function<Result()> afterReaders = [work = std::move(work), previewIdle, thumbnailsIdle] {
+        previewIdle();
+        thumbnailsIdle();
+        return work();
+    };
+    m_tasks.start<Result>(std::move(afterReaders), [this, finished = std::move(finished)](const Result &result) {
         finished(result);
         finishTask();
     });
@@ -463,6 +469,8 @@ void MainWindow::finishTask()
     enableGui(m_document.isOpen());
     updateModified();
     m_pictureTable->resumeThumbnails();
+    if (m_preview->resumeDecoding())
+        m_selectionPending = true;
     if (m_selectionPending) {
         m_selectionPending = false;
         pictureSelectionChanged();
@@ -708,18 +716,20 @@ void MainWindow::importCsvClicked()
     const QString path = askOpenFile(this, m_settings, Place::Csv, tr("Open objects CSV"), tr("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    std::vector<ImageSection::HeaderRecord> records;
-    const QString error = messageOf([&] { records = ImageSection::HeaderFromCsv(toPath(path)); });
+    Theme::ObjectsImport import;
+    const QString error =
+        messageOf([&] { import = Theme::importObjects(m_document.objects().exportLines(), toPath(path)); });
     if (!error.isEmpty()) {
         showWarning(this, error);
         return;
     }
     const QString name = QFileInfo(path).fileName();
     const int before = m_document.objects().rowCount();
-    const int count = int(records.size());
-    m_document.undoStack().push(new ImportObjectsCommand(m_document.objects(), std::move(records), name));
+    const int count = int(import.records.size());
+    m_document.undoStack().push(new ImportObjectsCommand(m_document.objects(), std::move(import.records), name));
+    const QString note = import.note().empty() ? QString() : "; " + fromUtf8(import.note());
     ui->label_Status->setText(
-        QString("Imported %1 from %2 (was %3)").arg(counted(count, "object", "objects"), name).arg(before));
+        QString("Imported %1 from %2 (was %3)").arg(counted(count, "object", "objects"), name).arg(before) + note);
 }
 
 void MainWindow::cellValueEntered(const QModelIndex &index, const QString &text)
@@ -863,12 +873,12 @@ void MainWindow::startReplace(int key, const QString &path)
             ReplaceOutcome outcome;
             outcome.key = key;
             outcome.error = messageOf([&] {
-                const Theme::PictureRecord &record = m_document.pictures().at(key);
                 try {
-                    Theme::LoadedReplacement loaded = Theme::loadReplacementWithNotes(record, toPath(path));
+                    Theme::LoadedReplacement loaded =
+                        Theme::loadReplacementWithNotes(m_document.pictures(), key, toPath(path));
                     outcome.replacement = std::make_shared<Theme::PictureReplacement>(
                         Theme::PictureReplacement{key, toPath(path), std::move(loaded.picture)});
-                    for (const std::string &note : loaded.notes)
+                    for (const std::string &note : loaded.notes.all())
                         outcome.notes << fromUtf8(note);
                 } catch (const Theme::PictureSizeMismatch &mismatch) {
                     // The message stays the first line; the two sizes follow.

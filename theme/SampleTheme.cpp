@@ -269,6 +269,8 @@ ImageSection::Item makeFontItem(uint32_t seed, uint32_t index)
 std::vector<ImageSection::HeaderRecord> makeRecords(uint32_t seed, const std::vector<PicturePlan> &plans)
 {
     SampleRandom random(sampleSeed(seed, kRecord, 0));
+    // A stream of its own, so that the visible fields stay what they were before the hidden byte was drawn.
+    SampleRandom hidden(sampleSeed(seed, kRecord, 1));
     std::vector<ImageSection::HeaderRecord> records(plans.empty() ? 4 : plans.size() * 2);
     for (ImageSection::HeaderRecord &record : records) {
         ArtworkRecipe recipe;
@@ -288,7 +290,8 @@ std::vector<ImageSection::HeaderRecord> makeRecords(uint32_t seed, const std::ve
         record.g = random.byte();
         record.b = random.byte();
         record.palette = static_cast<uint8_t>(random.below(8));
-        record.reserved = 0;
+        // Real themes carry a few non-zero hidden bytes; whatever edits the table must keep them.
+        record.reserved = hidden.below(8) == 0 ? static_cast<uint8_t>(1 + hidden.below(255)) : 0;
     }
     return records;
 }

@@ -23,6 +23,7 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
 {
     std::vector<const PictureRecord *> members;
     std::vector<EIF::EifImage16bit> copies;
+    std::vector<bool> replaced;
     for (const auto &entry : pictures) {
         const PictureRecord &record = entry.second;
         if (record.paletteCrc != paletteCrc) {
@@ -36,8 +37,10 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
         }
         members.push_back(&record);
         copies.push_back(*indexed);
+        replaced.push_back(record.replaced);
     }
-    EIF::EifConverter::mapMultiPalette(copies);
+    // The pictures that were not replaced keep every pixel; the replaced ones get the room that leaves.
+    EIF::EifConverter::mapMultiPalette(copies, replaced);
     const int count = static_cast<int>(members.size());
     for (int i = 0; i < count; ++i) {
         if (progress) {

@@ -21,7 +21,8 @@ namespace Theme {
 //    (getEifData of its replacement) and written back with CompressAndReplaceEIF under its own name; a replaced
 //    record with a non-zero paletteCrc brings its whole palette group (all records with that paletteCrc, ascending
 //    keys): copies of the group's pictures (PictureMap::picture: the replacements, the others decoded) get one
-//    common palette (EIF::EifConverter::mapMultiPalette) and are written back in key order, with `progress` (i, K)
+//    common palette (EIF::EifConverter::mapMultiPalette, in which the members that are not replaced keep every
+//    pixel and the replaced ones get the room left) and are written back in key order, with `progress` (i, K)
 //    before member i of a group of K; a group is written once, at the position of its first replaced member;
 // 3. the section is serialised into section 1 of `vbf` and `vbf` is saved to `target` (VbfFile::SaveToFile, which
 //    writes a temporary file and renames it, so `target` is never left half-written);
