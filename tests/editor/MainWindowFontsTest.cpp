@@ -2,12 +2,8 @@
 // bytes, export of one font and of all, replacement by a file (dialog and drop) as an undo step with its row marked,
 // revert, a file that is no font refused, the save that writes a replaced font, and the marks of a comparison.
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 
 #include "EditorHarness.h"
@@ -69,21 +65,6 @@ std::vector<QByteArray> fontsOf(const QString &path)
     for (const Theme::FontRecord &record : theme.fonts)
         fonts.emplace_back(reinterpret_cast<const char *>(record.stored.data()), int(record.stored.size()));
     return fonts;
-}
-
-// Sends a drag of `path` onto `target` and, when it was accepted, the drop; whether the drag was accepted.
-bool drop(QWidget *target, const QString &path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &dropped);
-    return dropped.isAccepted();
 }
 
 // How many pixels of `image` differ from its top-left pixel: the amount of drawing on a plain background.
@@ -254,12 +235,12 @@ private slots:
         QCOMPARE(tab->preview()->message(), QString("Select a font"));
         QVERIFY(!editor.button("pushButton_replaceFont")->isEnabled());
         editor.dialogs.expectMessage();
-        QVERIFY(drop(tab, m_digits));
+        QVERIFY(dropFile(tab, m_digits));
         QVERIFY(waitFor([&] { return editor.dialogs.allAnswered(); }));
         QCOMPARE(editor.dialogs.messages.value(0), QString("Select a font"));
 
         tab->table()->selectRow(0);
-        QVERIFY(drop(tab, m_digits));
+        QVERIFY(dropFile(tab, m_digits));
         QVERIFY(waitFor([&] { return cell(tab, 0, FontTableModel::Family) == "Gauge Digits"; }));
         QVERIFY(grayRow(tab, 0));
         QCOMPARE(editor.action("actionUndo")->text(), QString("Undo Replace font 0 (Gauge Digits Bold)"));
@@ -267,7 +248,7 @@ private slots:
         // Other files are not the tab's (a theme goes on to the window, which opens it; a picture nobody takes here).
         const QString picture = path("dropped.png");
         testsupport::writeText(fixture::toPath(picture), "png");
-        QVERIFY(!drop(tab, picture));
+        QVERIFY(!dropFile(tab, picture));
         QCOMPARE(editor.action("actionUndo")->text(), QString("Undo Replace font 0 (Gauge Digits Bold)"));
     }
 

@@ -3,6 +3,7 @@
 
 #include "FontFacts.h"
 #include "FontProbe.h"
+#include "Sanitizers.h"
 #include "TestFiles.h"
 #include "TestFonts.h"
 
@@ -156,18 +157,6 @@ Theme::FontFacts throwingReader(ByteView) { throw std::runtime_error("odd"); }
 
 Theme::FontFacts longNameReader(ByteView) { return {std::string(300000, 'x'), "Bold", 3, true}; }
 
-bool builtWithAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 }  // namespace
 
 TEST(FontProbe, GivesWhatTheReaderFinds)
@@ -202,7 +191,7 @@ TEST(FontProbe, AFailingParserBecomesAProblem)
     Theme::FontProbeLimits smallMemory;
     smallMemory.memoryGrowth = 64ull * 1024 * 1024;
     const std::string outOfMemory =
-        builtWithAddressSanitizer() ? "the font parser failed" : "the font parser ran out of memory";
+        testsupport::underAddressSanitizer() ? "the font parser failed" : "the font parser ran out of memory";
     struct Case {
         const char *what;
         Theme::FontReader reader;
