@@ -38,6 +38,27 @@ const char *const kExportPicturesHelp =
     "\n"
     "  --png    write PNG files instead of BMP files\n";
 
+const char *const kFontsHelp =
+    "Lists every font item of the image section: index, size in bytes, whether it parses as a single\n"
+    "TrueType or OpenType font, its number of glyphs and its family and style names (from the font's\n"
+    "name table). A font that does not parse is shown with the reason. Each font is examined in a\n"
+    "separate process, so a font that crashes or hangs the font parser is reported, not fatal.\n"
+    "\n"
+    "  --json   print one JSON array instead of text\n";
+
+const char *const kExportFontsHelp =
+    "Writes every font item into DIR (created when missing) as <index>.ttf, byte for byte. Each file\n"
+    "is written whole or not at all; nothing is written through a symbolic link inside DIR, and a file\n"
+    "that would be THEME.vbf itself makes the command refuse before writing anything (exit status 2).\n"
+    "A font that cannot be written is reported and the others are still written; the exit status is\n"
+    "then 1.\n";
+
+const char *const kReplaceFontHelp =
+    "Puts the TrueType or OpenType font FONT.ttf in place of font INDEX (counted from 0, see fonts) and\n"
+    "writes the theme to OUT.vbf (which may be THEME.vbf itself, but not FONT.ttf: exit status 2). A\n"
+    "file that does not parse as a single TrueType or OpenType font, or is larger than 32 MiB, is\n"
+    "refused with the reason and nothing is written.\n";
+
 const char *const kReplaceHelp =
     "Replaces pictures and writes the theme to OUT.vbf (which may be FILE.vbf itself). PICTURE is a\n"
     "member name or \"#\" followed by an index; IMAGE a BMP or PNG file of exactly the picture's size.\n"
@@ -100,9 +121,12 @@ const char *const kSectionImportHelp =
     "neither the configuration nor a file it names: exit status 2).\n";
 
 const char *const kSampleHelp =
-    "Writes a sample theme made by the theme core's generator; the same seed gives the same bytes.\n"
+    "Writes a sample theme made by the theme core's generator; the same seed gives the same bytes. The\n"
+    "fonts are real ones, read from the Debian package fonts-dejavu-core (DejaVu Sans, DejaVu Serif\n"
+    "Bold, DejaVu Sans Mono, ...).\n"
     "\n"
-    "  --pictures N   number of pictures\n"
+    "  --pictures N   number of pictures (default 300)\n"
+    "  --fonts N      number of fonts, 0 to 100 (default 3)\n"
     "  --seed S       seed of the generator\n";
 
 const char *const kDiffHelp =
@@ -141,6 +165,19 @@ const std::vector<Command> &commandTable()
          kExportPicturesHelp,
          {2, 2, {"--png"}, {}},
          runExportPictures},
+        {"fonts", "THEME.vbf [--json]", "list the fonts", kFontsHelp, {1, 1, {"--json"}, {}}, runFonts},
+        {"export-fonts",
+         "THEME.vbf DIR",
+         "write every font as a TrueType file",
+         kExportFontsHelp,
+         {2, 2, {}, {}},
+         runExportFonts},
+        {"replace-font",
+         "THEME.vbf OUT.vbf INDEX FONT.ttf",
+         "replace a font by a TrueType or OpenType file",
+         kReplaceFontHelp,
+         {4, 4, {}, {}},
+         runReplaceFont},
         {"replace",
          "FILE.vbf OUT.vbf PICTURE IMAGE [PICTURE IMAGE ...]",
          "replace pictures by BMP or PNG files",
@@ -196,10 +233,10 @@ const std::vector<Command> &commandTable()
          {3, 3, {}, {}},
          runSectionImport},
         {"sample",
-         "OUT.vbf [--pictures N] [--seed S]",
+         "OUT.vbf [--pictures N] [--fonts N] [--seed S]",
          "write a sample theme",
          kSampleHelp,
-         {1, 1, {}, {"--pictures", "--seed"}},
+         {1, 1, {}, {"--pictures", "--fonts", "--seed"}},
          runSample},
         {"diff",
          "A.vbf B.vbf [--json]",

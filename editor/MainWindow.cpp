@@ -27,6 +27,7 @@
 #include "EifImageBase.h"
 #include "ExportPath.h"
 #include "FileDialogs.h"
+#include "FontsTab.h"
 #include "MessageBoxes.h"
 #include "ObjectCellDelegate.h"
 #include "ObjectCommands.h"
@@ -155,6 +156,9 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
     m_screen->setObjectName("tab_screen");
     m_screen->setEnabled(false);
     ui->tabWidget->addTab(m_screen, tr("Screen"));
+    m_fonts = new FontsTab(m_document, m_settings, ui->tabWidget);
+    m_fonts->setEnabled(false);
+    ui->tabWidget->addTab(m_fonts, tr("Fonts"));
 
     connectHandlers();
     updateTitle();
@@ -258,6 +262,8 @@ void MainWindow::connectHandlers()
     connect(ui->tableView->selectionModel(), &QItemSelectionModel::currentRowChanged, ui->tableView,
             [this](const QModelIndex &current) { ui->tableView->scrollTo(current); });
     connect(m_warningsButton, &QToolButton::clicked, this, &MainWindow::showReaderWarnings);
+    connect(m_fonts, &FontsTab::statusMessage, ui->label_Status, &QLabel::setText);
+    connect(m_comparison, &ComparisonDisplay::comparisonChanged, m_fonts, &FontsTab::setComparison);
     // Queued: the drop has ended before a message box or the task starts.
     connect(m_preview, &PicturePreview::imageDropped, this, &MainWindow::imageDropped, Qt::QueuedConnection);
     connect(&m_document, &ThemeDocument::pictureChanged, this, &MainWindow::showPictureChange);
@@ -290,6 +296,7 @@ void MainWindow::enableGui(bool enable)
     ui->actionClose->setEnabled(enable);
     ui->tab_lines->setEnabled(enable);
     m_screen->setEnabled(enable);
+    m_fonts->setEnabled(enable);
     ui->actionImportFolder->setEnabled(enable);
     ui->actionCompareWith->setEnabled(enable);
     ui->actionExportImage->setEnabled(enable);
@@ -521,6 +528,7 @@ void MainWindow::startOpen(const QString &path)
                     outcome.theme = std::make_shared<Theme::OpenedTheme>(
                         Theme::openTheme(toPath(path), taskProgress(),
                                          [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
+                    Theme::inspectStoredFonts(outcome.theme->fonts);
                 } catch (const Theme::PictureError &error) {
                     throw openedPictureError(error, path);
                 }
@@ -1007,8 +1015,8 @@ void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
             log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
             SaveOutcome outcome;
             outcome.error = messageOf([&] {
-                Theme::packVBF(m_document.vbf(), m_document.pictures(), records, toPath(path), progress, log,
-                               archiveTime);
+                Theme::packVBF(m_document.vbf(), m_document.pictures(), m_document.fonts(), records, toPath(path),
+                               progress, log, archiveTime);
             });
             if (!outcome.error.isEmpty())
                 return outcome;

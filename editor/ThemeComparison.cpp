@@ -106,6 +106,34 @@ QString ThemeComparison::pictureDetails(int index) const
     return lines.join('\n');
 }
 
+QString ThemeComparison::fontMark(int index) const
+{
+    if (contains(m_diff.fonts.changed, index))
+        return "changed";
+    return contains(m_diff.fonts.removed, index) ? "removed" : QString();
+}
+
+QString ThemeComparison::fontDetails(int index) const
+{
+    const auto other = m_diff.fonts.inB.find(index);
+    if (contains(m_diff.fonts.changed, index) && other != m_diff.fonts.inB.end())
+        return QString("In %1: %2").arg(m_otherName, QString::fromStdString(Theme::fontLabel(other->second)));
+    if (contains(m_diff.fonts.removed, index))
+        return QString("Not in %1").arg(m_otherName);
+    return QString();
+}
+
+QStringList ThemeComparison::fontsOnlyThere() const
+{
+    QStringList lines;
+    for (int index : m_diff.fonts.added) {
+        const auto found = m_diff.fonts.inB.find(index);
+        const std::string label = found == m_diff.fonts.inB.end() ? "" : Theme::fontLabel(found->second);
+        lines << QString("Font %1: %2").arg(index).arg(QString::fromStdString(label));
+    }
+    return lines;
+}
+
 std::optional<uint32_t> ThemeComparison::otherValue(int row, int column) const
 {
     const auto found = m_cells.find({row, column});

@@ -4,6 +4,7 @@
 // beside the document's. The document is the first theme ("this"), the other file the second.
 
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <map>
@@ -43,6 +44,15 @@ public:
     QString pictureMark(int index) const;
     // What differs in picture `index`, one item per line, for a tooltip; empty when nothing does.
     QString pictureDetails(int index) const;
+
+    // The kind of change of font `index` ("changed"; "removed" for one the other theme lacks), empty when it is the
+    // same in both themes.
+    QString fontMark(int index) const;
+    // What font `index` is in the other theme ("In other.vbf: DejaVu Sans Book", "Not in other.vbf"), empty when it
+    // is the same there.
+    QString fontDetails(int index) const;
+    // The fonts only the other theme has, one line each: "Font 3: DejaVu Sans Mono Book".
+    QStringList fontsOnlyThere() const;
 
     // The other theme's value of cell (row, column) of the objects table, when it differs from the document's.
     std::optional<uint32_t> otherValue(int row, int column) const;

@@ -2,7 +2,9 @@
 
 #include "AtomicFileWriter.h"
 #include "Crc16.h"
+#include "FontFacts.h"
 #include "ImageSection.h"
+#include "ImportFile.h"
 #include "PictureArchive.h"
 #include "SampleArtwork.h"
 #include "SampleRandom.h"
@@ -23,7 +25,7 @@ namespace Theme {
 namespace {
 
 // Independent random streams, so that e.g. the pixels of picture 7 do not depend on how many pictures come after it.
-enum Stream : uint32_t { kPlan = 1, kPicture = 2, kPalette = 3, kFont = 4, kRecord = 5, kSection = 6 };
+enum Stream : uint32_t { kPlan = 1, kPicture = 2, kPalette = 3, kRecord = 5, kSection = 6 };
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 480;
@@ -255,14 +257,20 @@ std::vector<uint8_t> randomBytes(SampleRandom &random, size_t size)
     return bytes;
 }
 
-// Looks like a TrueType file to anyone who checks the first bytes; the tables are noise.
-ImageSection::Item makeFontItem(uint32_t seed, uint32_t index)
+std::vector<ImageSection::Item> readFontItems(const SampleOptions &options)
 {
-    SampleRandom random(sampleSeed(seed, kFont, index));
-    std::vector<uint8_t> data = randomBytes(random, size_t(random.range(8 * 1024, 40 * 1024)));
-    const uint8_t signature[] = {0x00, 0x01, 0x00, 0x00, 0x00, 0x0C};
-    std::copy(std::begin(signature), std::end(signature), data.begin());
-    return {ImageSection::TTF, 0, 0, 0, std::move(data)};
+    std::vector<ImageSection::Item> items;
+    for (int i = 0; i < options.fonts; ++i) {
+        const std::vector<std::string> &files = sampleFontFiles();
+        const std::filesystem::path path = options.fontFolder / files[size_t(i) % files.size()];
+        std::vector<uint8_t> bytes;
+        if (readImportFile(path, kMaxFontBytes, bytes) != ImportFileStatus::Read) {
+            throw std::runtime_error("Sample theme: can't read the font " + path.string() +
+                                     " (Debian package fonts-dejavu-core)");
+        }
+        items.push_back({ImageSection::TTF, 0, 0, 0, std::move(bytes)});
+    }
+    return items;
 }
 
 // About two screen objects per picture, each placed on the screen with the size and type of some picture.
@@ -341,17 +349,25 @@ std::string vbfHeader(uint32_t seed)
 
 }  // namespace
 
+const char *const kSampleFontFolder = "/usr/share/fonts/truetype/dejavu";
+
+const std::vector<std::string> &sampleFontFiles()
+{
+    static const std::vector<std::string> files = {"DejaVuSans.ttf",     "DejaVuSerif-Bold.ttf",
+                                                   "DejaVuSansMono.ttf", "DejaVuSans-Bold.ttf",
+                                                   "DejaVuSerif.ttf",    "DejaVuSansMono-Bold.ttf"};
+    return files;
+}
+
 std::vector<uint8_t> makeSampleImageSection(const SampleOptions &options)
 {
     checkOptions(options);
-    const std::vector<PicturePlan> plans = planPictures(options);
     ImageSection section;
+    section.ttfSections = readFontItems(options);  // before the long work: a missing font fails at once
+    const std::vector<PicturePlan> plans = planPictures(options);
     section.unknownInt = 0x00010000;
     section.header = makeRecords(options.seed, plans);
     section.imageSections = makePictureItems(options.seed, plans);
-    for (int i = 0; i < options.fonts; ++i) {
-        section.ttfSections.push_back(makeFontItem(options.seed, uint32_t(i)));
-    }
     std::vector<uint8_t> blob;
     section.SaveToVector(blob);
     return blob;

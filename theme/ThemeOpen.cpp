@@ -1,6 +1,7 @@
 #include "ThemeOpen.h"
 
 #include "DescriptorCheck.h"
+#include "FontRecord.h"
 #include "ThemeUnpack.h"
 #include "VbfImageSection.h"
 
@@ -20,6 +21,7 @@ OpenedTheme openTheme(const std::filesystem::path &path, const ProgressFn &progr
     const ImageSectionView section(imageSectionData(theme.vbf));
     theme.header = section.header();
     unpackPictures(section, theme.pictures, progress);
+    theme.fonts = fontRecords(section);
     // The cluster lays out by the descriptors: one that disagrees with its picture is worth knowing before a save.
     for (const DescriptorMismatch &mismatch : findDescriptorMismatches(section, theme.pictures)) {
         theme.warnings.push_back(mismatch.message());

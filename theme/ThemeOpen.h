@@ -2,6 +2,7 @@
 // Open: a VBF file read, verified and unpacked into everything an editing session works on, all or nothing. The
 // editor and the tool open every theme through here.
 
+#include "FontRecord.h"
 #include "ImageSection.h"
 #include "PictureMap.h"
 #include "Progress.h"
@@ -24,6 +25,9 @@ struct OpenedTheme {
     // the cache of decoded pictures is the theme's own.
     PictureMap pictures;
     std::vector<ImageSection::HeaderRecord> header;  // the objects table as the file holds it
+    // The font items in place in `vbf`, not yet inspected (inspectStoredFonts, which starts a process per font, is
+    // left to those who show what the fonts are).
+    std::vector<FontRecord> fonts;
     // What the user should know about the file although it opened: the reader's warning lines, in the order they
     // came, then every picture whose descriptor disagrees with its archive (DescriptorMismatch::message()).
     std::vector<std::string> warnings;

@@ -76,6 +76,18 @@ ImageSection packedSection(const VbfFile &vbf, const PictureMap &pictures,
     return section;
 }
 
+void writeReplacedFonts(ImageSection &section, const std::vector<FontRecord> &fonts)
+{
+    for (const FontRecord &record : fonts) {
+        if (!record.replaced())
+            continue;
+        if (section.ReplaceItem(ImageSection::TTF, static_cast<uint32_t>(record.index), record.replacement->bytes, 0, 0,
+                                0) != 0)
+            throw std::runtime_error("Font " + std::to_string(record.index) +
+                                     " is not a font item of the image section");
+    }
+}
+
 // Section 1 of a VBF file exchanged for a new one while the file is written: the section it replaced, whose bytes
 // the records still refer to, is kept and put back unless the exchange is kept.
 class SectionExchange {
@@ -147,14 +159,27 @@ void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection:
              const std::filesystem::path &target, const ProgressFn &progress, const LogSink &log,
              std::optional<std::time_t> archiveTime)
 {
+    std::vector<FontRecord> noFonts;
+    packVBF(vbf, pictures, noFonts, header, target, progress, log, archiveTime);
+}
+
+void packVBF(VbfFile &vbf, PictureMap &pictures, std::vector<FontRecord> &fonts,
+             const std::vector<ImageSection::HeaderRecord> &header, const std::filesystem::path &target,
+             const ProgressFn &progress, const LogSink &log, std::optional<std::time_t> archiveTime)
+{
     Written written;
     std::vector<uint8_t> blob;
-    packedSection(vbf, pictures, header, written, progress, log, archiveTime).SaveToVector(blob);
+    {
+        ImageSection section = packedSection(vbf, pictures, header, written, progress, log, archiveTime);
+        writeReplacedFonts(section, fonts);
+        section.SaveToVector(blob);
+    }
 
     SectionExchange exchange(vbf, std::move(blob));
     vbf.SaveToFile(target);
     exchange.keep();
     recordSaved(vbf, pictures, written);
+    recordFontsSaved(vbf, fonts);
 }
 
 }  // namespace Theme

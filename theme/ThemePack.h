@@ -1,6 +1,7 @@
 #pragma once
 // Pack: the edited header records and replaced pictures back into the VBF file, written to disk.
 
+#include "FontRecord.h"
 #include "ImageSection.h"
 #include "LogSink.h"
 #include "PictureMap.h"
@@ -39,6 +40,16 @@ namespace Theme {
 // 1, whose bytes the records refer to, is put back when the file cannot be written.
 void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
              const std::filesystem::path &target, const ProgressFn &progress = {}, const LogSink &log = {},
+             std::optional<std::time_t> archiveTime = std::nullopt);
+
+// packVBF with the font items as well: every replaced record of `fonts` puts its replacement's bytes in place of its
+// font item (after the pictures, before the section is serialised), and after the file was written the records follow
+// it as the pictures do (recordFontsSaved: views into the new section, replacements become the stored fonts). Throws
+// packVBF's errors and std::runtime_error "Font <index> is not a font item of the image section" for a replaced
+// record without an item; after any failure `vbf`, `pictures` and `fonts` are as they were.
+void packVBF(VbfFile &vbf, PictureMap &pictures, std::vector<FontRecord> &fonts,
+             const std::vector<ImageSection::HeaderRecord> &header, const std::filesystem::path &target,
+             const ProgressFn &progress = {}, const LogSink &log = {},
              std::optional<std::time_t> archiveTime = std::nullopt);
 
 }  // namespace Theme
