@@ -15,7 +15,8 @@ int runObjectsExport(const ParsedArgs &args, const Console &console)
     refuseOutputsOverInputs({args.positional[1]}, {args.positional[0]});
     VbfFile vbf;
     openVbf(vbf, args.positional[0], console);
-    ImageSection::HeaderToCsv(ImageSectionView(Theme::imageSectionData(vbf)).header(), args.positional[1]);
+    const Theme::ImageSectionBytes section(vbf);
+    ImageSection::HeaderToCsv(ImageSectionView(section.data()).header(), args.positional[1]);
     return 0;
 }
 

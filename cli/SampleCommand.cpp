@@ -1,4 +1,4 @@
-// sample OUT.vbf [--pictures N] [--seed S]: a theme from the theme core's deterministic generator.
+// sample OUT.vbf [--pictures N] [--seed S] [--lzss] [--signed]: a theme from the theme core's deterministic generator.
 
 #include <limits>
 
@@ -16,6 +16,8 @@ int runSample(const ParsedArgs &args, const Console &)
     if (args.options.count("--seed"))
         options.seed = static_cast<uint32_t>(
             parseNumberOption("--seed", args.value("--seed", ""), 0, std::numeric_limits<uint32_t>::max()));
+    options.lzss = args.has("--lzss");
+    options.signature = args.has("--signed");
     refuseOutputsOverInputs({args.positional[0]}, {});  // reads no file
     Theme::writeSampleTheme(args.positional[0], options);
     return 0;
