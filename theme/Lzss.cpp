@@ -95,10 +95,10 @@ private:
     unsigned m_held = 0;
 };
 
-// Earlier positions of `data` by their first two bytes, for the matcher: a chain per pair through the window.
+// Earlier positions of `data` by their first two bytes, for the matcher: chains through the window.
 class MatchFinder {
 public:
-    explicit MatchFinder(ByteView data) : m_data(data) { m_head.fill(kNone); }
+    explicit MatchFinder(ByteView data) : m_data(data), m_head(size_t{1} << kHashBits, kNone) {}
 
     struct Match {
         size_t distance = 0;  // 1 to kLzssRingSize
@@ -141,8 +141,14 @@ private:
     static constexpr int64_t kNone = -1;
     // Repetitive data makes long chains; a bound keeps the encoder linear at a small cost in size.
     static constexpr int kMaxChainSteps = 256;
+    static constexpr unsigned kHashBits = 12;
 
-    size_t key(size_t pos) const { return size_t{m_data.data()[pos]} << 8 | m_data.data()[pos + 1]; }
+    // The chain of the first two bytes at `pos`; pairs that share a chain are told apart when the bytes are compared.
+    size_t key(size_t pos) const
+    {
+        const uint32_t pair = uint32_t{m_data.data()[pos]} << 8 | m_data.data()[pos + 1];
+        return (pair * 2654435761u) >> (32 - kHashBits);
+    }
 
     // The byte the ring holds for position `index` relative to the data: zero before the data's start.
     uint8_t valueAt(int64_t index) const { return index < 0 ? 0 : m_data.data()[index]; }
@@ -162,7 +168,7 @@ private:
     }
 
     ByteView m_data;
-    std::array<int64_t, 1 << 16> m_head;
+    std::vector<int64_t> m_head;  // per chain: its latest position, or kNone
     std::array<int64_t, kLzssRingSize> m_previous{};
 };
 

@@ -1,25 +1,32 @@
 // What the theme core reads of a VBF file beside its frames, on arbitrary bytes: the header's entries, its data format
 // and signature entries, and every section's facts (a compressed section decompressed to judge its CRC-16). Nothing
-// but the container's own errors may come out; every entry has a name, and a value without the blanks around it.
+// but the container's own errors may come out; every entry has a name that is a word, and its value shown on one line
+// holds no line end.
 #include "DataFormat.h"
 #include "HeaderEntries.h"
 #include "SectionContent.h"
 #include "SignatureEntries.h"
 #include "VbfFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isName(const std::string &name)
+{
+    const auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    return !name.empty() && !std::isdigit(static_cast<unsigned char>(name.front())) &&
+           std::all_of(name.begin(), name.end(), wordChar);
+}
 
 void checkEntries(const std::string &header)
 {
     for (const Theme::HeaderEntry &entry : Theme::readHeaderEntries(header)) {
-        if (entry.name.empty() ||
-            (!entry.value.empty() && (isBlank(entry.value.front()) || isBlank(entry.value.back()))))
+        if (!isName(entry.name))
             std::abort();
         if (Theme::valueOnOneLine(entry.value).find_first_of("\r\n") != std::string::npos)
             std::abort();

@@ -35,7 +35,10 @@ QString writeSample(const QString &path, bool lzss, bool signature)
     return path;
 }
 
-QString hex(uint32_t value, int digits) { return "0x" + QString::number(value, 16).toUpper().rightJustified(digits, '0'); }
+QString hex(uint32_t value, int digits)
+{
+    return "0x" + QString::number(value, 16).toUpper().rightJustified(digits, '0');
+}
 
 VbfFile openQuietly(const QString &path)
 {
