@@ -7,18 +7,24 @@ namespace {
 constexpr size_t kAny = ArgSpec::kUnlimited;
 
 const char *const kInfoHelp =
-    "Shows the header checksum entry, the content length, the reader's warning lines, every section\n"
-    "(index, address, length, stored CRC-16 and whether it matches the data), the counts of the\n"
-    "image section (objects, pictures by type, fonts, unknownInt) and every picture whose descriptor\n"
-    "disagrees with the picture in its archive (only the pictures' headers are read).\n"
+    "Shows the header checksum entry, the content length, the reader's warning lines, every entry of\n"
+    "the header (name = value), the data format (data_format_identifier: plain, or 0x10, LZSS\n"
+    "compression), the signature entries the header holds, every section (index, address, stored\n"
+    "length, for a compressed section its decompressed size, stored CRC-16 and whether it matches:\n"
+    "over the decompressed data or, as some writers compute it, over the stored bytes), the counts of\n"
+    "the image section (objects, pictures by type, fonts, unknownInt) and every picture whose descriptor\n"
+    "disagrees with the picture in its archive (only the pictures' headers are read). The data of a\n"
+    "section in a format this version cannot read is not checked.\n"
     "\n"
     "  --json   print one JSON document instead of text\n";
 
 const char *const kVerifyHelp =
-    "Checks that the file opens, that every section's stored CRC-16 matches its data, that section 1\n"
-    "parses as an image section, that every picture decodes (pictures above 32 megapixels are refused\n"
-    "unread) and that every picture's descriptor in the image section gives the width, height and type\n"
-    "of the picture in its archive. Exits with 0 when all is well, else with 1 and one line per problem.\n";
+    "Checks that the file opens, that every section's data can be read (plain, or LZSS-compressed) and\n"
+    "its stored CRC-16 matches (for a compressed section over the decompressed data or over the stored\n"
+    "bytes), that section 1 parses as an image section, that every picture decodes (pictures above 32\n"
+    "megapixels are refused unread) and that every picture's descriptor in the image section gives the\n"
+    "width, height and type of the picture in its archive. Exits with 0 when all is well, else with 1\n"
+    "and one line per problem.\n";
 
 const char *const kPicturesHelp =
     "Lists every picture: index, member name, type, width, height and palette checksum\n"
@@ -107,7 +113,9 @@ const char *const kVbfExportHelp =
 const char *const kVbfImportHelp =
     "Rebuilds a VBF container from a folder written by vbf-export, given its configuration file, and\n"
     "writes it with fresh checksums to OUT.vbf, which must be neither the configuration nor a file it\n"
-    "names (exit status 2).\n";
+    "names (exit status 2). When the header names LZSS compression (data_format_identifier 0x10), each\n"
+    "section's CRC-16 is computed over its decompressed data; a header naming a data format this\n"
+    "version cannot read is refused, since no CRC-16 of such data can be computed.\n";
 
 const char *const kSectionExportHelp =
     "Unpacks the image section (section 1) into DIR (created when missing): zip/ with the picture\n"
@@ -127,7 +135,9 @@ const char *const kSampleHelp =
     "\n"
     "  --pictures N   number of pictures (default 300)\n"
     "  --fonts N      number of fonts, 0 to 100 (default 3)\n"
-    "  --seed S       seed of the generator\n";
+    "  --seed S       seed of the generator\n"
+    "  --lzss         store every section LZSS-compressed (data format 0x10)\n"
+    "  --signed       give the header the entries of a signed file\n";
 
 const char *const kDiffHelp =
     "Compares the theme in B.vbf with the one in A.vbf and prints one line per difference, then a\n"
@@ -233,10 +243,10 @@ const std::vector<Command> &commandTable()
          {3, 3, {}, {}},
          runSectionImport},
         {"sample",
-         "OUT.vbf [--pictures N] [--fonts N] [--seed S]",
+         "OUT.vbf [--pictures N] [--fonts N] [--seed S] [--lzss] [--signed]",
          "write a sample theme",
          kSampleHelp,
-         {1, 1, {}, {"--pictures", "--fonts", "--seed"}},
+         {1, 1, {"--lzss", "--signed"}, {"--pictures", "--fonts", "--seed"}},
          runSample},
         {"diff",
          "A.vbf B.vbf [--json]",

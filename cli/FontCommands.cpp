@@ -28,7 +28,8 @@ struct FontRow {
 
 std::vector<FontRow> inspectedFonts(const VbfFile &vbf)
 {
-    std::vector<Theme::FontRecord> fonts = Theme::fontRecords(vbf);
+    const Theme::ImageSectionBytes section(vbf);
+    std::vector<Theme::FontRecord> fonts = Theme::fontRecords(ImageSectionView(section.data()));
     Theme::inspectStoredFonts(fonts);
     std::vector<FontRow> rows;
     for (const Theme::FontRecord &record : fonts)
@@ -125,7 +126,8 @@ int runExportFonts(const ParsedArgs &args, const Console &console)
     const std::filesystem::path folder = args.positional[1];
     VbfFile vbf;
     openVbf(vbf, file, console);
-    const std::vector<Theme::FontRecord> fonts = Theme::fontRecords(vbf);
+    const Theme::ImageSectionBytes section(vbf);
+    const std::vector<Theme::FontRecord> fonts = Theme::fontRecords(ImageSectionView(section.data()));
     refuseOutputsOverInputs(Theme::fontExportFiles(fonts, folder), {file});
     const Theme::FontExportSummary summary = Theme::exportAllFonts(fonts, folder);
     for (const Theme::FontExportFailure &failure : summary.failures)
@@ -141,13 +143,16 @@ int runReplaceFont(const ParsedArgs &args, const Console &console)
     refuseOutputsOverInputs({words[1]}, {words[3]});
     VbfFile vbf;
     openVbf(vbf, words[0], console);
-    std::vector<Theme::FontRecord> fonts = Theme::fontRecords(vbf);
+    // The records view these bytes (decompressed ones for a compressed file), which live until the save has written.
+    const Theme::ImageSectionBytes section(vbf);
+    const ImageSectionView view(section.data());
+    std::vector<Theme::FontRecord> fonts = Theme::fontRecords(view);
     if (index >= fonts.size())
         throw std::runtime_error("Font " + words[2] + " does not exist: the theme has " + std::to_string(fonts.size()) +
                                  (fonts.size() == 1 ? " font" : " fonts"));
     // The font is checked before anything is written, so a file that is no font writes nothing.
     fonts[index].replacement = std::make_shared<Theme::LoadedFont>(Theme::loadFontFile(words[3]));
-    const std::vector<ImageSection::HeaderRecord> header = ImageSectionView(Theme::imageSectionData(vbf)).header();
+    const std::vector<ImageSection::HeaderRecord> header = view.header();
     Theme::PictureMap noPictures;
     packTheme(vbf, noPictures, fonts, header, words[1], console);
     return 0;

@@ -1,4 +1,5 @@
-// sample OUT.vbf [--pictures N] [--fonts N] [--seed S]: a theme from the theme core's deterministic generator.
+// sample OUT.vbf [--pictures N] [--fonts N] [--seed S] [--lzss] [--signed]: a theme from the theme core's
+// deterministic generator.
 
 #include <limits>
 
@@ -18,6 +19,8 @@ int runSample(const ParsedArgs &args, const Console &)
             parseNumberOption("--seed", args.value("--seed", ""), 0, std::numeric_limits<uint32_t>::max()));
     if (args.options.count("--fonts"))
         options.fonts = static_cast<int>(parseNumberOption("--fonts", args.value("--fonts", ""), 0, 100));
+    options.lzss = args.has("--lzss");
+    options.signature = args.has("--signed");
     std::vector<std::filesystem::path> fontFiles;
     for (const std::string &name : Theme::sampleFontFiles())
         fontFiles.push_back(options.fontFolder / name);

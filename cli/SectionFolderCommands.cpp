@@ -36,8 +36,8 @@ int runSectionImport(const ParsedArgs &args, const Console &console)
     ImageSection section;
     section.Import(args.positional[1]);
     // The folder's CSV has no Reserved column: each row keeps the byte the file held, as objects-import does.
-    const Theme::ObjectsImport objects =
-        Theme::carryReservedBytes(ImageSectionView(Theme::imageSectionData(vbf)).header(), std::move(section.header));
+    const Theme::ObjectsImport objects = Theme::carryReservedBytes(
+        ImageSectionView(Theme::ImageSectionBytes(vbf).data()).header(), std::move(section.header));
     section.header = objects.records;
     writeImageSection(vbf, section, args.positional[2], console);
     if (!objects.note().empty())

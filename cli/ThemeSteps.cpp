@@ -6,6 +6,7 @@
 #include "ArchiveTime.h"
 #include "Format.h"
 #include "ProgressBar.h"
+#include "SignatureEntries.h"
 #include "ThemePack.h"
 #include "ThemeUnpack.h"
 #include "VbfImageSection.h"
@@ -48,6 +49,8 @@ void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Theme::Fon
                const std::vector<ImageSection::HeaderRecord> &header, const std::filesystem::path &target,
                const Console &console)
 {
+    if (const auto warning = Theme::signatureWarning(vbf.asciiHeader))
+        console.message(*warning);
     ProgressBar bar(console, "Packing");
     Theme::packVBF(vbf, pictures, fonts, header, target, bar.callback(), consoleLog(console),
                    Theme::archiveTimeFromSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH")));

@@ -39,8 +39,10 @@
 #include "PicturePreview.h"
 #include "PictureTable.h"
 #include "ProjectVersion.h"
+#include "PropertiesDialog.h"
 #include "RecentFilesMenu.h"
 #include "ScreenTab.h"
+#include "SignatureWarning.h"
 #include "ThemeComparison.h"
 #include "ThemePack.h"
 #include "ThemeReplace.h"
@@ -239,6 +241,8 @@ void MainWindow::connectHandlers()
     connect(m_recentFiles, &RecentFilesMenu::fileChosen, this, &MainWindow::openRecentFile);
     connect(ui->actionImportFolder, &QAction::triggered, this, &MainWindow::importFolderClicked);
     connect(ui->actionCompareWith, &QAction::triggered, this, &MainWindow::compareWithClicked);
+    connect(ui->actionProperties, &QAction::triggered, this,
+            [this] { PropertiesDialog(m_document.vbf(), m_document.fileName(), this).exec(); });
     connect(ui->actionCompareClear, &QAction::triggered, this, &MainWindow::pictureSelectionChanged);
     connect(ui->actionRevertPicture, &QAction::triggered, this, &MainWindow::revertPicture);
     connect(ui->actionExportImage, &QAction::triggered, this, &MainWindow::exportImageClicked);
@@ -299,6 +303,7 @@ void MainWindow::enableGui(bool enable)
     m_fonts->setEnabled(enable);
     ui->actionImportFolder->setEnabled(enable);
     ui->actionCompareWith->setEnabled(enable);
+    ui->actionProperties->setEnabled(enable);
     ui->actionExportImage->setEnabled(enable);
     ui->actionReplaceImage->setEnabled(enable);
     ui->actionFind->setEnabled(enable);
@@ -999,6 +1004,7 @@ bool MainWindow::saveDocumentAs(std::function<void()> afterSave)
 
 void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
 {
+    warnAboutSignatureOnce(this, m_document);
     commitCellEditor();
     // The task writes the records as they stand now; the table is disabled until it ends.
     const std::vector<ImageSection::HeaderRecord> records = m_document.objects().exportLines();

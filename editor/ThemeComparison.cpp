@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "DiffSummary.h"
+#include "FirmwareOpen.h"
 #include "PictureDecode.h"
 #include "VbfImageSection.h"
 
@@ -55,12 +56,11 @@ ThemeComparison::ThemeComparison(const VbfFile &document, const std::filesystem:
                                  const Theme::ProgressFn &progress, const VbfFile::WarningSink &onWarning)
     : m_otherName(QString::fromStdString(otherPath.filename().u8string()))
 {
-    m_other.SetWarningSink(onWarning);
-    m_other.OpenFile(otherPath);
-    m_other.SetWarningSink({});
+    Theme::openFirmware(m_other, otherPath, onWarning);
     m_diff = Theme::compareThemes(document, m_other, progress);
     // compareThemes has read the section, so it parses.
-    m_otherSection = std::make_unique<ImageSectionView>(Theme::imageSectionData(m_other));
+    m_otherBytes = std::make_unique<Theme::ImageSectionBytes>(m_other);
+    m_otherSection = std::make_unique<ImageSectionView>(m_otherBytes->data());
     for (const Theme::PictureChange &change : m_diff.pictures.changed)
         m_pictures[change.index] = &change;
     for (const Theme::ObjectFieldDiff &field : m_diff.objects.changed)

@@ -16,13 +16,14 @@
 #include "ImageSectionView.h"
 #include "ThemeDiff.h"
 #include "VbfFile.h"
+#include "VbfImageSection.h"
 
 namespace clusteredit {
 
 class ThemeComparison {
 public:
-    // Reads the VBF file at `otherPath` (its warnings go to `onWarning`) and compares the theme in `document` with
-    // it; `progress` gets the picture comparison's reports. `document` is only read, during the call.
+    // Reads the VBF file at `otherPath` (openFirmware; its warnings go to `onWarning`) and compares the theme in
+    // `document` with it; `progress` gets the picture comparison's reports. `document` is only read, during the call.
     // Throws VbfFile::OpenFile's errors and compareThemes' (ThemeDiffError naming the side).
     ThemeComparison(const VbfFile &document, const std::filesystem::path &otherPath, const Theme::ProgressFn &progress,
                     const VbfFile::WarningSink &onWarning);
@@ -65,7 +66,8 @@ public:
 
 private:
     VbfFile m_other;
-    std::unique_ptr<ImageSectionView> m_otherSection;  // in place over m_other's image section
+    std::unique_ptr<Theme::ImageSectionBytes> m_otherBytes;  // m_other's image section, in place or decompressed
+    std::unique_ptr<ImageSectionView> m_otherSection;        // over m_otherBytes
     Theme::ThemeDiff m_diff;
     QString m_otherName;
     std::map<int, const Theme::PictureChange *> m_pictures;  // into m_diff

@@ -53,6 +53,7 @@ void ThemeDocument::adopt(Theme::OpenedTheme &&theme, const QString &path)
     m_undo.clear();
     m_theme = std::move(theme);
     m_path = path;
+    m_signatureWarned = false;
     m_objects.importLines(m_theme.header);
     emit fontsReset();
 }
@@ -74,6 +75,7 @@ void ThemeDocument::close()
     m_undo.clear();
     m_theme = Theme::OpenedTheme();
     m_path.clear();
+    m_signatureWarned = false;
     m_objects.importLines({});
     emit fontsReset();
 }

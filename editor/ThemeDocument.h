@@ -55,6 +55,10 @@ public:
     // A document is open and its undo history is not at the state last opened or saved.
     bool hasUnsavedChanges() const;
 
+    // Whether the user was told, for this document, that saving breaks its file's signature; false after adopt.
+    bool signatureWarned() const { return m_signatureWarned; }
+    void setSignatureWarned() { m_signatureWarned = true; }
+
     // Gives picture `index` the picture `picture` and returns the one it showed, which another call can put back: the
     // one way a picture of the document changes (replace, folder import, revert, and the undo and redo of them).
     // The picture counts as replaced (`replaced`, a gray row, written by the next save) while its pixels differ
@@ -96,6 +100,7 @@ private:
     QString m_path;
     HeaderObjectsModel m_objects;
     QUndoStack m_undo;  // after the records and pictures: its steps refer to them
+    bool m_signatureWarned = false;
 };
 
 }  // namespace clusteredit

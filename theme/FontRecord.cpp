@@ -16,8 +16,6 @@ FontInspection FontRecord::inspection() const
     return inspection;
 }
 
-std::vector<FontRecord> fontRecords(const VbfFile &vbf) { return fontRecords(ImageSectionView(imageSectionData(vbf))); }
-
 std::vector<FontRecord> fontRecords(const ImageSectionView &section)
 {
     std::vector<FontRecord> fonts;
@@ -36,9 +34,9 @@ void inspectStoredFonts(std::vector<FontRecord> &fonts, const FontProbeLimits &l
         record.storedInspection = inspectFont(record.stored, limits);
 }
 
-void recordFontsSaved(const VbfFile &vbf, std::vector<FontRecord> &fonts)
+void recordFontsSaved(const std::vector<uint8_t> &blob, std::vector<FontRecord> &fonts)
 {
-    const ImageSectionView section(imageSectionData(vbf));
+    const ImageSectionView section(blob);
     for (FontRecord &record : fonts) {
         const auto at = static_cast<size_t>(record.index);
         if (at >= section.fonts().size())

@@ -37,18 +37,17 @@ struct FontRecord {
     FontInspection inspection() const;
 };
 
-// The records of section 1's font items, in item order, their bytes in place, not yet inspected. Throws
-// imageSectionData's "Can't get image section" and the image-section view's errors (a section that does not parse).
-std::vector<FontRecord> fontRecords(const VbfFile &vbf);
-// The same from a view of the section.
+// The records of the section's font items, in item order, their bytes in place (valid while the section's bytes
+// live), not yet inspected.
 std::vector<FontRecord> fontRecords(const ImageSectionView &section);
 
 // Fills every record's storedInspection with inspectFont(stored), one child process per font; `limits` as there.
 void inspectStoredFonts(std::vector<FontRecord> &fonts, const FontProbeLimits &limits = {});
 
-// Points every record's `stored` at its item in the section `vbf` now holds (after a save) and makes each replaced
-// record's replacement its stored font: `stored` the written bytes, storedInspection its facts, no replacement.
-// Records beyond the section's font items keep their views (there are none after a pack of the same records).
-void recordFontsSaved(const VbfFile &vbf, std::vector<FontRecord> &fonts);
+// Points every record's `stored` at its item in the image-section blob `blob` (the section after a save) and makes each
+// replaced record's replacement its stored font: `stored` the written bytes, storedInspection its facts, no
+// replacement. Records beyond the section's font items keep their views (there are none after a pack of the same
+// records).
+void recordFontsSaved(const std::vector<uint8_t> &blob, std::vector<FontRecord> &fonts);
 
 }  // namespace Theme

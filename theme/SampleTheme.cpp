@@ -5,6 +5,7 @@
 #include "FontFacts.h"
 #include "ImageSection.h"
 #include "ImportFile.h"
+#include "Lzss.h"
 #include "PictureArchive.h"
 #include "SampleArtwork.h"
 #include "SampleRandom.h"
@@ -314,20 +315,43 @@ void checkOptions(const SampleOptions &options)
     }
 }
 
-void addSection(VbfFile &vbf, uint32_t address, const std::vector<uint8_t> &data)
+void addSection(VbfFile &vbf, uint32_t address, std::vector<uint8_t> &&data, const SampleOptions &options)
 {
     auto section = std::make_unique<VbfBinarySection>();
     section->address = address;
     vbf.sections.push_back(std::move(section));
     // The empty section's frame; ReplaceSectionRaw adds the data.
     vbf.contentLength += static_cast<uint32_t>(VbfFormat::kFrameOverhead);
-    vbf.ReplaceSectionRaw(static_cast<uint8_t>(vbf.sections.size() - 1), data);
+    const auto index = static_cast<uint8_t>(vbf.sections.size() - 1);
+    if (!options.lzss) {
+        vbf.ReplaceSectionRaw(index, std::move(data));
+        return;
+    }
+    std::vector<uint8_t> stored = lzssCompress(data);
+    const uint16_t crc16 = crc16Ccitt(options.lzssCrc == Crc16Basis::Decompressed ? data : stored);
+    vbf.ReplaceSectionRaw(index, std::move(stored), crc16);
+}
+
+// What the header says beside the usual entries: the data format of compressed sections and a signed file's
+// entries (the values stand for a signature; nothing checks them).
+std::string optionalEntries(const SampleOptions &options)
+{
+    std::string entries;
+    if (options.lzss)
+        entries += "    data_format_identifier = 0x10;\n";
+    if (options.signature)
+        entries += "    sw_signature_dev = 0x5A17C0DE5A17C0DE5A17C0DE5A17C0DE;\n"
+                   "    verification_block_start = 0x00080000;\n"
+                   "    verification_block_length = 0x00000200;\n"
+                   "    verification_block_root_hash = 0x3C1D2E8F77A04B6590C2D1E3F4A5B6C7;\n";
+    return entries;
 }
 
 // The checksum and byte-count entries hold placeholders that VbfFile::SaveToVector replaces. The checksum
 // placeholder occurs nowhere else in the header, so nothing but the entry is rewritten.
-std::string vbfHeader(uint32_t seed)
+std::string vbfHeader(const SampleOptions &options)
 {
+    const uint32_t seed = options.seed;
     return "vbf_version = 2.6;\n"
            "\n"
            "header {\n"
@@ -341,7 +365,8 @@ std::string vbfHeader(uint32_t seed)
            "    sw_part_type = DATA;\n"
            "    ecu_address = 0x720;\n"
            "    frame_format = CAN_STANDARD;\n"
-           "    erase = { { 0x00080000, 0x00040000 }, { 0x02400000, 0x01000000 } };\n"
+           "    erase = { { 0x00080000, 0x00040000 }, { 0x02400000, 0x01000000 } };\n" +
+           optionalEntries(options) +
            "    file_checksum = 0xFFFFFFFF;\n"
            "    // Bytes:    0\n"
            "}";
@@ -376,11 +401,11 @@ std::vector<uint8_t> makeSampleImageSection(const SampleOptions &options)
 std::vector<uint8_t> makeSampleTheme(const SampleOptions &options)
 {
     VbfFile vbf;
-    vbf.asciiHeader = vbfHeader(options.seed);
+    vbf.asciiHeader = vbfHeader(options);
     SampleRandom random(sampleSeed(options.seed, kSection, 0));
-    addSection(vbf, 0x00080000, randomBytes(random, 48 * 1024));
-    addSection(vbf, ImageSection::ITEM_ADDRESS_BASE, makeSampleImageSection(options));
-    addSection(vbf, 0x03F00000, randomBytes(random, 2 * 1024));
+    addSection(vbf, 0x00080000, randomBytes(random, 48 * 1024), options);
+    addSection(vbf, ImageSection::ITEM_ADDRESS_BASE, makeSampleImageSection(options), options);
+    addSection(vbf, 0x03F00000, randomBytes(random, 2 * 1024), options);
     std::vector<uint8_t> file;
     vbf.SaveToVector(file);
     return file;

@@ -25,19 +25,22 @@ namespace Theme {
 //    common palette (EIF::EifConverter::mapMultiPalette, in which the members that are not replaced keep every
 //    pixel and the replaced ones get the room left) and are written back in key order, with `progress` (i, K)
 //    before member i of a group of K; a group is written once, at the position of its first replaced member;
-// 3. the section is serialised into section 1 of `vbf` and `vbf` is saved to `target` (VbfFile::SaveToFile, which
-//    writes a temporary file and renames it, so `target` is never left half-written);
-// 4. only after the file was written do the records follow it: every record's archive refers to the new section 1,
-//    and every record written back has its `replaced` flag cleared, its replacement dropped (the picture now comes
-//    from its new archive), the palette checksum of what was written and no cached picture. A failed pack loses no
-//    replacement.
+// 3. the section is serialised into section 1 of `vbf` in the file's data format (updateImageSection: compressed
+//    again for an LZSS file, whose section keeps its stored bytes when its blob did not change) and `vbf` is saved to
+//    `target` (VbfFile::SaveToFile, which writes a temporary file and renames it, so `target` is never left
+//    half-written);
+// 4. only after the file was written do the records follow it: every record's archive refers to the new section 1
+//    (or to the new decompressed blob, which `pictures` then holds), and every record written back has its
+//    `replaced` flag cleared, its replacement dropped (the picture now comes from its new archive), the palette
+//    checksum of what was written and no cached picture. A failed pack loses no replacement.
 // Every archive written gets `archiveTime` as its member's modification time, or the current time when it is not
 // given; a fixed time makes the file's bytes reproducible (tests compare saves byte for byte).
-// Throws readImageSection's errors (no section 1, the parser's errors), std::runtime_error "Can't compress resource
-// <name>", the codec's errors, PictureMap::picture's errors ("Picture <index> is not decoded" for a record with
-// neither replacement nor archive), "Picture <index> of a palette group is not a 16-bit picture" when a group member
-// is not type 7, and SaveToFile's errors. After a failure `vbf` and `pictures` are as they were: the previous section
-// 1, whose bytes the records refer to, is put back when the file cannot be written.
+// Throws ImageSectionBytes' errors (no section 1, a data format this version cannot read, a stream that does not
+// decode), the parser's errors, std::runtime_error "Can't compress resource <name>", the codec's errors,
+// PictureMap::picture's errors ("Picture <index> is not decoded" for a record with neither replacement nor archive),
+// "Picture <index> of a palette group is not a 16-bit picture" when a group member is not type 7, and SaveToFile's
+// errors. After a failure `vbf` and `pictures` are as they were: the previous section 1, whose bytes the records
+// refer to, is put back when the file cannot be written.
 void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
              const std::filesystem::path &target, const ProgressFn &progress = {}, const LogSink &log = {},
              std::optional<std::time_t> archiveTime = std::nullopt);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Crc16.h"
+#include "Crc32.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"
@@ -152,16 +153,27 @@ TEST_F(ContainerCommands, FailuresExitWithOneAndSayWhy)
     auto bytes = readFile(sampleTheme());
     bytes.back() ^= 0xFF;
     const std::string corrupt = writeFile(scratch / "corrupt.vbf", bytes).string();
+    VbfFile sample;
+    sample.OpenFile(sampleTheme());
+    const size_t headerSize = sample.asciiHeader.size();
+    const std::string crc32Mismatch =
+        "clustertool: Parse VBF file error. Binary data CRC32 mismatch (header " + hex("0x%08X", sample.headerCrc32) +
+        ", computed " + hex("0x%08X", crc32Update(0, bytes.data() + headerSize, bytes.size() - headerSize)) + ")\n";
+    std::string wideText = readText(sampleTheme());
+    const size_t checksum = wideText.find("file_checksum = 0x") + 18;
+    wideText.replace(checksum, 8, "15125455E");
+    const std::string wide = writeText(scratch / "wide.vbf", wideText).string();
     const std::string badCsv = writeText(scratch / "bad.csv", "Width,Height\n1,2\n").string();
     const auto out = scratch / "out.vbf";
     const auto unused = scratch / "unused";
     expectFailures(
         {
             {"info of a missing file", {"info", missing}, 1, "clustertool: Open VBF file error. '"},
-            {"info of a corrupt file",
-             {"info", corrupt, "--json"},
+            {"info of a corrupt file", {"info", corrupt, "--json"}, 1, crc32Mismatch},
+            {"info of a checksum wider than 32 bits",
+             {"info", wide},
              1,
-             "clustertool: Parse VBF file error. Binary data CRC32 mismatch\n"},
+             "clustertool: file_checksum value 0x15125455E is wider than 32 bits\n"},
             {"verify without image section",
              {"verify", withoutImageSection},
              1,

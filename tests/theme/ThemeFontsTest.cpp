@@ -52,7 +52,8 @@ std::vector<std::vector<uint8_t>> fontsOf(const std::filesystem::path &file)
     VbfFile vbf;
     vbf.OpenFile(file);
     std::vector<std::vector<uint8_t>> fonts;
-    for (const Theme::FontRecord &record : Theme::fontRecords(vbf))
+    const Theme::ImageSectionBytes section(vbf);
+    for (const Theme::FontRecord &record : Theme::fontRecords(ImageSectionView(section.data())))
         fonts.push_back(record.stored.toVector());
     return fonts;
 }
@@ -73,7 +74,7 @@ TEST_F(ThemeFonts, AnOpenedThemeHoldsItsFontsInPlace)
 {
     Theme::OpenedTheme opened = Theme::openTheme(theme);
     ASSERT_EQ(opened.fonts.size(), 3u);
-    const ByteView section = Theme::imageSectionData(opened.vbf);
+    const ByteView section(Theme::ImageSectionBytes(opened.vbf).data());
     for (size_t i = 0; i < fonts.size(); ++i) {
         const Theme::FontRecord &record = opened.fonts[i];
         EXPECT_EQ(record.index, int(i));
@@ -133,16 +134,16 @@ TEST_F(ThemeFonts, ASaveWritesReplacedFontsAndTheRecordsFollowIt)
     EXPECT_EQ(opened.fonts[1].bytes(), ByteView(replacement));
 
     // A failed save keeps everything: the file as it was, the replacement still waiting.
-    const std::vector<uint8_t> sectionBefore = Theme::imageSectionBytes(opened.vbf);
+    const std::vector<uint8_t> sectionBefore = Theme::ImageSectionBytes(opened.vbf).data();
     EXPECT_THROW(Theme::packVBF(opened.vbf, opened.pictures, opened.fonts, opened.header, dir / "no" / "x.vbf"),
                  std::runtime_error);
     EXPECT_TRUE(opened.fonts[1].replaced());
-    EXPECT_EQ(Theme::imageSectionBytes(opened.vbf), sectionBefore);
+    EXPECT_EQ(Theme::ImageSectionBytes(opened.vbf).data(), sectionBefore);
     EXPECT_EQ(opened.fonts[0].stored, ByteView(fonts[0]));
 
     Theme::packVBF(opened.vbf, opened.pictures, opened.fonts, opened.header, dir / "saved.vbf");
     EXPECT_EQ(fontsOf(dir / "saved.vbf"), (std::vector<std::vector<uint8_t>>{fonts[0], replacement, fonts[2]}));
-    const ByteView section = Theme::imageSectionData(opened.vbf);
+    const ByteView section(Theme::ImageSectionBytes(opened.vbf).data());
     for (const Theme::FontRecord &record : opened.fonts) {
         EXPECT_FALSE(record.replaced());
         EXPECT_TRUE(record.stored.begin() >= section.begin() && record.stored.end() <= section.end());
