@@ -296,7 +296,8 @@ TEST(PackPaletteGroup, UntouchedMembersKeepEveryPixel)
     Theme::packVBF(first.vbf, first.pictures, first.header, dir / "third.vbf");
     Theme::OpenedTheme third = Theme::openTheme(dir / "third.vbf");
     for (int key : group) {
-        if (key != other)
+        if (key != other) {
             EXPECT_EQ(third.pictures.picture(key)->getRgbaData(), key == largest ? replaced : before[key]) << key;
+        }
     }
 }
