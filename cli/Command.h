@@ -56,5 +56,8 @@ int runRenderLayout(const ParsedArgs &args, const Console &console);
 int runModCreate(const ParsedArgs &args, const Console &console);
 int runModInfo(const ParsedArgs &args, const Console &console);
 int runModApply(const ParsedArgs &args, const Console &console);
+int runFonts(const ParsedArgs &args, const Console &console);
+int runExportFonts(const ParsedArgs &args, const Console &console);
+int runReplaceFont(const ParsedArgs &args, const Console &console);
 
 }  // namespace clustertool

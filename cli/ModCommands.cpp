@@ -10,14 +10,12 @@
 #include "Command.h"
 #include "DiffReport.h"
 #include "Format.h"
-#include "ImageSectionView.h"
 #include "ModApply.h"
 #include "ModCreate.h"
 #include "ModPackage.h"
 #include "OutputGuard.h"
 #include "ProgressBar.h"
 #include "ThemeSteps.h"
-#include "VbfImageSection.h"
 #include "VbfReading.h"
 
 namespace clustertool {
@@ -140,14 +138,10 @@ int runModApply(const ParsedArgs &args, const Console &console)
     const Theme::ModPackage package = Theme::loadModPackage(modFile);
     OpenTheme theme = openTheme(target, console);
 
-    const ImageSectionView section(Theme::imageSectionData(theme.vbf));
-    std::vector<ByteView> fonts;
-    for (const auto &font : section.fonts())
-        fonts.push_back(font.bytes);
     Theme::ModPlan plan;
     {
         ProgressBar bar(console, "Matching");
-        plan = Theme::planMod(package, theme.pictures, theme.header, fonts, bar.callback());
+        plan = Theme::planMod(package, theme.pictures, theme.header, theme.fonts, bar.callback());
     }
     const bool skipConflicts = args.has("--skip-conflicts");
     if (args.has("--dry-run"))
@@ -167,9 +161,8 @@ int runModApply(const ParsedArgs &args, const Console &console)
         else if (result.outcome == Theme::ModOutcome::Note)
             console.message("note: " + result.text());
     }
-    Theme::FontReplacements fontEdits;
-    Theme::applyModPlan(plan, theme.pictures, theme.header, fontEdits);
-    packTheme(theme.vbf, theme.pictures, theme.header, out, console, fontEdits);
+    Theme::applyModPlan(plan, theme.pictures, theme.header, theme.fonts);
+    packTheme(theme.vbf, theme.pictures, theme.fonts, theme.header, out, console);
     console.out << "Applied " << applying(plan);
     if (conflicts != 0)
         console.out << "; skipped " << plural(conflicts, "conflict");

@@ -143,8 +143,8 @@ void ModActions::startExport(const QString &stockPath, const Theme::ModDetails &
                 }
                 const VbfFile &stock = stockPath.isEmpty() ? m_document.vbf() : stockFile;
                 // The document as a save would write it, palette groups remapped, without writing it.
-                const VbfFile modded = Theme::packedCopy(m_document.vbf(), m_document.pictures(), records,
-                                                         m_document.fontReplacements(), {}, details.created);
+                const VbfFile modded = Theme::packedCopy(m_document.vbf(), m_document.pictures(), m_document.fonts(),
+                                                         records, {}, details.created);
                 Theme::CreatedMod created;
                 try {
                     created = Theme::createMod(stock, modded, details, m_progress);

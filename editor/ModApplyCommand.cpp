@@ -17,7 +17,7 @@ std::vector<PictureCommand::Change> pictureChanges(const Theme::ModPlan &plan)
 }  // namespace
 
 ModApplyCommand::ModApplyCommand(ThemeDocument &document, const Theme::ModPlan &plan, const QString &modName)
-    : QUndoCommand("Apply mod " + modName), m_document(document), m_pictures(document, pictureChanges(plan), QString())
+    : QUndoCommand("Apply mod " + modName), m_pictures(document, pictureChanges(plan), QString())
 {
     if (!plan.objects.empty()) {
         std::vector<ImageSection::HeaderRecord> records = document.objects().exportLines();
@@ -26,7 +26,7 @@ ModApplyCommand::ModApplyCommand(ThemeDocument &document, const Theme::ModPlan &
         m_objects = std::make_unique<ImportObjectsCommand>(document.objects(), std::move(records), QString());
     }
     for (const Theme::ModPlan::FontEdit &edit : plan.fonts)
-        m_fonts.emplace_back(edit.index, edit.bytes);
+        m_fonts.push_back(std::make_unique<FontCommand>(document, edit.index, edit.font, QString()));
 }
 
 void ModApplyCommand::redo()
@@ -34,21 +34,17 @@ void ModApplyCommand::redo()
     m_pictures.redo();
     if (m_objects)
         m_objects->redo();
-    exchangeFonts();
+    for (const auto &font : m_fonts)
+        font->redo();
 }
 
 void ModApplyCommand::undo()
 {
-    exchangeFonts();
+    for (auto font = m_fonts.rbegin(); font != m_fonts.rend(); ++font)
+        (*font)->undo();
     if (m_objects)
         m_objects->undo();
     m_pictures.undo();
-}
-
-void ModApplyCommand::exchangeFonts()
-{
-    for (auto &[index, bytes] : m_fonts)
-        bytes = m_document.exchangeFont(index, std::move(bytes));
 }
 
 }  // namespace clusteredit

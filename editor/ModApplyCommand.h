@@ -6,9 +6,9 @@
 #include <QUndoCommand>
 
 #include <memory>
-#include <utility>
 #include <vector>
 
+#include "FontCommand.h"
 #include "ModApply.h"
 #include "ObjectCommands.h"
 #include "PictureCommand.h"
@@ -25,12 +25,9 @@ public:
     void undo() override;
 
 private:
-    void exchangeFonts();
-
-    ThemeDocument &m_document;
     PictureCommand m_pictures;
-    std::unique_ptr<ImportObjectsCommand> m_objects;            // null when the mod changes no object
-    std::vector<std::pair<int, std::vector<uint8_t>>> m_fonts;  // the bytes each font gets at the next exchange
+    std::unique_ptr<ImportObjectsCommand> m_objects;  // null when the mod changes no object
+    std::vector<std::unique_ptr<FontCommand>> m_fonts;
 };
 
 }  // namespace clusteredit

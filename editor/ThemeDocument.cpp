@@ -2,12 +2,7 @@
 
 #include <QFileInfo>
 
-#include <stdexcept>
-#include <string>
 #include <utility>
-
-#include "ImageSectionView.h"
-#include "VbfImageSection.h"
 
 namespace clusteredit {
 
@@ -43,31 +38,13 @@ ThemeDocument::Picture ThemeDocument::filePicture(int index) const
     return m_theme.pictures.cache().picture(index, record.archive);
 }
 
-std::vector<ByteView> ThemeDocument::fonts() const
+ThemeDocument::Font ThemeDocument::exchangeFont(int index, Font font)
 {
-    if (!isOpen())
-        return {};
-    const ImageSectionView section(Theme::imageSectionData(m_theme.vbf));
-    std::vector<ByteView> fonts;
-    for (const auto &font : section.fonts())
-        fonts.push_back(font.bytes);
-    for (const auto &[index, bytes] : m_fonts)
-        fonts.at(size_t(index)) = bytes;
-    return fonts;
-}
-
-std::vector<uint8_t> ThemeDocument::exchangeFont(int index, std::vector<uint8_t> font)
-{
-    const std::vector<ByteView> shown = fonts();
-    if (index < 0 || size_t(index) >= shown.size())
-        throw std::out_of_range("Font " + std::to_string(index) + " is not in the theme");
-    std::vector<uint8_t> previous = shown[size_t(index)].toVector();
-    const ByteView own = ImageSectionView(Theme::imageSectionData(m_theme.vbf)).fonts()[size_t(index)].bytes;
-    // Back at the file's own bytes (an undo) there is nothing a save would have to write.
-    if (ByteView(font) == own)
-        m_fonts.erase(index);
-    else
-        m_fonts[index] = std::move(font);
+    Theme::FontRecord &record = m_theme.fonts.at(size_t(index));
+    if (font && ByteView(font->bytes) == record.stored)
+        font = nullptr;
+    Font previous = std::exchange(record.replacement, std::move(font));
+    emit fontChanged(index);
     return previous;
 }
 
@@ -76,8 +53,9 @@ void ThemeDocument::adopt(Theme::OpenedTheme &&theme, const QString &path)
     m_undo.clear();
     m_theme = std::move(theme);
     m_path = path;
-    m_fonts.clear();
+    m_signatureWarned = false;
     m_objects.importLines(m_theme.header);
+    emit fontsReset();
 }
 
 void ThemeDocument::markSaved(const QString &path, const std::vector<ImageSection::HeaderRecord> &header,
@@ -88,8 +66,8 @@ void ThemeDocument::markSaved(const QString &path, const std::vector<ImageSectio
     // The file now holds every picture as the document shows it.
     if (reloaded != nullptr)
         m_theme.pictures = std::move(*reloaded);
-    m_fonts.clear();  // the file holds them now
     m_undo.setClean();
+    emit fontsReset();  // the save wrote the replaced fonts (packVBF), which are now the file's own
 }
 
 void ThemeDocument::close()
@@ -97,8 +75,9 @@ void ThemeDocument::close()
     m_undo.clear();
     m_theme = Theme::OpenedTheme();
     m_path.clear();
-    m_fonts.clear();
+    m_signatureWarned = false;
     m_objects.importLines({});
+    emit fontsReset();
 }
 
 }  // namespace clusteredit

@@ -1,6 +1,7 @@
 #include "ModApply.h"
 
 #include "EifConverter.h"
+#include "FontReplace.h"
 #include "ObjectFields.h"
 #include "ParallelEach.h"
 #include "PngCodec.h"
@@ -148,7 +149,7 @@ void planObjects(const ModManifest &manifest, const std::vector<ImageSection::He
     }
 }
 
-void planFonts(const ModPackage &package, const std::vector<ByteView> &fonts, ModPlan &plan)
+void planFonts(const ModPackage &package, const std::vector<FontRecord> &fonts, ModPlan &plan)
 {
     for (const ModFont &font : package.manifest.fonts) {
         ModChangeResult result;
@@ -160,17 +161,27 @@ void planFonts(const ModPackage &package, const std::vector<ByteView> &fonts, Mo
             continue;
         }
         const std::vector<uint8_t> &bytes = package.files.at(font.file);
-        const ByteView target = fonts[static_cast<size_t>(font.index)];
+        const ByteView target = fonts[static_cast<size_t>(font.index)].bytes();
         if (target == ByteView(bytes)) {
             result.outcome = ModOutcome::Note;
             result.detail = "already holds the mod's font";
-        } else {
-            if (sha256Hex(target) != font.stockSha256) {
-                result.outcome = ModOutcome::Note;
-                result.detail = kDiffersFromStock;
-            }
-            plan.fonts.push_back({font.index, bytes});
+            plan.results.push_back(std::move(result));
+            continue;
         }
+        std::shared_ptr<const LoadedFont> loaded;
+        try {
+            loaded = std::make_shared<const LoadedFont>(loadFont(bytes));
+        } catch (const FontError &e) {
+            result.outcome = ModOutcome::Conflict;
+            result.detail = std::string("the mod's font is unusable: ") + e.what();
+            plan.results.push_back(std::move(result));
+            continue;
+        }
+        if (sha256Hex(target) != font.stockSha256) {
+            result.outcome = ModOutcome::Note;
+            result.detail = kDiffersFromStock;
+        }
+        plan.fonts.push_back({font.index, std::move(loaded)});
         plan.results.push_back(std::move(result));
     }
 }
@@ -186,7 +197,7 @@ size_t ModPlan::count(ModOutcome outcome) const
 }
 
 ModPlan planMod(const ModPackage &package, const PictureMap &pictures,
-                const std::vector<ImageSection::HeaderRecord> &header, const std::vector<ByteView> &fonts,
+                const std::vector<ImageSection::HeaderRecord> &header, const std::vector<FontRecord> &fonts,
                 const ProgressFn &progress)
 {
     ModPlan plan;
@@ -197,7 +208,7 @@ ModPlan planMod(const ModPackage &package, const PictureMap &pictures,
 }
 
 void applyModPlan(const ModPlan &plan, PictureMap &pictures, std::vector<ImageSection::HeaderRecord> &header,
-                  FontReplacements &fonts)
+                  std::vector<FontRecord> &fonts)
 {
     for (const ModPlan::PictureEdit &edit : plan.pictures) {
         PictureRecord &record = pictures.at(edit.index);
@@ -208,7 +219,7 @@ void applyModPlan(const ModPlan &plan, PictureMap &pictures, std::vector<ImageSe
         setObjectField(header.at(static_cast<size_t>(edit.row)), edit.field, edit.value);
     }
     for (const ModPlan::FontEdit &edit : plan.fonts) {
-        fonts[edit.index] = edit.bytes;
+        fonts.at(static_cast<size_t>(edit.index)).replacement = edit.font;
     }
 }
 

@@ -4,13 +4,12 @@
 // whether it applies, applies with a note, or conflicts, and holds the edits of those that apply; the tool and the
 // editor each put the edits into their theme their own way (applyModPlan, an undo step).
 
-#include "ByteView.h"
 #include "EifImageBase.h"
+#include "FontRecord.h"
 #include "ImageSection.h"
 #include "ModPackage.h"
 #include "PictureMap.h"
 #include "Progress.h"
-#include "ThemePack.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,7 +50,7 @@ struct ModPlan {
     };
     struct FontEdit {
         int index = 0;
-        std::vector<uint8_t> bytes;
+        std::shared_ptr<const LoadedFont> font;  // the mod's font, checked by loadFont
     };
 
     // One result per change of the manifest, in its order: pictures, objects, fonts.
@@ -75,18 +74,21 @@ struct ModPlan {
 // - An object field conflicts when the target has no such row ("not in the target, which has 12 objects") or holds
 //   another value than the mod's "from" ("the target holds 100, the mod was made on 96"); it is noted "already 104"
 //   (no edit) when the target holds the new value.
-// - A font conflicts when the target has no font of that index; the notes are those of pictures, on the font's bytes.
+// - A font conflicts when the target has no font of that index, or when the mod's font is no usable font ("the mod's
+//   font is unusable: not a TrueType or OpenType font": loadFont examines it in a child process); the notes are those
+//   of pictures, on the font's bytes as the target now holds them (FontRecord::bytes).
 // The mod's PNG files are decoded (in parallel, with the target's pictures; `progress` gets (i, N) for the N
 // pictures) into pictures of the target picture's type. Throws std::runtime_error "member <file>: <the PNG reader's
 // message>" for a PNG file that does not decode, and PictureMap::picture's errors for a target picture that does not.
 ModPlan planMod(const ModPackage &package, const PictureMap &pictures,
-                const std::vector<ImageSection::HeaderRecord> &header, const std::vector<ByteView> &fonts,
+                const std::vector<ImageSection::HeaderRecord> &header, const std::vector<FontRecord> &fonts,
                 const ProgressFn &progress = {});
 
 // Puts the edits of `plan` into a theme as the tool holds it: every edited picture's record gets the new picture as
-// its replacement and is marked replaced, every edited field of `header` its value, every edited font its bytes in
-// `fonts`; packVBF then writes them. The plan must have been made for these pictures and this header.
+// its replacement and is marked replaced, every edited field of `header` its value, every edited font record the
+// mod's font as its replacement; packVBF then writes them. The plan must have been made for these pictures, this
+// header and these fonts.
 void applyModPlan(const ModPlan &plan, PictureMap &pictures, std::vector<ImageSection::HeaderRecord> &header,
-                  FontReplacements &fonts);
+                  std::vector<FontRecord> &fonts);
 
 }  // namespace Theme

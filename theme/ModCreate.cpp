@@ -1,6 +1,8 @@
 #include "ModCreate.h"
 
 #include "ExportPath.h"
+#include "FontReplace.h"
+#include "HeaderEntries.h"
 #include "ImageSectionView.h"
 #include "ParallelEach.h"
 #include "PictureArchive.h"
@@ -11,7 +13,6 @@
 #include "VbfFile.h"
 #include "VbfImageSection.h"
 
-#include <cctype>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -36,32 +37,11 @@ std::string pictureLabel(const PictureChange &change)
 
 std::string sizeText(uint16_t width, uint16_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
-// The value of the header entry "sw_part_number = <value>;", trimmed, a quoted value without its quotes; "" when the
-// header has none.
+// The stock header's sw_part_number; "" when the header has none or its value is not valid UTF-8.
 std::string partNumberOf(const std::string &header)
 {
-    static const std::string kKey = "sw_part_number";
-    for (size_t at = header.find(kKey); at != std::string::npos; at = header.find(kKey, at + 1)) {
-        const bool wordStart =
-            at == 0 || !(std::isalnum(static_cast<unsigned char>(header[at - 1])) || header[at - 1] == '_');
-        size_t next = header.find_first_not_of(" \t", at + kKey.size());
-        if (!wordStart || next == std::string::npos || header[next] != '=') {
-            continue;
-        }
-        const size_t end = header.find(';', next);
-        if (end == std::string::npos) {
-            return "";
-        }
-        std::string value = header.substr(next + 1, end - next - 1);
-        const size_t first = value.find_first_not_of(" \t\r\n");
-        const size_t last = value.find_last_not_of(" \t\r\n");
-        value = first == std::string::npos ? "" : value.substr(first, last - first + 1);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-            value = value.substr(1, value.size() - 2);
-        }
-        return isValidUtf8(value) ? value : "";
-    }
-    return "";
+    const HeaderEntry *entry = findHeaderEntry(readHeaderEntries(header), "sw_part_number");
+    return entry != nullptr && isValidUtf8(entry->value) ? entry->value : "";
 }
 
 void refuseAddedOrRemoved(int stockCount, int moddedCount, const std::string &noun)
@@ -172,10 +152,22 @@ void addPictures(const ThemeDiff &diff, const ImageSectionView &stock, const Ima
     }
 }
 
+// Only a font that loads travels in a mod: a target could not use another.
+void refuseUnusableFont(int index, ByteView bytes)
+{
+    try {
+        loadFont(bytes.toVector());
+    } catch (const FontError &e) {
+        refuse("Font " + std::to_string(index) + " of the modded theme is no usable font (" + e.what() +
+               "): a mod carries only fonts a target can use");
+    }
+}
+
 void addFonts(const ThemeDiff &diff, const ImageSectionView &stock, const ImageSectionView &modded, ModPackage &package)
 {
     for (const int index : diff.fonts.changed) {
         const auto at = static_cast<size_t>(index);
+        refuseUnusableFont(index, modded.fonts()[at].bytes);
         ModFont font{index, "fonts/" + std::to_string(index) + ".ttf", sha256Hex(stock.fonts()[at].bytes)};
         package.files.emplace(font.file, modded.fonts()[at].bytes.toVector());
         package.manifest.fonts.push_back(std::move(font));
@@ -194,8 +186,10 @@ CreatedMod createMod(const VbfFile &stock, const VbfFile &modded, const ModDetai
     const ThemeDiff diff = compareThemes(stock, modded, progress);
     refuseAddedOrRemoved(diff.pictures.countA, diff.pictures.countB, "picture");
     refuseAddedOrRemoved(diff.objects.countA, diff.objects.countB, "object");
-    const ImageSectionView stockSection(imageSectionData(stock));
-    const ImageSectionView moddedSection(imageSectionData(modded));
+    const ImageSectionBytes stockBytes(stock);
+    const ImageSectionBytes moddedBytes(modded);
+    const ImageSectionView stockSection(stockBytes.data());
+    const ImageSectionView moddedSection(moddedBytes.data());
     refuseAddedOrRemoved(static_cast<int>(stockSection.fonts().size()), static_cast<int>(moddedSection.fonts().size()),
                          "font");
     if (diff.pictures.changed.empty() && diff.objects.changed.empty() && diff.fonts.changed.empty()) {

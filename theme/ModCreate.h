@@ -39,8 +39,10 @@ struct CreatedMod {
 // stock theme 24: a mod cannot add or remove pictures"), a picture renamed, retyped or resized ("Picture 5 (a.eif): 40
 // x 200 in the stock theme, 48 x 200 in the modded theme: a mod changes only the pixels of a picture"), a changed
 // picture whose name another stock picture shares or that is not valid UTF-8, a text of `details` that is not valid
-// UTF-8, and two themes that differ in nothing a mod carries ("The modded theme changes no picture, object or font
-// of the stock theme: there is nothing to put in a mod").
+// UTF-8, a changed font that loadFont refuses ("Font 1 of the modded theme is no usable font (not a TrueType or
+// OpenType font): a mod carries only fonts a target can use"), and two themes that differ in nothing a mod carries
+// ("The modded theme changes no picture, object or font of the stock theme: there is nothing to put in a mod").
+// Either theme may store its image section LZSS-compressed (ImageSectionBytes).
 CreatedMod createMod(const VbfFile &stock, const VbfFile &modded, const ModDetails &details,
                      const ProgressFn &progress = {});
 

@@ -12,9 +12,12 @@
 #include "PictureArchive.h"
 #include "PngCodec.h"
 #include "TestFiles.h"
+#include "TestFonts.h"
+#include "ThemeDiff.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"
 #include "VbfFile.h"
+#include "VbfImageSection.h"
 
 namespace {
 
@@ -72,7 +75,7 @@ protected:
         EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
         rewriteImageSection(modded, modded, [](ImageSection &section) {
             section.header.at(2).x += 4;
-            section.ttfSections.at(1).data = {0, 1, 0, 0, 'n', 'e', 'w'};
+            section.ttfSections.at(1).data = testsupport::makeTestFont();
         });
         return modded;
     }
@@ -224,6 +227,28 @@ TEST_F(ModCommands, ApplyToAnotherVersionRefusesOrSkipsTheConflicts)
     EXPECT_EQ(pixelsOf(applied.pictures, colour.index), pixelsOf(before.pictures, colour.index));
     EXPECT_NE(pixelsOf(applied.pictures, firstOfType(7).index), pixelsOf(before.pictures, firstOfType(7).index));
     EXPECT_EQ(applied.header.at(2).x, before.header.at(2).x + 4);
+}
+
+// A target that stores its sections LZSS-compressed: the mod matches its decompressed pictures, the save keeps the
+// file compressed, and a mod made from the two compressed files carries the same changes.
+TEST_F(ModCommands, ApplyToACompressedTargetKeepsItCompressed)
+{
+    const std::string modded = moddedTheme();
+    const std::string mod = createMod(modded);
+    const std::string target = path("lzss.vbf"), out = path("out.vbf");
+    ASSERT_EQ(run({"sample", target, "--pictures", "24", "--fonts", "2", "--seed", "11", "--lzss"}).exitCode, 0);
+
+    const ToolResult applied = run({"mod", "apply", mod, target, out});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_EQ(applied.out, "Applied 4 changes\n");
+    const Theme::OpenedTheme written = themeOf(out);
+    EXPECT_NE(Theme::ImageSectionBytes(written.vbf).shared(), nullptr) << "section 1 is stored compressed";
+    const Theme::ThemeDiff diff = Theme::compareThemes(themeOf(modded).vbf, written.vbf);
+    EXPECT_TRUE(diff.pictures.same() && diff.objects.same() && diff.fonts.same());
+
+    const ToolResult again = run({"mod", "create", target, out, path("again.zip")});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.out, path("again.zip") + ": 2 pictures, 1 object field, 1 font\n");
 }
 
 TEST_F(ModCommands, HelpDescribesTheFormat)

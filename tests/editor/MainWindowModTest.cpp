@@ -15,6 +15,7 @@
 #include "ModPackage.h"
 #include "PictureArchive.h"
 #include "TestFiles.h"
+#include "TestFonts.h"
 #include "ThemeDiff.h"
 #include "ThemeFixture.h"
 #include "VbfFile.h"
@@ -120,7 +121,7 @@ private slots:
         QCOMPARE(runTool({"replace", m_sample, m_modded, "#" + QString::number(m_picture), path("new.bmp")}), 0);
         rewrite(m_modded, [](VbfFile &, ImageSection &section) {
             section.header.at(kEditedRow).x += 10;
-            section.ttfSections.at(1).data = {0, 1, 0, 0, 'm', 'o', 'd'};
+            section.ttfSections.at(1).data = testsupport::makeTestFont();
         });
         m_mod = path("mod.zip");
         QCOMPARE(runTool({"mod", "create", m_sample, m_modded, m_mod, "--name", "Red"}), 0);

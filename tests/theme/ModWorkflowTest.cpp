@@ -7,11 +7,11 @@
 #include "PngCodec.h"
 #include "SampleTheme.h"
 #include "Sha256.h"
+#include "TestFonts.h"
 #include "ThemeDiff.h"
 #include "ThemeOpen.h"
 #include "ThemePack.h"
 #include "ThemeTestSupport.h"
-#include "VbfImageSection.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ ThemeParts moddedParts()
     parts.image.header[0].x = 2;
     parts.image.header[1].r = 9;
     parts.image.header[1].reserved = 3;
-    parts.image.ttfSections[1] = ThemeParts::font({0, 1, 0, 0, 42});
+    parts.image.ttfSections[1] = ThemeParts::font(testsupport::makeTestFont());
     return parts;
 }
 
@@ -91,21 +91,16 @@ struct Target {
 Target planAgainst(const Theme::ModPackage &package, const std::filesystem::path &file)
 {
     Target target{Theme::openTheme(file), {}};
-    const ImageSectionView section(Theme::imageSectionData(target.theme.vbf));
-    std::vector<ByteView> fonts;
-    for (const auto &font : section.fonts()) {
-        fonts.push_back(font.bytes);
-    }
-    target.plan = Theme::planMod(package, target.theme.pictures, target.theme.header, fonts);
+    target.plan = Theme::planMod(package, target.theme.pictures, target.theme.header, target.theme.fonts);
     return target;
 }
 
 // Applies the target's plan the tool's way and saves the theme to `out`.
 void applyAndSave(Target &target, const std::filesystem::path &out)
 {
-    Theme::FontReplacements fonts;
-    Theme::applyModPlan(target.plan, target.theme.pictures, target.theme.header, fonts);
-    Theme::packVBF(target.theme.vbf, target.theme.pictures, target.theme.header, fonts, out, {}, {}, kCreated);
+    Theme::applyModPlan(target.plan, target.theme.pictures, target.theme.header, target.theme.fonts);
+    Theme::packVBF(target.theme.vbf, target.theme.pictures, target.theme.fonts, target.theme.header, out, {}, {},
+                   kCreated);
 }
 
 std::filesystem::path save(const ThemeParts &parts, const std::filesystem::path &file)
@@ -199,6 +194,12 @@ TEST(ModWorkflow, CreateRefusesWhatAModCannotCarry)
          "The modded theme has 3 objects, the stock theme 2: a mod cannot add or remove objects"},
         {"a font removed", [](ThemeParts &p) { p.image.ttfSections.pop_back(); },
          "The modded theme has 1 font, the stock theme 2: a mod cannot add or remove fonts"},
+        {"a font that is no font",
+         [](ThemeParts &p) {
+             p.image.ttfSections[1] = ThemeParts::font({0, 1, 0, 0, 42});
+         },
+         "Font 1 of the modded theme is no usable font (not a TrueType or OpenType font): a mod carries only fonts a "
+         "target can use"},
         {"a picture renamed", [](ThemeParts &p) { repaint(p, 2, "colour2.eif", 102); },
          "Picture 2 (colour.eif): renamed to colour2.eif in the modded theme: a mod changes only the pixels of a "
          "picture"},
@@ -363,6 +364,19 @@ TEST(ModWorkflow, PaletteGroupsComeOutAsInTheModdedTheme)
     applyAndSave(target, dir / "applied.vbf");
     const Theme::OpenedTheme applied = Theme::openTheme(dir / "applied.vbf");
     EXPECT_TRUE(Theme::compareThemes(moddedVbf, applied.vbf).same());
+}
+
+// A font file that is no font is never written into a target: it conflicts, and the rest of the mod applies.
+TEST(ModWorkflow, AFontFileThatIsNoFontConflicts)
+{
+    TempDir dir;
+    Theme::ModPackage package = createFrom(stockParts(), moddedParts()).package;
+    package.files.at("fonts/1.ttf") = {'t', 'e', 'x', 't'};
+    const Target target = planAgainst(package, save(stockParts(), dir / "stock.vbf"));
+    EXPECT_EQ(resultLines(target.plan).back(),
+              "conflict font 1: the mod's font is unusable: not a TrueType or OpenType font");
+    EXPECT_TRUE(target.plan.fonts.empty());
+    EXPECT_EQ(target.plan.count(ModOutcome::Apply), 8u);
 }
 
 TEST(ModWorkflow, APictureFileThatDoesNotDecodeFailsThePlan)
