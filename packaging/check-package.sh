@@ -13,6 +13,8 @@ package=clusteredit
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 libdir=usr/lib/$multiarch/$package
 export LC_ALL=C.UTF-8
+# ldconfig and the programs dpkg looks for live in sbin, which a user's PATH may lack.
+export PATH="$PATH:/usr/sbin:/sbin"
 
 deb=$(ls -t "$build"/${package}_*.deb 2>/dev/null | head -n 1) || true
 [[ -n "$deb" ]] || { echo "check-package: no ${package}_*.deb in $build (run make package)" >&2; exit 1; }
@@ -121,13 +123,13 @@ cp /var/lib/dpkg/status "$admin/status"
 touch "$admin/available"
 [[ -f /var/lib/dpkg/arch ]] && cp /var/lib/dpkg/arch "$admin/arch"
 find /var/lib/dpkg/info -name '*.list' -exec cp -t "$admin/info" {} +
-as_root=()
-[[ $(id -u) -eq 0 ]] || as_root=(fakeroot)
-export PATH="$PATH:/usr/sbin:/sbin"
-snapshot() { (cd "$target" && find . -path ./var/lib/dpkg -prune -o -print | sort); }
+mkdir -p "$target/var/log"
+dpkg_in_target=(dpkg --root="$target" --log="$target/var/log/dpkg.log")
+[[ $(id -u) -eq 0 ]] || dpkg_in_target=(fakeroot "${dpkg_in_target[@]}")
+snapshot() { (cd "$target" && find . \( -path ./var/lib/dpkg -o -path ./var/log \) -prune -o -print | sort); }
 snapshot >"$work/before"
 
-if "${as_root[@]}" dpkg --root="$target" -i "$deb"; then
+if "${dpkg_in_target[@]}" -i "$deb"; then
     for program in clustertool clusteredit; do
         shown=$(env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen "$target/usr/bin/$program" --version 2>/dev/null) || true
         [[ "$shown" == "$program $version" ]] || fail "installed $program --version prints '$shown'"
@@ -139,7 +141,7 @@ if "${as_root[@]}" dpkg --root="$target" -i "$deb"; then
     "$tool" sample "$work/sample.vbf" --pictures 4 >/dev/null && "$tool" verify "$work/sample.vbf" >/dev/null ||
         fail "the installed clustertool cannot write and verify a sample theme"
 
-    "${as_root[@]}" dpkg --root="$target" -r "$package" || fail "dpkg -r fails"
+    "${dpkg_in_target[@]}" -r "$package" || fail "dpkg -r fails"
     status=$(dpkg-query --root="$target" -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
     [[ -z "$status" || "$status" == not-installed ]] || fail "after dpkg -r the package is '$status'"
     # What remains are folders that other installed packages own as well, as on a real system.
