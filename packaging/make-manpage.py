@@ -92,7 +92,7 @@ def manpage(program, name, version, date, see_also, help_text, commands, extra=(
     out.append(".SH DESCRIPTION")
     write_blocks(out, paragraphs + extra.pop("DESCRIPTION", []))
     for block in lists:
-        out.append(".SH " + (block.heading.upper() if block.heading else "OPTIONS"))
+        out.append(".SH " + escape(block.heading.upper() if block.heading else "OPTIONS"))
         if commands and helptext.is_command_list(block):
             write_commands(out, commands)
         else:

@@ -12,9 +12,9 @@ def complete(completion_file, lines, cwd):
     word). One bash runs every line, each in a subshell of its own."""
     program = lines[0].split(" ")[0]
     script = [
-        f"source {BASH_COMPLETION}",
-        f"source {shlex.quote(completion_file)}",
-        f"function=$(complete -p {shlex.quote(program)})",
+        f"source {BASH_COMPLETION} || exit 1",
+        f"source {shlex.quote(completion_file)} || exit 1",
+        f"function=$(complete -p {shlex.quote(program)}) || exit 1",
         "function=${function#*-F }; function=${function%% *}",
     ]
     for line in lines:

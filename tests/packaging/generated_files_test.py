@@ -26,18 +26,15 @@ def help_of(program, *words):
     ).stdout
 
 
+def command_words(line):
+    """The leading lowercase words of a usage or heading line: "mod create A.vbf [--json]" -> "mod create"."""
+    return re.match(r"^\s*((?:[a-z][a-z0-9-]*)(?: [a-z][a-z0-9-]*)*)", line).group(1)
+
+
 def listed_commands(overview):
-    """The commands of `clustertool --help`: entry lines indented by two spaces under "Commands:", whose leading
-    lowercase words are the command."""
-    commands = []
-    listing = overview.split("Commands:\n", 1)[1]
-    for line in listing.splitlines():
-        if not line.strip():
-            break
-        if re.match(r"^  \S", line):
-            words = re.match(r"^  ((?:[a-z][a-z0-9-]*)(?: [a-z][a-z0-9-]*)*)", line).group(1)
-            commands.append(words)
-    return commands
+    """The commands of `clustertool --help`: the entry lines indented by two spaces under "Commands:"."""
+    listing = overview.split("Commands:\n", 1)[1].split("\n\n", 1)[0]
+    return [command_words(line) for line in listing.splitlines() if re.match(r"^  \S", line)]
 
 
 def options_in(text):
@@ -65,7 +62,7 @@ class GeneratedFilesTest(unittest.TestCase):
         cls.overview = help_of(PATHS.clustertool)
         cls.commands = listed_commands(cls.overview)
         cls.command_help = {command: help_of(PATHS.clustertool, *command.split()) for command in cls.commands}
-        cls.completion = os.path.join(PATHS.generated, "completion", "clustertool")
+        cls.completion = os.path.abspath(os.path.join(PATHS.generated, "completion", "clustertool"))
 
     def test_tool_manpage_holds_every_command_with_its_options(self):
         self.assertGreater(len(self.commands), 10)
@@ -74,8 +71,7 @@ class GeneratedFilesTest(unittest.TestCase):
         sections = sections_of(text)
         for command in self.commands:
             with self.subTest(command=command):
-                found = [heading for heading in sections if heading.split(" [")[0].startswith(command + " ")
-                         or heading == command]
+                found = [heading for heading in sections if command_words(heading) == command]
                 self.assertEqual(len(found), 1, f"one subsection for {command}")
                 section = found[0] + "\n" + sections[found[0]]
                 self.assertLessEqual(options_in(self.command_help[command]), options_in(section))
