@@ -416,8 +416,9 @@ TEST_F(PictureCommands, ReplaceInAPaletteGroupKeepsTheOtherPictures)
 
     const Theme::OpenedTheme saved = themeOf(out);
     for (int key : group) {
-        if (key != largest)
+        if (key != largest) {
             EXPECT_EQ(pixelsOf(saved.pictures, key), pixelsOf(samplePictures(), key)) << key;
+        }
     }
 }
 
