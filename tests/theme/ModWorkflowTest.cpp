@@ -196,7 +196,7 @@ TEST(ModWorkflow, CreateRefusesWhatAModCannotCarry)
          "The modded theme has 1 font, the stock theme 2: a mod cannot add or remove fonts"},
         {"a font that is no font",
          [](ThemeParts &p) {
-             p.image.ttfSections[1] = ThemeParts::font({0, 1, 0, 0, 42});
+             p.image.ttfSections[1] = ThemeParts::font({'t', 'e', 'x', 't'});
          },
          "Font 1 of the modded theme is no usable font (not a TrueType or OpenType font): a mod carries only fonts a "
          "target can use"},
@@ -324,8 +324,9 @@ TEST(ModWorkflow, ApplyToAnotherVersionAppliesWhatFitsAndLeavesTheRest)
 }
 
 // On a sample theme with shared palettes: two members of a palette group repainted with more colours than one
-// palette holds, so the modded save gave the whole group a new palette. The mod carries every picture whose pixels
-// that changed, and applying it to the stock theme gives the modded theme again.
+// palette holds, so the modded save gave the whole group a new palette, in which the other members keep their
+// colours. The mod carries just the two repainted pictures, and applying it to the stock theme gives the modded theme
+// again.
 TEST(ModWorkflow, PaletteGroupsComeOutAsInTheModdedTheme)
 {
     TempDir dir;
@@ -357,7 +358,7 @@ TEST(ModWorkflow, PaletteGroupsComeOutAsInTheModdedTheme)
     stockVbf.OpenFile(dir / "stock.vbf");
     moddedVbf.OpenFile(dir / "modded.vbf");
     const Theme::ModPackage package = Theme::createMod(stockVbf, moddedVbf, details()).package;
-    EXPECT_GT(package.manifest.pictures.size(), 2u) << "the group's other members changed with the new palette";
+    EXPECT_EQ(package.manifest.pictures.size(), 2u) << "the group's other members keep their pixels";
 
     Target target = planAgainst(package, dir / "stock.vbf");
     EXPECT_EQ(target.plan.count(ModOutcome::Apply), package.manifest.pictures.size());
