@@ -17,9 +17,20 @@ struct ToolResult {
 // (so neither is a terminal). Throws std::runtime_error when the binary cannot be started.
 ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch);
 
-// Like runTool, with the tool's address space limited to `limit` bytes (the shell's ulimit -v), for resource tests:
-// a command that would allocate beyond it fails there instead of taking the machine's memory. A build with
-// AddressSanitizer cannot start under such a limit; such tests skip there.
+// Limits for resource tests; 0 leaves a limit unset.
+struct ToolLimits {
+    unsigned long long addressSpace = 0;  // bytes (the shell's ulimit -v)
+    unsigned cpuSeconds = 0;              // seconds of processor time (ulimit -t; killed with SIGXCPU beyond them)
+};
+
+// Like runTool, with the tool's address space and processor time limited, for resource tests: a command that would
+// allocate beyond its limit fails there instead of taking the machine's memory, one that would work beyond its
+// time is killed (exit code -1). A build with AddressSanitizer cannot start under an address-space limit; such
+// tests skip there.
+ToolResult runToolWithLimits(const std::vector<std::string> &args, const std::filesystem::path &scratch,
+                             const ToolLimits &limits);
+
+// runToolWithLimits with only the address space limited to `limit` bytes.
 ToolResult runToolWithAddressSpaceLimit(const std::vector<std::string> &args, const std::filesystem::path &scratch,
                                         unsigned long long limit);
 
@@ -47,6 +58,7 @@ struct ToolFailure {
     std::filesystem::path notCreated = {};  // a file the command must not leave behind (none when empty)
 };
 
-// Runs each case with runTool and checks its exit status and standard error, that standard output stays empty and
-// that `notCreated` does not exist afterwards.
-void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch);
+// Runs each case with runToolWithLimits and checks its exit status and standard error, that standard output stays
+// empty and that `notCreated` does not exist afterwards.
+void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch,
+                    const ToolLimits &limits = {});
