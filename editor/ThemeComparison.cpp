@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "DiffSummary.h"
 #include "PictureDecode.h"
@@ -47,7 +48,12 @@ ThemeComparison::ThemeComparison(const VbfFile &document, const std::filesystem:
     : m_otherName(QString::fromStdString(otherPath.filename().u8string()))
 {
     m_other.SetWarningSink(onWarning);
-    m_other.OpenFile(otherPath);
+    try {
+        m_other.OpenFile(otherPath);
+    } catch (const std::exception &error) {
+        // The reader's messages do not all name the file; the message box must.
+        throw std::runtime_error(m_otherName.toStdString() + ": " + error.what());
+    }
     m_other.SetWarningSink({});
     m_diff = Theme::compareThemes(document, m_other, progress);
     // compareThemes has read the section, so it parses.
