@@ -42,6 +42,8 @@ RgbaPicture PngCodec::read(const std::filesystem::path &path, const SizeCheck &c
     // The image data could be stored without compression, in chunks of a few bytes each: room for twice its limit.
     const uint64_t dataLimit = pngImageDataLimit(*header);
     const std::vector<uint8_t> file = input.readAll(kMaxBytesBesidePixels + 2 * dataLimit, "PNG");
+    if (!chunksFitTheFile(file))
+        throw std::runtime_error("Can't read PNG file " + path.string() + ": a chunk runs past the end of the file");
     if (inflatedImageDataSize(file, *header, dataLimit) > dataLimit)
         throw std::runtime_error("Can't read PNG file " + path.string() + ": image data larger than its " +
                                  std::to_string(header->width) + " x " + std::to_string(header->height) +

@@ -16,8 +16,9 @@ public:
     // when it can't be read or is no regular file, is no PNG, a side exceeds 65535 or the picture is above the
     // picture limit (StbImageReader::checkSize); `check` may refuse the size before anything more is read. Then
     // "Can't read PNG file <path>: larger than its picture can be" for a file beyond its image data stored
-    // uncompressed plus kMaxBytesBesidePixels, and "...: image data larger than its <w> x <h> header allows" when the
-    // image data inflates beyond pngImageDataLimit (inflating stops there), both before the decoder sees the file.
+    // uncompressed plus kMaxBytesBesidePixels, "...: a chunk runs past the end of the file" (the decoder would size
+    // its buffer by the chunk's length field) and "...: image data larger than its <w> x <h> header allows" when the
+    // image data inflates beyond pngImageDataLimit (inflating stops there), all before the decoder sees the file.
     static RgbaPicture read(const std::filesystem::path &path, const SizeCheck &check = {});
 
     // Writes an 8-bit RGBA PNG. Throws std::runtime_error naming the file.

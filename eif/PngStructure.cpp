@@ -11,7 +11,9 @@ namespace EIF {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr std::size_t kChunkFrame = 12;  // length, type, CRC
+constexpr std::size_t kChunkHead = 8;  // length, type
+constexpr std::size_t kChunkCrc = 4;
+constexpr std::size_t kChunkFrame = kChunkHead + kChunkCrc;
 constexpr std::size_t kIhdrLength = 13;
 
 uint32_t bigEndian32(const uint8_t *p)
@@ -149,21 +151,43 @@ uint64_t pngImageDataSize(const PngHeader &header)
 
 uint64_t pngImageDataLimit(const PngHeader &header) { return 2 * pngImageDataSize(header); }
 
+namespace {
+
+// Calls `visit(chunk, length)` for each chunk from the one behind the signature on, until IEND, the end of the file
+// or `visit` returning false. Returns false when a chunk (or the head of one) runs past the end of the file.
+template <typename Visit>
+bool walkChunks(const std::vector<uint8_t> &file, Visit &&visit)
+{
+    std::size_t at = sizeof kSignature;
+    while (file.size() >= at + kChunkHead) {
+        const uint8_t *chunk = file.data() + at;
+        if (isType(chunk, "IEND"))
+            return true;  // the decoder reads nothing of it, not even its CRC
+        const uint32_t length = bigEndian32(chunk);
+        if (file.size() - at - kChunkHead < uint64_t{length} + kChunkCrc)
+            return false;
+        if (!visit(chunk, length))
+            return true;
+        at += kChunkFrame + length;
+    }
+    return file.size() == at;
+}
+
+}  // namespace
+
+bool chunksFitTheFile(const std::vector<uint8_t> &file)
+{
+    return walkChunks(file, [](const uint8_t *, uint32_t) { return true; });
+}
+
 uint64_t inflatedImageDataSize(const std::vector<uint8_t> &file, const PngHeader &header, uint64_t limit)
 {
     InflateCounter counter(header.rawDeflate, limit);
-    std::size_t at = sizeof kSignature;
-    while (counter.wantsMore() && file.size() >= at + kChunkFrame) {
-        const uint32_t length = bigEndian32(file.data() + at);
-        if (length > file.size() - at - kChunkFrame)
-            break;
-        const uint8_t *chunk = file.data() + at;
+    walkChunks(file, [&counter](const uint8_t *chunk, uint32_t length) {
         if (isType(chunk, "IDAT"))
             counter.feed(chunk + 8, length);
-        else if (isType(chunk, "IEND"))
-            break;
-        at += kChunkFrame + length;
-    }
+        return counter.wantsMore();
+    });
     return std::min(counter.count(), limit + 1);
 }
 

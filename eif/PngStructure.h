@@ -32,6 +32,11 @@ uint64_t pngImageDataSize(const PngHeader &header);
 // rows, which the decoder ignores; more than this is no picture of that size.
 uint64_t pngImageDataLimit(const PngHeader &header);
 
+// Whether every chunk of `file` before IEND (or the end of the file) lies within the file. The decoder sizes its
+// buffer for the image data by the chunks' length fields before it reads them: a few bytes that declare an IDAT
+// chunk of a gigabyte take a gigabyte.
+bool chunksFitTheFile(const std::vector<uint8_t> &file);
+
 // Inflates the IDAT chunks of `file` in order, dropping the output, and returns the number of bytes they gave, or
 // `limit` + 1 as soon as more than `limit` have come (nothing beyond that is inflated). Chunks that run past the end of
 // the file or deflate data that is not valid end the count: the decoder reports those.

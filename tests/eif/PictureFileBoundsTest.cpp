@@ -124,3 +124,28 @@ TEST(PictureFileBounds, FileLargerThanItsPictureCanBeIsRefused)
                             : "");
     }
 }
+
+// The decoder sizes its buffer for the image data by the chunks' length fields before it reads them: a chunk that runs
+// past the end of the file is refused first. The CRC of IEND, which the decoder never reads, may be missing.
+TEST(PictureFileBounds, PngChunkPastTheEndOfTheFileIsRefused)
+{
+    TempDir folder;
+    const Bytes black = testsupport::blackPng(kWidth, kHeight);
+    Bytes hugeIdat = black;
+    hugeIdat[33] = 0x7F;  // the IDAT chunk's length field follows the signature and IHDR: now near 2 GiB
+    const struct {
+        const char *what;
+        Bytes file;
+        bool refused;
+    } cases[] = {
+        {"IDAT declaring 2 GiB", hugeIdat, true},
+        {"IEND without its CRC", Bytes(black.begin(), black.end() - 4), false},
+        {"IEND cut in its type", Bytes(black.begin(), black.end() - 6), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = testsupport::writeFile(folder / "chunks.png", c.file);
+        EXPECT_EQ(errorReading(file),
+                  c.refused ? "Can't read PNG file " + file.string() + ": a chunk runs past the end of the file" : "");
+    }
+}

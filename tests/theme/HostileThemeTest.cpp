@@ -278,6 +278,10 @@ TEST(HostileTheme, HostilePictureFilesAreRefusedWithSmallWork)
     const auto bigBmp = testsupport::writeSparseFile(dir / "big.bmp", bmp, 3ull << 30);
     // A quarter of a megabyte that inflates to 256 MiB.
     const auto bomb = writeFile(dir / "bomb.png", testsupport::greyPngWithData(110, 110, 256u << 20));
+    // A few hundred bytes whose IDAT chunk declares 2 GiB, for which the decoder would make room first.
+    std::vector<uint8_t> declared = testsupport::blackPng(110, 110);
+    declared[33] = 0x7F;  // the IDAT chunk's length field follows the signature and IHDR
+    const auto longChunk = writeFile(dir / "long-chunk.png", declared);
     const struct {
         std::filesystem::path file;
         std::string message;
@@ -289,6 +293,7 @@ TEST(HostileTheme, HostilePictureFilesAreRefusedWithSmallWork)
         {bigPng, "Can't read PNG file " + bigPng.string() + ": larger than its picture can be"},
         {bigBmp, "Can't read BMP file " + bigBmp.string() + ": larger than its picture can be"},
         {bomb, "Can't read PNG file " + bomb.string() + ": image data larger than its 110 x 110 header allows"},
+        {longChunk, "Can't read PNG file " + longChunk.string() + ": a chunk runs past the end of the file"},
     };
     const testsupport::Watchdog watchdog(60);
     for (const auto &c : cases) {
