@@ -13,6 +13,7 @@
 #include "ExportPath.h"
 #include "HugePictures.h"
 #include "LimitedChild.h"
+#include "Sanitizers.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"
@@ -25,6 +26,16 @@ namespace {
 
 // Far below what decoding any of the huge pictures here would take, far above what the tool needs otherwise.
 constexpr unsigned long long kToolAddressSpace = 256ull << 20;
+
+// A refusal takes a second of CPU time at most (more under the sanitizers), and little memory where they let us
+// limit it.
+ToolLimits refusalLimits()
+{
+    ToolLimits limits;
+    limits.addressSpace = underAddressSanitizer() ? 0 : kToolAddressSpace;
+    limits.cpuSeconds = underAddressSanitizer() ? 10 : 1;
+    return limits;
+}
 
 class HostileInput : public ::testing::Test {
 protected:
@@ -49,18 +60,6 @@ protected:
         return out;
     }
 };
-
-bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 }  // namespace
 
@@ -329,5 +328,5 @@ TEST_F(HostileInput, HostileFilesAreRefusedWithSmallWork)
             {"verify of /dev/zero", {"verify", "/dev/zero"}, 1, "clustertool: " + notRegular("/dev/zero")},
             {"diff with a pipe", {"diff", pipeVbf, theme}, 2, "clustertool: " + pipeVbf + ": " + notRegular(pipeVbf)},
         },
-        scratch, {underAddressSanitizer() ? 0 : kToolAddressSpace, 1});
+        scratch, refusalLimits());
 }

@@ -35,17 +35,19 @@ private:
     int m_fd;
 };
 
-// The tool's command line; with limits, run by a shell that first sets them.
+// The tool's command line; with limits or environment, run by a shell that first sets them.
 std::vector<std::string> toolCommand(const std::vector<std::string> &args, const ToolLimits &limits = {})
 {
-    std::string ulimits;
-    if (limits.addressSpace != 0)
-        ulimits += "ulimit -v " + std::to_string(limits.addressSpace / 1024) + " && ";
-    if (limits.cpuSeconds != 0)
-        ulimits += "ulimit -t " + std::to_string(limits.cpuSeconds) + " && ";
     std::vector<std::string> words;
-    if (!ulimits.empty())
-        words = {"/bin/sh", "-c", ulimits + "exec \"$0\" \"$@\""};
+    std::string setup;
+    if (limits.addressSpace != 0)
+        setup += "ulimit -v " + std::to_string(limits.addressSpace / 1024) + " && ";
+    if (limits.cpuSeconds != 0)
+        setup += "ulimit -t " + std::to_string(limits.cpuSeconds) + " && ";
+    for (const std::string &setting : limits.environment)
+        setup += "export '" + setting + "' && ";
+    if (!setup.empty())
+        words = {"/bin/sh", "-c", setup + "exec \"$0\" \"$@\""};
     words.push_back(CLUSTERTOOL_PATH);
     words.insert(words.end(), args.begin(), args.end());
     return words;
@@ -93,7 +95,9 @@ ToolResult runToolWithLimits(const std::vector<std::string> &args, const std::fi
 ToolResult runToolWithAddressSpaceLimit(const std::vector<std::string> &args, const std::filesystem::path &scratch,
                                         unsigned long long limit)
 {
-    return runToolWithLimits(args, scratch, {limit, 0});
+    ToolLimits limits;
+    limits.addressSpace = limit;
+    return runToolWithLimits(args, scratch, limits);
 }
 
 ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch)

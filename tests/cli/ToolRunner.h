@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Sanitizers.h"
+
 struct ToolResult {
     int exitCode = -1;  // the exit status, or -1 when the process did not exit normally
     std::string out;
@@ -17,22 +19,25 @@ struct ToolResult {
 // (so neither is a terminal). Throws std::runtime_error when the binary cannot be started.
 ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch);
 
-// Limits for resource tests; 0 leaves a limit unset.
+// Like runTool, with the tool's address space limited to `limit` bytes (the shell's ulimit -v), for resource tests:
+// a command that would allocate beyond it fails there instead of taking the machine's memory. A build with
+// AddressSanitizer cannot start under such a limit; such tests skip there.
+ToolResult runToolWithAddressSpaceLimit(const std::vector<std::string> &args, const std::filesystem::path &scratch,
+                                        unsigned long long limit);
+
+// Resource limits and environment of one run, for resource tests (see runToolWithLimits).
 struct ToolLimits {
-    unsigned long long addressSpace = 0;  // bytes (the shell's ulimit -v)
-    unsigned cpuSeconds = 0;              // seconds of processor time (ulimit -t; killed with SIGXCPU beyond them)
+    unsigned long long addressSpace = 0;   // bytes (the shell's ulimit -v); 0 for none
+    unsigned cpuSeconds = 0;               // CPU time (ulimit -t), the tool killed beyond it; 0 for none
+    std::vector<std::string> environment;  // NAME=value settings added to the test's own environment
 };
 
-// Like runTool, with the tool's address space and processor time limited, for resource tests: a command that would
-// allocate beyond its limit fails there instead of taking the machine's memory, one that would work beyond its
-// time is killed (exit code -1). A build with AddressSanitizer cannot start under an address-space limit; such
-// tests skip there.
+// Like runTool, under `limits`. An address-space limit cannot be used under AddressSanitizer (the build cannot start
+// under one): see underAddressSanitizer.
 ToolResult runToolWithLimits(const std::vector<std::string> &args, const std::filesystem::path &scratch,
                              const ToolLimits &limits);
 
-// runToolWithLimits with only the address space limited to `limit` bytes.
-ToolResult runToolWithAddressSpaceLimit(const std::vector<std::string> &args, const std::filesystem::path &scratch,
-                                        unsigned long long limit);
+using testsupport::underAddressSanitizer;
 
 // Like runTool, with standard output into the file or device `out` (e.g. "/dev/full"); `out` of the result is
 // empty.

@@ -61,8 +61,8 @@ public:
 struct ChildLimits {
     rlim_t fileSize = RLIM_INFINITY;            // largest file the child may write (a FileSizeLimit)
     rlim_t addressSpaceGrowth = RLIM_INFINITY;  // bytes its address space may grow beyond its size at the fork
-    rlim_t cpuSeconds = RLIM_INFINITY;          // processor time it may use (killed with SIGXCPU beyond it)
     unsigned seconds = 120;                     // killed with SIGALRM after this long
+    rlim_t cpuSeconds = RLIM_INFINITY;          // CPU time it may use (RLIMIT_CPU); killed with SIGXCPU beyond it
 
     static ChildLimits fileSizeOf(rlim_t bytes)
     {
@@ -101,11 +101,15 @@ inline void limitAddressSpaceGrowth(rlim_t growth)
         throw std::runtime_error("test: cannot set the address-space limit");
 }
 
-inline void limitProcessorTime(rlim_t seconds)
+// A forked child's CPU time starts from 0, so the parent's own time does not count.
+inline void limitCpuTime(rlim_t seconds)
 {
-    const rlimit limit{seconds, seconds};
+    rlimit limit{};
+    if (getrlimit(RLIMIT_CPU, &limit) != 0)
+        throw std::runtime_error("test: cannot read the CPU time limit");
+    limit.rlim_cur = seconds;
     if (setrlimit(RLIMIT_CPU, &limit) != 0)
-        throw std::runtime_error("test: cannot set the processor time limit");
+        throw std::runtime_error("test: cannot set the CPU time limit");
 }
 
 inline void writeAll(int fd, const std::string &text)
@@ -142,7 +146,7 @@ inline std::string runInLimitedChild(const ChildLimits &limits, const std::funct
             if (limits.addressSpaceGrowth != RLIM_INFINITY)
                 detail::limitAddressSpaceGrowth(limits.addressSpaceGrowth);
             if (limits.cpuSeconds != RLIM_INFINITY)
-                detail::limitProcessorTime(limits.cpuSeconds);
+                detail::limitCpuTime(limits.cpuSeconds);
             std::optional<FileSizeLimit> fileSize;
             if (limits.fileSize != RLIM_INFINITY)
                 fileSize.emplace(limits.fileSize);
