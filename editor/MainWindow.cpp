@@ -48,6 +48,7 @@
 #include "ThemePack.h"
 #include "ThemeReplace.h"
 #include "ThemeUnpack.h"
+#include "VbfImageSection.h"
 #include "WarningsButton.h"
 
 using namespace clusteredit;
@@ -1044,7 +1045,14 @@ void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
                 return outcome;
             // Read back, so that the window shows what the file now holds.
             auto reloaded = std::make_shared<Theme::PictureMap>();
-            const QString reloadError = messageOf([&] { Theme::unpackVBF(m_document.vbf(), *reloaded, {}, progress); });
+            const QString reloadError = messageOf([&] {
+                const Theme::ImageSectionBytes bytes(m_document.vbf());
+                Theme::unpackImageSection(bytes.data(), *reloaded, {}, progress);
+                reloaded->holdSectionBytes(bytes.shared());
+                // The fonts follow the pictures into the bytes read back: the bytes the save left them in (decompressed
+                // ones, held by the pictures) go when the document takes the pictures read back.
+                Theme::recordFontsSaved(bytes.data(), m_document.fonts());
+            });
             if (reloadError.isEmpty())
                 outcome.reloaded = reloaded;
             else

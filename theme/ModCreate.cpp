@@ -40,7 +40,8 @@ std::string sizeText(uint16_t width, uint16_t height) { return std::to_string(wi
 // The stock header's sw_part_number; "" when the header has none or its value is not valid UTF-8.
 std::string partNumberOf(const std::string &header)
 {
-    const HeaderEntry *entry = findHeaderEntry(readHeaderEntries(header), "sw_part_number");
+    const std::vector<HeaderEntry> entries = readHeaderEntries(header);
+    const HeaderEntry *entry = findHeaderEntry(entries, "sw_part_number");
     return entry != nullptr && isValidUtf8(entry->value) ? entry->value : "";
 }
 
