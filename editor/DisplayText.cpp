@@ -25,6 +25,22 @@ QString pictureLabel(int index, const std::string &name)
     return name.empty() ? label : QString("%1 (%2)").arg(label, fromUtf8(name));
 }
 
+QStringList fromUtf8Lines(const std::vector<std::string> &lines)
+{
+    QStringList result;
+    for (const std::string &line : lines)
+        result << fromUtf8(line);
+    return result;
+}
+
+QStringList failureLines(const std::vector<Theme::PictureFailure> &failures)
+{
+    QStringList lines;
+    for (const Theme::PictureFailure &failure : failures)
+        lines << pictureLabel(failure.index, failure.name) + ": " + fromUtf8(failure.message);
+    return lines;
+}
+
 QString pictureTypeWords(int type)
 {
     switch (type) {

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "DisplayText.h"
+
 namespace clusteredit {
 
 const char *const kProgramName = "Velquor IPC Editor";
@@ -28,6 +30,21 @@ void showWarningList(QWidget *parent, const QString &text, const QStringList &li
     if (lines.size() > kMaxListedLines)
         shown << QString("... and %1 more").arg(lines.size() - kMaxListedLines);
     showWarning(parent, text + "\n\n" + shown.join('\n'));
+}
+
+void showFailure(QWidget *parent, const QString &error, const QStringList &readerWarnings)
+{
+    if (readerWarnings.isEmpty())
+        showWarning(parent, error);
+    else
+        showWarningList(parent, error, QStringList{"The reader warned:"} + readerWarnings);
+}
+
+void showReaderWarnings(QWidget *parent, const QString &fileName, const QStringList &warnings)
+{
+    showWarningList(parent,
+                    QString("Opened %1 with %2:").arg(fileName, counted(warnings.size(), "warning", "warnings")),
+                    warnings);
 }
 
 UnsavedChangesAnswer askAboutUnsavedChanges(QWidget *parent)

@@ -22,6 +22,13 @@ void showInformation(QWidget *parent, const QString &text);
 // so that the box fits on the screen.
 void showWarningList(QWidget *parent, const QString &text, const QStringList &lines);
 
+// A failed open or comparison: `error`, then what the reader warned about while reading the file, which may explain
+// it ("The reader warned:" and one line per warning; nothing when there are none).
+void showFailure(QWidget *parent, const QString &error, const QStringList &readerWarnings);
+
+// What the reader warned about while opening `fileName`: "Opened theme.vbf with 2 warnings:" and one line per warning.
+void showReaderWarnings(QWidget *parent, const QString &fileName, const QStringList &warnings);
+
 // The question before an action that would drop unsaved changes: "The theme has unsaved changes." / "Do you want to
 // save them?" with Save (the default), Discard and Cancel. Closing the box counts as Cancel.
 enum class UnsavedChangesAnswer { Save, Discard, Cancel };

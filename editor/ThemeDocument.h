@@ -48,6 +48,9 @@ public:
 
     // A document is open and its undo history is not at the state last opened or saved.
     bool hasUnsavedChanges() const;
+    // Has the views hand over what the user typed and did not commit yet (pendingEditsWanted), so that the document
+    // is complete before it is judged or read as a whole: asked about, saved, compared.
+    void collectPendingEdits() { emit pendingEditsWanted(); }
 
     // Gives picture `index` the picture `picture` and returns the one it showed, which another call can put back: the
     // one way a picture of the document changes (replace, folder import, revert, and the undo and redo of them).
@@ -72,6 +75,8 @@ public:
     void close();
 
 signals:
+    // A view holding input not committed yet commits it now (see collectPendingEdits).
+    void pendingEditsWanted();
     // Picture `index` shows another picture (its record's `replacement` and `replaced` may have changed).
     void pictureChanged(int index);
 

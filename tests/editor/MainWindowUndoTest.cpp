@@ -239,6 +239,32 @@ private slots:
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 
+    void undoWaitsForTheRunningTask()
+    {
+        // A task reads the document: no undo step may change it meanwhile, neither from the menu nor by the keys.
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        QVERIFY(editor.editCell(0, 0, "4242"));
+        QVERIFY(editor.action("actionUndo")->isEnabled());
+        const QString folder = path("exported_during_undo");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        editor.dialogs.expectChoice("BMP");
+        editor.dialogs.expectFile(folder);
+        editor.button("pushButton_exportAll")->click();
+        QVERIFY(!editor.action("actionClose")->isEnabled());  // the export runs
+        QVERIFY(!editor.action("actionUndo")->isEnabled());
+        QApplication::setActiveWindow(editor.window.get());
+        QTest::keyClick(editor.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.cell(0, 0), QString("4242"));
+        QVERIFY(editor.waitIdle());
+        QVERIFY(editor.action("actionUndo")->isEnabled());
+        QApplication::setActiveWindow(editor.window.get());
+        QTest::keyClick(editor.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.cell(0, 0), QString::number(m_content.header[0].width));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
     void undoAcrossASave()
     {
         const int key = m_truecolour[0];

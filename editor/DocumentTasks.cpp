@@ -1,0 +1,135 @@
+#include "DocumentTasks.h"
+
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include <stdexcept>
+
+#include "DisplayText.h"
+#include "LogSink.h"
+#include "PictureDecode.h"
+#include "TaskRunner.h"
+#include "ThemeComparison.h"
+#include "ThemeDiffError.h"
+#include "ThemePack.h"
+#include "ThemeReplace.h"
+#include "ThemeUnpack.h"
+
+namespace clusteredit {
+
+namespace {
+
+std::runtime_error errorOf(const QString &text) { return std::runtime_error(text.toUtf8().toStdString()); }
+
+// "Picture 75 (gauges/gauge_05.eif) in theme.vbf: <cause>".
+std::runtime_error openedPictureError(const Theme::PictureError &error, const QString &path)
+{
+    return errorOf(QString("%1 in %2: %3")
+                       .arg(pictureLabel(error.index, error.name), QFileInfo(path).fileName(),
+                            QString::fromUtf8(error.what())));
+}
+
+// "other.vbf: Picture 75 (gauges/gauge_05.eif): <cause>", or "other.vbf: <cause>" when the theme as a whole failed.
+std::runtime_error comparedThemeError(const Theme::ThemeDiffError &error, const QString &fileName)
+{
+    QString text = fileName + ": ";
+    if (error.picture >= 0)
+        text += pictureLabel(error.picture, error.pictureName) + ": ";
+    return errorOf(text + QString::fromUtf8(error.what()));
+}
+
+}  // namespace
+
+OpenOutcome openTask(const QString &path, const Theme::ProgressFn &progress)
+{
+    OpenOutcome outcome;
+    outcome.error = messageOf([&] {
+        try {
+            outcome.theme = std::make_shared<Theme::OpenedTheme>(Theme::openTheme(
+                toPath(path), progress, [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
+        } catch (const Theme::PictureError &error) {
+            throw openedPictureError(error, path);
+        }
+    });
+    return outcome;
+}
+
+CompareOutcome compareTask(const VbfFile &document, const QString &documentName, const QString &otherPath,
+                           const Theme::ProgressFn &progress)
+{
+    CompareOutcome outcome;
+    outcome.error = messageOf([&] {
+        try {
+            outcome.comparison = std::make_shared<const ThemeComparison>(
+                document, toPath(otherPath), progress,
+                [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); });
+        } catch (const Theme::ThemeDiffError &error) {
+            throw comparedThemeError(error,
+                                     error.side == Theme::DiffSide::A ? documentName : QFileInfo(otherPath).fileName());
+        }
+    });
+    return outcome;
+}
+
+ExportOutcome exportAllTask(const Theme::PictureMap &pictures, const QString &folder, const std::string &extension,
+                            const Theme::ProgressFn &progress)
+{
+    ExportOutcome outcome;
+    outcome.error =
+        messageOf([&] { outcome.summary = Theme::exportAllPictures(pictures, toPath(folder), extension, progress); });
+    return outcome;
+}
+
+ReplaceOutcome replaceTask(const Theme::PictureMap &pictures, int key, const QString &path)
+{
+    ReplaceOutcome outcome;
+    outcome.key = key;
+    outcome.error = messageOf([&] {
+        const Theme::PictureRecord &record = pictures.at(key);
+        try {
+            Theme::LoadedReplacement loaded = Theme::loadReplacementWithNotes(record, toPath(path));
+            outcome.replacement = std::make_shared<Theme::PictureReplacement>(
+                Theme::PictureReplacement{key, toPath(path), std::move(loaded.picture)});
+            for (const std::string &note : loaded.notes)
+                outcome.notes << fromUtf8(note);
+        } catch (const Theme::PictureSizeMismatch &mismatch) {
+            // The message stays the first line; the two sizes follow.
+            throw std::runtime_error(std::string(mismatch.what()) + "\n" + mismatch.sizes());
+        }
+    });
+    return outcome;
+}
+
+FolderImportOutcome folderImportTask(const Theme::PictureMap &pictures, const QString &folder,
+                                     const Theme::ProgressFn &progress)
+{
+    FolderImportOutcome outcome;
+    outcome.error = messageOf([&] {
+        outcome.import =
+            std::make_shared<Theme::FolderImport>(Theme::readPictureFolder(pictures, toPath(folder), progress));
+    });
+    return outcome;
+}
+
+SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &records,
+                     const QString &path, std::optional<std::time_t> archiveTime, const Theme::ProgressFn &progress)
+{
+    Theme::LogSink log;
+    log.warning = [](const std::string &line) { qWarning("%s", line.c_str()); };
+    log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
+    SaveOutcome outcome;
+    outcome.error =
+        messageOf([&] { Theme::packVBF(vbf, pictures, records, toPath(path), progress, log, archiveTime); });
+    if (!outcome.error.isEmpty())
+        return outcome;
+    // Read back, so that the window shows what the file now holds.
+    auto reloaded = std::make_shared<Theme::PictureMap>();
+    const QString reloadError = messageOf([&] { Theme::unpackVBF(vbf, *reloaded, {}, progress); });
+    if (reloadError.isEmpty())
+        outcome.reloaded = reloaded;
+    else
+        qWarning("Saved file not read back: %s", qUtf8Printable(reloadError));
+    return outcome;
+}
+
+}  // namespace clusteredit
