@@ -46,9 +46,7 @@ ThemeComparison::ThemeComparison(const VbfFile &document, const std::filesystem:
                                  const Theme::ProgressFn &progress, const VbfFile::WarningSink &onWarning)
     : m_otherName(QString::fromStdString(otherPath.filename().u8string()))
 {
-    m_other.SetWarningSink(onWarning);
-    m_other.OpenFile(otherPath);
-    m_other.SetWarningSink({});
+    m_other.OpenFile(otherPath, onWarning);
     m_diff = Theme::compareThemes(document, m_other, progress);
     // compareThemes has read the section, so it parses.
     m_otherSection = std::make_unique<ImageSectionView>(Theme::imageSectionData(m_other));

@@ -9,14 +9,12 @@ namespace Theme {
 OpenedTheme openTheme(const std::filesystem::path &path, const ProgressFn &progress, const WarningFn &onWarning)
 {
     OpenedTheme theme;
-    theme.vbf.SetWarningSink([&theme, &onWarning](const std::string &line) {
+    theme.vbf.OpenFile(path, [&theme, &onWarning](const std::string &line) {
         theme.warnings.push_back(line);
         if (onWarning) {
             onWarning(line);
         }
     });
-    theme.vbf.OpenFile(path);  // when it throws, the sink goes with the object
-    theme.vbf.SetWarningSink(nullptr);
     const ImageSectionView section(imageSectionData(theme.vbf));
     theme.header = section.header();
     unpackPictures(section, theme.pictures, progress);

@@ -51,10 +51,9 @@ QString withCell(const QString &csv, int row, int column, uint32_t value)
 Theme::ThemeDiff coreDiff(const QString &a, const QString &b)
 {
     VbfFile first, second;
-    first.SetWarningSink([](const std::string &) {});
-    second.SetWarningSink([](const std::string &) {});
-    first.OpenFile(fixture::toPath(a));
-    second.OpenFile(fixture::toPath(b));
+    const auto quiet = [](const std::string &) {};
+    first.OpenFile(fixture::toPath(a), quiet);
+    second.OpenFile(fixture::toPath(b), quiet);
     return Theme::compareThemes(first, second);
 }
 

@@ -54,8 +54,7 @@ namespace {
 void rewriteVbf(const QString &path, const std::function<void(VbfFile &)> &edit)
 {
     VbfFile vbf;
-    vbf.SetWarningSink([](const std::string &) {});
-    vbf.OpenFile(toPath(path));
+    vbf.OpenFile(toPath(path), [](const std::string &) {});
     edit(vbf);
     vbf.SaveToFile(toPath(path));
 }

@@ -40,4 +40,16 @@ std::filesystem::path writeText(const std::filesystem::path &path, const std::st
     return path;
 }
 
+std::optional<std::filesystem::path> fileThatReadsShort()
+{
+    for (const char *candidate :
+         {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/uevent_seqnum", "/sys/kernel/profiling"}) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(candidate, error);
+        if (!error && size > 0 && readFile(candidate).size() < size)
+            return std::filesystem::path(candidate);
+    }
+    return std::nullopt;
+}
+
 }  // namespace testsupport
