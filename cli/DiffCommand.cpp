@@ -7,6 +7,7 @@
 
 #include "Command.h"
 #include "DiffReport.h"
+#include "PictureLabel.h"
 #include "ProgressBar.h"
 #include "ThemeDiff.h"
 #include "VbfReading.h"
@@ -42,12 +43,8 @@ bool open(VbfFile &vbf, const std::string &file, const Console &console)
 std::string describe(const Theme::ThemeDiffError &error, const std::string &file)
 {
     std::string text = file + ": ";
-    if (error.picture >= 0) {
-        text += "Picture " + std::to_string(error.picture);
-        if (!error.pictureName.empty())
-            text += " (" + error.pictureName + ")";
-        text += ": ";
-    }
+    if (error.picture >= 0)
+        text += Theme::pictureLabel(error.picture, error.pictureName) + ": ";
     return text + error.what();
 }
 

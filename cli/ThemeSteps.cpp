@@ -1,6 +1,5 @@
 #include "ThemeSteps.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "ArchiveTime.h"
@@ -42,7 +41,7 @@ void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<Imag
 {
     ProgressBar bar(console, "Packing");
     Theme::packVBF(vbf, pictures, header, target, bar.callback(), consoleLog(console),
-                   Theme::archiveTimeFromSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH")));
+                   Theme::archiveTimeFromEnvironment());
 }
 
 void writeImageSection(VbfFile &vbf, const ImageSection &section, const std::filesystem::path &target,

@@ -25,7 +25,7 @@ OpenTheme openTheme(const std::filesystem::path &path, const Console &console);
 
 // The theme core's packVBF: `header` and the replaced records of `pictures` into section 1, the file written to
 // `target` (which may be the file that was opened). The archives written carry the time SOURCE_DATE_EPOCH gives, when
-// it is set (archiveTimeFromSourceDateEpoch). Throws the core's and the container's errors.
+// it is set (archiveTimeFromEnvironment). Throws the core's and the container's errors.
 void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
                const std::filesystem::path &target, const Console &console);
 

@@ -20,16 +20,16 @@ namespace clusteredit {
 ComparisonDisplay::ComparisonDisplay(ThemeDocument &document, PictureTable &pictures, PicturePreview &preview,
                                      TaskRunner &tasks, StatusLine &status, EditorSettings &settings, QWidget &window,
                                      QObject *parent)
-    : QObject(parent), m_document(document), m_pictures(pictures), m_preview(preview), m_tasks(tasks),
-      m_status(status), m_settings(settings), m_window(window)
+    : QObject(parent), m_document(document), m_pictures(pictures), m_preview(preview), m_tasks(tasks), m_status(status),
+      m_settings(settings), m_window(window)
 {
     connect(&m_document.undoStack(), &QUndoStack::indexChanged, this, &ComparisonDisplay::documentChanged);
 }
 
 void ComparisonDisplay::compareWith()
 {
-    const QString path = askOpenFile(&m_window, m_settings, EditorSettings::Place::Open, tr("Compare with"),
-                                     tr("VBF File (*.vbf)"));
+    const QString path =
+        askOpenFile(&m_window, m_settings, EditorSettings::Place::Open, tr("Compare with"), tr("VBF File (*.vbf)"));
     if (!path.isEmpty())
         startCompare(path);
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "EifTypes.h"
+#include "PictureLabel.h"
 
 namespace clusteredit {
 
@@ -19,11 +20,7 @@ QString counted(int count, const QString &singular, const QString &plural)
     return QString("%1 %2").arg(count).arg(count == 1 ? singular : plural);
 }
 
-QString pictureLabel(int index, const std::string &name)
-{
-    const QString label = QString("Picture %1").arg(index);
-    return name.empty() ? label : QString("%1 (%2)").arg(label, fromUtf8(name));
-}
+QString pictureLabel(int index, const std::string &name) { return fromUtf8(Theme::pictureLabel(index, name)); }
 
 QStringList fromUtf8Lines(const std::vector<std::string> &lines)
 {

@@ -27,7 +27,7 @@ QString shownPath(const QString &path);
 // "1 picture", "3 pictures": `count` with the singular or plural noun.
 QString counted(int count, const QString &singular, const QString &plural);
 
-// "Picture 75 (gauges/gauge_05.eif)", or "Picture 75" when the member name is not known (empty).
+// Theme::pictureLabel: "Picture 75 (gauges/gauge_05.eif)", or "Picture 75" when the member name is not known.
 QString pictureLabel(int index, const std::string &name);
 
 // The lines of a library, each read as UTF-8.

@@ -5,7 +5,6 @@
 #include <QMainWindow>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,8 +25,8 @@ using Place = EditorSettings::Place;
 
 DocumentLifecycle::DocumentLifecycle(QMainWindow &window, ThemeDocument &document, EditorSettings &settings,
                                      TaskRunner &tasks, StatusLine &status, QMenu &recentMenu, QMenu &fileMenu)
-    : m_window(window), m_document(document), m_settings(settings), m_tasks(tasks),
-      m_status(status), m_recentFiles(new RecentFilesMenu(recentMenu, fileMenu, settings))
+    : m_window(window), m_document(document), m_settings(settings), m_tasks(tasks), m_status(status),
+      m_recentFiles(new RecentFilesMenu(recentMenu, fileMenu, settings))
 {
     connect(m_recentFiles, &RecentFilesMenu::fileChosen, this, &DocumentLifecycle::openRecentFile);
 }
@@ -198,8 +197,7 @@ void DocumentLifecycle::startSave(const QString &path, std::function<void()> aft
     m_status.showActivity("Saving...");
     // The environment's SOURCE_DATE_EPOCH stamps the archives, so that the editor and the tool can write identical
     // files.
-    const std::optional<std::time_t> archiveTime =
-        Theme::archiveTimeFromSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH"));
+    const std::optional<std::time_t> archiveTime = Theme::archiveTimeFromEnvironment();
     m_tasks.start<SaveOutcome>(
         [this, path, records, archiveTime, progress = m_tasks.progress()] {
             return saveTask(m_document.vbf(), m_document.pictures(), records, path, archiveTime, progress);

@@ -24,9 +24,9 @@ std::runtime_error errorOf(const QString &text) { return std::runtime_error(text
 // "Picture 75 (gauges/gauge_05.eif) in theme.vbf: <cause>".
 std::runtime_error openedPictureError(const Theme::PictureError &error, const QString &path)
 {
-    return errorOf(QString("%1 in %2: %3")
-                       .arg(pictureLabel(error.index, error.name), QFileInfo(path).fileName(),
-                            QString::fromUtf8(error.what())));
+    return errorOf(
+        QString("%1 in %2: %3")
+            .arg(pictureLabel(error.index, error.name), QFileInfo(path).fileName(), QString::fromUtf8(error.what())));
 }
 
 // "other.vbf: Picture 75 (gauges/gauge_05.eif): <cause>", or "other.vbf: <cause>" when the theme as a whole failed.
@@ -80,16 +80,16 @@ ExportOutcome exportAllTask(const Theme::PictureMap &pictures, const QString &fo
     return outcome;
 }
 
-ReplaceOutcome replaceTask(const Theme::PictureMap &pictures, int key, const QString &path)
+ReplaceOutcome replaceTask(const Theme::PictureMap &pictures, int index, const QString &path)
 {
     ReplaceOutcome outcome;
-    outcome.key = key;
+    outcome.index = index;
     outcome.error = messageOf([&] {
-        const Theme::PictureRecord &record = pictures.at(key);
+        const Theme::PictureRecord &record = pictures.at(index);
         try {
             Theme::LoadedReplacement loaded = Theme::loadReplacementWithNotes(record, toPath(path));
             outcome.replacement = std::make_shared<Theme::PictureReplacement>(
-                Theme::PictureReplacement{key, toPath(path), std::move(loaded.picture)});
+                Theme::PictureReplacement{index, toPath(path), std::move(loaded.picture)});
             for (const std::string &note : loaded.notes)
                 outcome.notes << fromUtf8(note);
         } catch (const Theme::PictureSizeMismatch &mismatch) {

@@ -56,14 +56,14 @@ ExportOutcome exportAllTask(const Theme::PictureMap &pictures, const QString &fo
                             const Theme::ProgressFn &progress);
 
 struct ReplaceOutcome {
-    int key = 0;
+    int index = 0;
     QString error;                                           // a size mismatch gives both sizes on a second line
     QStringList notes;                                       // what the picture's type could not keep of the file
     std::shared_ptr<Theme::PictureReplacement> replacement;  // the loaded picture, taken by the undo step
 };
 
-// Loads the image file at `path` as a new picture `key` of `pictures`, which stay unchanged.
-ReplaceOutcome replaceTask(const Theme::PictureMap &pictures, int key, const QString &path);
+// Loads the image file at `path` as a new picture `index` of `pictures`, which stay unchanged.
+ReplaceOutcome replaceTask(const Theme::PictureMap &pictures, int index, const QString &path);
 
 struct FolderImportOutcome {
     std::shared_ptr<Theme::FolderImport> import;  // null when the folder could not be read

@@ -10,8 +10,10 @@
 #include "DocumentTasks.h"
 #include "ExportPath.h"
 #include "FileDialogs.h"
+#include "FolderImportPolicy.h"
 #include "MessageBoxes.h"
 #include "PictureCommand.h"
+#include "PictureFile.h"
 #include "PictureFileFormats.h"
 #include "PicturePreview.h"
 #include "PictureTable.h"
@@ -98,11 +100,11 @@ void ImagesTab::setActive(bool active)
     m_preview->setAcceptsImages(active);
 }
 
-int ImagesTab::selectedKey() const { return m_pictureTable->selectedKey(); }
+int ImagesTab::selectedPicture() const { return m_pictureTable->selectedPicture(); }
 
 bool ImagesTab::isSelectedReplaced() const
 {
-    const auto found = m_document.pictures().find(selectedKey());
+    const auto found = m_document.pictures().find(selectedPicture());
     return found != m_document.pictures().end() && found->second.replaced;
 }
 
@@ -139,10 +141,10 @@ void ImagesTab::showDocument()
 
 void ImagesTab::showSavedDocument()
 {
-    const int key = selectedKey();
+    const int index = selectedPicture();
     showDocument();
-    if (key >= 0)
-        m_pictureTable->selectKey(key);
+    if (index >= 0)
+        m_pictureTable->selectPicture(index);
 }
 
 void ImagesTab::showSelectedPicture()
@@ -152,18 +154,18 @@ void ImagesTab::showSelectedPicture()
         return;
     }
     emit selectedPictureChanged();
-    const int key = selectedKey();
-    if (m_document.pictures().count(key) == 0) {
+    const int index = selectedPicture();
+    if (m_document.pictures().count(index) == 0) {
         clearPictureInfo();
         return;
     }
-    m_preview->showPicture(m_document.pictures(), key);
-    showPictureInfo(key);
+    m_preview->showPicture(m_document.pictures(), index);
+    showPictureInfo(index);
 }
 
-void ImagesTab::showPictureInfo(int key)
+void ImagesTab::showPictureInfo(int index)
 {
-    const Theme::PictureRecord &record = m_document.pictures().at(key);
+    const Theme::PictureRecord &record = m_document.pictures().at(index);
     m_width->setText("Width: " + QString::number(record.width));
     m_height->setText("Height: " + QString::number(record.height));
     m_type->setText(eitTypeToString(record.type));
@@ -179,7 +181,7 @@ void ImagesTab::clearPictureInfo()
 
 void ImagesTab::showPictureChange(int index)
 {
-    if (index == selectedKey())
+    if (index == selectedPicture())
         showSelectedPicture();
     emit selectedPictureChanged();
 }
@@ -222,12 +224,12 @@ void ImagesTab::exportFinished(const QString &folder, const ExportOutcome &outco
 
 void ImagesTab::exportImage()
 {
-    const int key = selectedKey();
-    if (key < 0) {
+    const int index = selectedPicture();
+    if (index < 0) {
         showInformation(window(), "Select any picture");
         return;
     }
-    const auto found = m_document.pictures().find(key);
+    const auto found = m_document.pictures().find(index);
     if (found == m_document.pictures().end())
         return;
     const Theme::PictureRecord &record = found->second;
@@ -239,13 +241,8 @@ void ImagesTab::exportImage()
     if (chosen.isEmpty())
         return;
     const QString path = exportFilePath(chosen, filter);
-    const QString error = messageOf([&] {
-        const auto picture = m_document.pictures().picture(record.index);
-        if (isPngFile(path))
-            picture->savePng(toPath(path));
-        else
-            picture->saveBmp(toPath(path));
-    });
+    const QString error =
+        messageOf([&] { Theme::writePictureFile(*m_document.pictures().picture(record.index), toPath(path)); });
     if (!error.isEmpty()) {
         showWarning(window(), error);
         return;
@@ -257,13 +254,12 @@ void ImagesTab::exportImage()
 
 void ImagesTab::replaceImage()
 {
-    const int key = selectedKey();
-    if (!canReplace(key))
+    const int index = selectedPicture();
+    if (!canReplace(index))
         return;
-    const QString path =
-        askOpenFile(window(), m_settings, Place::Replace, tr("Replace picture"), kImageFilesFilter);
+    const QString path = askOpenFile(window(), m_settings, Place::Replace, tr("Replace picture"), kImageFilesFilter);
     if (!path.isEmpty())
-        startReplace(key, path);
+        startReplace(index, path);
 }
 
 void ImagesTab::imageDropped(const QString &path)
@@ -271,29 +267,29 @@ void ImagesTab::imageDropped(const QString &path)
     // The drop was taken while no task ran; one may have started before this queued call.
     if (m_tasks.isBusy())
         return;
-    const int key = selectedKey();
-    if (canReplace(key))
-        startReplace(key, path);
+    const int index = selectedPicture();
+    if (canReplace(index))
+        startReplace(index, path);
 }
 
-bool ImagesTab::canReplace(int key)
+bool ImagesTab::canReplace(int index)
 {
     QString refusal;
     if (!m_document.isOpen())
         refusal = "VBF not open";
-    else if (key < 0)
+    else if (index < 0)
         refusal = "Select any picture";
-    else if (m_document.pictures().count(key) == 0)
+    else if (m_document.pictures().count(index) == 0)
         refusal = "Wrong selected picture";
     if (!refusal.isEmpty())
         showWarning(window(), refusal);
     return refusal.isEmpty();
 }
 
-void ImagesTab::startReplace(int key, const QString &path)
+void ImagesTab::startReplace(int index, const QString &path)
 {
     m_status.showActivity("Replacing picture...");
-    m_tasks.start<ReplaceOutcome>([this, key, path] { return replaceTask(m_document.pictures(), key, path); },
+    m_tasks.start<ReplaceOutcome>([this, index, path] { return replaceTask(m_document.pictures(), index, path); },
                                   [this](const ReplaceOutcome &outcome) { replaceFinished(outcome); });
 }
 
@@ -305,7 +301,7 @@ void ImagesTab::replaceFinished(const ReplaceOutcome &outcome)
         return;
     }
     m_document.undoStack().push(
-        replacePictureCommand(m_document, outcome.key, std::move(outcome.replacement->eif)).release());
+        replacePictureCommand(m_document, outcome.index, std::move(outcome.replacement->eif)).release());
     // The replace went through; what the picture's type could not keep is said instead of "Done".
     if (outcome.notes.isEmpty())
         m_status.showDone();
@@ -317,7 +313,7 @@ void ImagesTab::revertPicture()
 {
     if (!isSelectedReplaced())
         return;
-    m_document.undoStack().push(revertPictureCommand(m_document, selectedKey()).release());
+    m_document.undoStack().push(revertPictureCommand(m_document, selectedPicture()).release());
 }
 
 // ---- Folder import ------------------------------------------------------------------------------------------------
@@ -338,6 +334,21 @@ void ImagesTab::importFolderFinished(const QString &folder, const FolderImportOu
 {
     Theme::FolderImport *import = outcome.import.get();
     QString error = outcome.error;
+    // Files that could not be used refuse the import unless the user chooses to apply the others; with nothing else
+    // to apply there is nothing to ask.
+    const bool asked = error.isEmpty() && !import->failures.empty() && !import->replacements.empty();
+    if (asked) {
+        const QString question = QString("%1; apply the other %2?")
+                                     .arg(fromUtf8(Theme::unusableFilesText(*import)))
+                                     .arg(import->replacements.size());
+        const Theme::UnusableFiles choice = askToApplyOthers(window(), question, failureLines(import->failures))
+                                                ? Theme::UnusableFiles::ApplyOthers
+                                                : Theme::UnusableFiles::RefuseImport;
+        if (!Theme::appliesImport(*import, choice)) {
+            m_status.showOutcome("Nothing imported: " + fromUtf8(Theme::unusableFilesText(*import)));
+            return;
+        }
+    }
     if (error.isEmpty() && !import->replacements.empty()) {
         error = messageOf([&] {
             m_document.undoStack().push(
@@ -355,7 +366,7 @@ void ImagesTab::importFolderFinished(const QString &folder, const FolderImportOu
                              .arg(counted(replaced, "picture", "pictures"))
                              .arg(import->unchanged)
                              .arg(failed));
-    if (failed > 0)
+    if (failed > 0 && !asked)
         showWarningList(window(), QString("Could not import %1:").arg(counted(failed, "picture", "pictures")),
                         failureLines(import->failures));
 }

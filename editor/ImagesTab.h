@@ -54,7 +54,7 @@ public:
     // Whether the filter, the buttons and image drops take input (a document is open and no task runs).
     void setActive(bool active);
     // The picture index of the selected row, -1 when none is selected; whether that picture is replaced.
-    int selectedKey() const;
+    int selectedPicture() const;
     bool isSelectedReplaced() const;
 
     // Find: the filter field takes the focus with its text selected.
@@ -82,15 +82,15 @@ signals:
     void selectedPictureChanged();
 
 private:
-    void showPictureInfo(int key);
+    void showPictureInfo(int index);
     void clearPictureInfo();
     void showPictureChange(int index);
     void imageDropped(const QString &path);
-    // Shows why picture `key` cannot be replaced now ("VBF not open", "Select any picture", "Wrong selected
+    // Shows why picture `index` cannot be replaced now ("VBF not open", "Select any picture", "Wrong selected
     // picture") and returns false, or returns true.
-    bool canReplace(int key);
-    // Loads `path` for picture `key` in the background; the picture changes as one undo step.
-    void startReplace(int key, const QString &path);
+    bool canReplace(int index);
+    // Loads `path` for picture `index` in the background; the picture changes as one undo step.
+    void startReplace(int index, const QString &path);
     void replaceFinished(const ReplaceOutcome &outcome);
     void exportFinished(const QString &folder, const ExportOutcome &outcome);
     void importFolderFinished(const QString &folder, const FolderImportOutcome &outcome);

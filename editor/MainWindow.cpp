@@ -236,8 +236,7 @@ void MainWindow::showDocumentState()
 void MainWindow::showAbout()
 {
     QMessageBox::about(this, tr("Velquor IPC theme editor"),
-                       QString("\nVersion: %1\nDate: %2\n\n%3")
-                           .arg(kProjectVersion, "2021-12-03 15:17:14 +0300", kContactAddress));
+                       QString("\nVersion: %1\n\n%2").arg(kProjectVersion, kContactAddress));
 }
 
 void MainWindow::showReaderWarnings()

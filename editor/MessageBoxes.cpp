@@ -18,6 +18,15 @@ void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
     box.exec();
 }
 
+// `lines`, one per line, beyond the first kMaxListedLines counted instead, so that the box fits on the screen.
+QString listed(const QStringList &lines)
+{
+    QStringList shown = lines.mid(0, kMaxListedLines);
+    if (lines.size() > kMaxListedLines)
+        shown << QString("... and %1 more").arg(lines.size() - kMaxListedLines);
+    return shown.join('\n');
+}
+
 }  // namespace
 
 void showWarning(QWidget *parent, const QString &text) { showBox(parent, QMessageBox::Warning, text); }
@@ -26,10 +35,7 @@ void showInformation(QWidget *parent, const QString &text) { showBox(parent, QMe
 
 void showWarningList(QWidget *parent, const QString &text, const QStringList &lines)
 {
-    QStringList shown = lines.mid(0, kMaxListedLines);
-    if (lines.size() > kMaxListedLines)
-        shown << QString("... and %1 more").arg(lines.size() - kMaxListedLines);
-    showWarning(parent, text + "\n\n" + shown.join('\n'));
+    showWarning(parent, text + "\n\n" + listed(lines));
 }
 
 void showFailure(QWidget *parent, const QString &error, const QStringList &readerWarnings)
@@ -42,9 +48,16 @@ void showFailure(QWidget *parent, const QString &error, const QStringList &reade
 
 void showReaderWarnings(QWidget *parent, const QString &fileName, const QStringList &warnings)
 {
-    showWarningList(parent,
-                    QString("Opened %1 with %2:").arg(fileName, counted(warnings.size(), "warning", "warnings")),
-                    warnings);
+    showWarningList(
+        parent, QString("Opened %1 with %2:").arg(fileName, counted(warnings.size(), "warning", "warnings")), warnings);
+}
+
+bool askToApplyOthers(QWidget *parent, const QString &question, const QStringList &failures)
+{
+    QMessageBox box(QMessageBox::Warning, kProgramName, question + "\n\n" + listed(failures),
+                    QMessageBox::Apply | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Apply;
 }
 
 UnsavedChangesAnswer askAboutUnsavedChanges(QWidget *parent)

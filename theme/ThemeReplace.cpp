@@ -1,25 +1,14 @@
 #include "ThemeReplace.h"
 
-#include "BmpCodec.h"
 #include "ConversionNotes.h"
 #include "EifConverter.h"
-#include "PngCodec.h"
+#include "PictureFile.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace Theme {
 
 namespace {
-
-bool isPng(const std::filesystem::path &path)
-{
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".png";
-}
 
 std::string sizeText(uint32_t width, uint32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
@@ -47,7 +36,7 @@ EIF::RgbaPicture readReplacementFile(const PictureRecord &record, const std::fil
             throw PictureSizeMismatch(record.width, record.height, width, height);
         }
     };
-    return isPng(image) ? EIF::PngCodec::read(image, sameSize) : EIF::BmpCodec::read(image, sameSize);
+    return readPictureFile(image, sameSize);
 }
 
 LoadedReplacement load(const PictureRecord &record, const std::filesystem::path &image, bool withNotes)

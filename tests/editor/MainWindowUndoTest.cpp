@@ -175,16 +175,18 @@ private slots:
             fixture::writeBmp(exportFileOf(folder, m_truecolour[1]), same.width, same.height,
                               m_content.pictures.picture(m_truecolour[1])->getRgbaData());
             bmpFor(m_truecolour[2], exportFileOf(folder, m_truecolour[2]), true);
+            // The file of the wrong size could not be used: the other two go in because the user says so.
             editor.dialogs.expectFile(folder);
-            editor.dialogs.expectMessage();
+            editor.dialogs.expectQuestion(QMessageBox::Apply);
             editor.action("actionImportFolder")->trigger();
             QVERIFY(editor.waitIdle());
             QCOMPARE(editor.status(), QString("Replaced 2 pictures, 1 unchanged, 1 failed"));
-            QCOMPARE(
-                editor.dialogs.messages,
-                QStringList{QString("Could not import 1 picture:\n\nPicture %1 (%2): Replaced picture size mismatch")
-                                .arg(m_truecolour[2])
-                                .arg(nameOf(m_truecolour[2]))});
+            QCOMPARE(editor.dialogs.messages,
+                     QStringList{QString("1 file could not be used; apply the other 2?\n\nPicture %1 (%2): Replaced "
+                                         "picture size mismatch")
+                                     .arg(m_truecolour[2])
+                                     .arg(nameOf(m_truecolour[2]))});
+            QCOMPARE(editor.dialogs.questions, QStringList{"Apply|Cancel default Cancel"});
             step = "Import images from edited";
         }
         const Shown after = shown(editor, watched);
