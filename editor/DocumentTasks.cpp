@@ -47,6 +47,7 @@ OpenOutcome openTask(const QString &path, const Theme::ProgressFn &progress)
         try {
             outcome.theme = std::make_shared<Theme::OpenedTheme>(Theme::openTheme(
                 toPath(path), progress, [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
+            Theme::inspectStoredFonts(outcome.theme->fonts);
         } catch (const Theme::PictureError &error) {
             throw openedPictureError(error, path);
         }
@@ -85,12 +86,11 @@ ReplaceOutcome replaceTask(const Theme::PictureMap &pictures, int index, const Q
     ReplaceOutcome outcome;
     outcome.index = index;
     outcome.error = messageOf([&] {
-        const Theme::PictureRecord &record = pictures.at(index);
         try {
-            Theme::LoadedReplacement loaded = Theme::loadReplacementWithNotes(record, toPath(path));
+            Theme::LoadedReplacement loaded = Theme::loadReplacementWithNotes(pictures, index, toPath(path));
             outcome.replacement = std::make_shared<Theme::PictureReplacement>(
                 Theme::PictureReplacement{index, toPath(path), std::move(loaded.picture)});
-            for (const std::string &note : loaded.notes)
+            for (const std::string &note : loaded.notes.all())
                 outcome.notes << fromUtf8(note);
         } catch (const Theme::PictureSizeMismatch &mismatch) {
             // The message stays the first line; the two sizes follow.
@@ -111,15 +111,16 @@ FolderImportOutcome folderImportTask(const Theme::PictureMap &pictures, const QS
     return outcome;
 }
 
-SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &records,
-                     const QString &path, std::optional<std::time_t> archiveTime, const Theme::ProgressFn &progress)
+SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Theme::FontRecord> &fonts,
+                     const std::vector<ImageSection::HeaderRecord> &records, const QString &path,
+                     std::optional<std::time_t> archiveTime, const Theme::ProgressFn &progress)
 {
     Theme::LogSink log;
     log.warning = [](const std::string &line) { qWarning("%s", line.c_str()); };
     log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
     SaveOutcome outcome;
     outcome.error =
-        messageOf([&] { Theme::packVBF(vbf, pictures, records, toPath(path), progress, log, archiveTime); });
+        messageOf([&] { Theme::packVBF(vbf, pictures, fonts, records, toPath(path), progress, log, archiveTime); });
     if (!outcome.error.isEmpty())
         return outcome;
     // Read back, so that the window shows what the file now holds.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FontRecord.h"
 #include "ImageSection.h"
 #include "PictureExport.h"
 #include "PictureFolderImport.h"
@@ -30,8 +31,8 @@ struct OpenOutcome {
     QStringList warnings;  // the reader's, also of a failed open
 };
 
-// Reads, verifies and unpacks the theme at `path` (Theme::openTheme). A picture that does not decode fails it with
-// "Picture 75 (gauges/gauge_05.eif) in theme.vbf: <cause>".
+// Reads, verifies and unpacks the theme at `path` (Theme::openTheme) and inspects its fonts. A picture that does not
+// decode fails it with "Picture 75 (gauges/gauge_05.eif) in theme.vbf: <cause>".
 OpenOutcome openTask(const QString &path, const Theme::ProgressFn &progress);
 
 struct CompareOutcome {
@@ -80,9 +81,11 @@ struct SaveOutcome {
     std::shared_ptr<Theme::PictureMap> reloaded;
 };
 
-// Packs `pictures` and `records` into `vbf` and writes it to `path` (Theme::packVBF, archives stamped with
-// `archiveTime`), then reads the pictures back from `vbf`. A failed save changes nothing that the document shows.
-SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &records,
-                     const QString &path, std::optional<std::time_t> archiveTime, const Theme::ProgressFn &progress);
+// Packs `pictures`, the replaced `fonts` and `records` into `vbf` and writes it to `path` (Theme::packVBF, archives
+// stamped with `archiveTime`), then reads the pictures back from `vbf`. A failed save changes nothing that the
+// document shows.
+SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Theme::FontRecord> &fonts,
+                     const std::vector<ImageSection::HeaderRecord> &records, const QString &path,
+                     std::optional<std::time_t> archiveTime, const Theme::ProgressFn &progress);
 
 }  // namespace clusteredit

@@ -122,9 +122,17 @@ void ImagesTab::stopReading()
     m_pictureTable->pauseThumbnails();
 }
 
+void ImagesTab::stopReadingForTask()
+{
+    m_tasks.outwaitBeforeWork(m_preview->pauseDecoding());
+    m_tasks.outwaitBeforeWork(m_pictureTable->pauseThumbnailsWithoutWaiting());
+}
+
 void ImagesTab::resumeReading()
 {
     m_pictureTable->resumeThumbnails();
+    if (m_preview->resumeDecoding())
+        m_selectionPending = true;
     if (m_selectionPending) {
         m_selectionPending = false;
         showSelectedPicture();

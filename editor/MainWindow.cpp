@@ -18,10 +18,12 @@
 #include "DisplayText.h"
 #include "DocumentLifecycle.h"
 #include "DroppedFile.h"
+#include "FontsTab.h"
 #include "ImagesTab.h"
 #include "MessageBoxes.h"
 #include "ObjectsTab.h"
 #include "ProjectVersion.h"
+#include "PropertiesDialog.h"
 #include "ScreenTab.h"
 #include "WarningsButton.h"
 
@@ -71,9 +73,11 @@ void MainWindow::setUpTabs()
     m_screen = std::make_unique<ScreenTab>(m_document.objects(), m_document.undoStack(),
                                            *m_objects->table().selectionModel(), m_settings);
     m_screen->setObjectName("tab_screen");
+    m_fonts = std::make_unique<FontsTab>(m_document, m_settings);
     ui->tabWidget->addTab(m_images.get(), tr("Images"));
     ui->tabWidget->addTab(m_objects.get(), tr("Objects"));
     ui->tabWidget->addTab(m_screen.get(), tr("Screen"));
+    ui->tabWidget->addTab(m_fonts.get(), tr("Fonts"));
     ui->tabWidget->setCurrentIndex(0);
     m_comparison = std::make_unique<ComparisonDisplay>(m_document, m_images->pictureTable(), m_images->preview(),
                                                        m_tasks, m_status, m_settings, *this);
@@ -140,6 +144,8 @@ void MainWindow::connectActions()
     onTriggered(ui->actionExit, [this] { m_lifecycle->exit(); });
     onTriggered(ui->actionImportFolder, [this] { m_images->importFolder(); });
     onTriggered(ui->actionCompareWith, [this] { m_comparison->compareWith(); });
+    onTriggered(ui->actionProperties,
+                [this] { PropertiesDialog(m_document.vbf(), m_document.fileName(), this).exec(); });
     onTriggered(ui->actionCompareClear, [this] {
         m_comparison->clearByUser();
         m_images->showSelectedPicture();
@@ -179,6 +185,8 @@ void MainWindow::connectParts()
     connect(m_images.get(), &ImagesTab::selectedPictureChanged, this, &MainWindow::updateActions);
     connect(m_comparison.get(), &ComparisonDisplay::marksChanged, this, &MainWindow::updateActions);
     connect(m_comparison.get(), &ComparisonDisplay::compared, m_images.get(), &ImagesTab::showSelectedPicture);
+    connect(m_comparison.get(), &ComparisonDisplay::comparisonChanged, m_fonts.get(), &FontsTab::setComparison);
+    connect(m_fonts.get(), &FontsTab::statusMessage, &m_status, &StatusLine::showOutcome);
     connect(m_warningsButton, &QToolButton::clicked, this, &MainWindow::showReaderWarnings);
 
     QUndoStack &undo = m_document.undoStack();
@@ -195,12 +203,14 @@ void MainWindow::updateActions()
 {
     const bool idle = !m_tasks.isBusy();
     const bool editable = idle && m_document.isOpen();
-    for (QAction *action : {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder,
-                            ui->actionCompareWith, ui->actionExportImage, ui->actionReplaceImage, ui->actionFind})
+    for (QAction *action :
+         {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder, ui->actionCompareWith,
+          ui->actionProperties, ui->actionExportImage, ui->actionReplaceImage, ui->actionFind})
         action->setEnabled(editable);
     m_images->setActive(editable);
     m_objects->setEnabled(editable);
     m_screen->setEnabled(editable);
+    m_fonts->setEnabled(editable);
     m_undoAction->setEnabled(idle && m_document.undoStack().canUndo());
     m_redoAction->setEnabled(idle && m_document.undoStack().canRedo());
     ui->actionRevertPicture->setEnabled(idle && m_images->isSelectedReplaced());
@@ -248,8 +258,8 @@ void MainWindow::taskStarting()
 {
     updateActions();
     // A task may change the records or the bytes they refer to; no preview decode or thumbnail may read them
-    // meanwhile.
-    m_images->stopReading();
+    // meanwhile. None starts from now on, and the task outwaits those running, so the window never waits for them.
+    m_images->stopReadingForTask();
 }
 
 // Re-enables the controls, previews a row selected while the task ran and carries out a close or exit asked for

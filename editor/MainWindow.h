@@ -1,6 +1,6 @@
 #pragma once
 // The editor's only window: the shell that puts the parts together. It builds the menus, the shortcuts, the tabs
-// (ImagesTab, ObjectsTab, ScreenTab) and the status bar, wires the actions to the parts that carry them out
+// (ImagesTab, ObjectsTab, ScreenTab, FontsTab) and the status bar, wires the actions to the parts that carry them out
 // (DocumentLifecycle, ComparisonDisplay, the tabs), keeps the title, and decides in one place, updateActions(), what
 // is enabled: from whether a document is open, whether a task runs and what the undo history and the selection allow.
 // Recent files, dialog folders and the window's layout are remembered (EditorSettings).
@@ -24,6 +24,7 @@ class Ui_MainWindow;
 namespace clusteredit {
 class ComparisonDisplay;
 class DocumentLifecycle;
+class FontsTab;
 class ImagesTab;
 class ObjectsTab;
 class ScreenTab;
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<clusteredit::ImagesTab> m_images;
     std::unique_ptr<clusteredit::ObjectsTab> m_objects;
     std::unique_ptr<clusteredit::ScreenTab> m_screen;
+    std::unique_ptr<clusteredit::FontsTab> m_fonts;
     std::unique_ptr<clusteredit::ComparisonDisplay> m_comparison;
     std::unique_ptr<clusteredit::DocumentLifecycle> m_lifecycle;
     clusteredit::WarningsButton *m_warningsButton = nullptr;

@@ -35,15 +35,20 @@ RgbaPicture PngCodec::read(const std::filesystem::path &path, const SizeCheck &c
     return StbImageReader::decode(file, path, "PNG");
 }
 
+void PngCodec::checkWritableSize(uint32_t width, uint32_t height)
+{
+    // stb's encoder keeps the filtered image in one int-sized buffer.
+    if ((uint64_t{width} * 4 + 1) * height > INT_MAX / 2)
+        throw std::runtime_error("Picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                                 " pixels is too large to write as PNG");
+}
+
 void PngCodec::write(const std::filesystem::path &path, uint32_t width, uint32_t height,
                      const std::vector<uint8_t> &rgba)
 {
     if (width == 0 || height == 0 || rgba.size() != std::size_t{width} * height * 4)
         throw std::runtime_error("Can't write an empty picture as PNG");
-    // stb's encoder keeps the filtered image in one int-sized buffer.
-    if ((uint64_t{width} * 4 + 1) * height > INT_MAX / 2)
-        throw std::runtime_error("Picture of " + std::to_string(width) + "x" + std::to_string(height) +
-                                 " pixels is too large to write as PNG");
+    checkWritableSize(width, height);
     std::vector<uint8_t> out;
     if (!stbi_write_png_to_func(appendBytes, &out, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
                                 static_cast<int>(width * 4)))

@@ -17,7 +17,11 @@ public:
     // is decoded.
     static RgbaPicture read(const std::filesystem::path &path, const SizeCheck &check = {});
 
-    // Writes an 8-bit RGBA PNG. Throws std::runtime_error naming the file.
+    // Throws std::runtime_error "Picture of <w>x<h> pixels is too large to write as PNG" when write() would refuse a
+    // picture of that size, so that a caller can refuse before it makes the pixels.
+    static void checkWritableSize(uint32_t width, uint32_t height);
+
+    // Writes an 8-bit RGBA PNG. Throws std::runtime_error naming the file, or checkWritableSize's error.
     static void write(const std::filesystem::path &path, uint32_t width, uint32_t height,
                       const std::vector<uint8_t> &rgba);
 };

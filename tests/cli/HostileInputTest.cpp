@@ -11,6 +11,7 @@
 
 #include "ExportPath.h"
 #include "HugePictures.h"
+#include "Sanitizers.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"
@@ -47,18 +48,6 @@ protected:
         return out;
     }
 };
-
-bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 }  // namespace
 

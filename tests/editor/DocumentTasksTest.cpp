@@ -48,7 +48,8 @@ private slots:
         fixture::spoilSectionChecksum(broken, 0);
         const OpenOutcome outcome = openTask(broken, {});
         QVERIFY(!outcome.theme);
-        QVERIFY2(outcome.error.startsWith("Picture 5 (gauges/gauge_05.eif) in broken.vbf: "), qPrintable(outcome.error));
+        QVERIFY2(outcome.error.startsWith("Picture 5 (gauges/gauge_05.eif) in broken.vbf: "),
+                 qPrintable(outcome.error));
         QCOMPARE(outcome.warnings.size(), 1);
         QVERIFY2(outcome.warnings[0].endsWith(" CRC16 mismatch"), qPrintable(outcome.warnings[0]));
     }
@@ -106,7 +107,7 @@ private slots:
         Theme::applyPictureReplacements(opened.pictures, replacements);
         const std::vector<uint8_t> before = testsupport::readFile(fixture::toPath(theme));
 
-        const SaveOutcome outcome = saveTask(opened.vbf, opened.pictures, opened.header,
+        const SaveOutcome outcome = saveTask(opened.vbf, opened.pictures, opened.fonts, opened.header,
                                              path("no such folder/save.vbf"), std::nullopt, {});
         QVERIFY2(outcome.error.startsWith("Save VBF error. "), qPrintable(outcome.error));
         QVERIFY(!outcome.reloaded);

@@ -18,6 +18,7 @@
 #include "ThemeDiff.h"
 #include "ThemeFixture.h"
 #include "VbfFile.h"
+#include "VbfImageSection.h"
 
 using clusteredit::PictureTableModel;
 
@@ -261,6 +262,35 @@ private slots:
         expectNoMarks(editor);
         QVERIFY(!editor.action("actionCompareWith")->isEnabled());
         QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    // A descriptor that disagrees with its picture in the other file only marks the picture as changed, and its
+    // tooltip says what the descriptors say and what the archive holds.
+    void descriptorProblemsAreMarked()
+    {
+        const QString lying = path("lying.vbf");
+        const int index = m_replaced;
+        {
+            VbfFile vbf;
+            vbf.OpenFile(fixture::toPath(m_sample));
+            ImageSection section = Theme::readImageSection(vbf);
+            section.imageSections.at(size_t(index)).width = 9999;
+            section.imageSections.at(size_t(index)).height = 1;
+            Theme::replaceImageSection(vbf, section);
+            vbf.SaveToFile(fixture::toPath(lying));
+        }
+        const fixture::ThemeContent content = fixture::load(m_sample);
+        const Theme::PictureRecord &record = content.pictures.at(index);
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        compare(editor, lying);
+        QCOMPARE(markedPictures(editor), std::set<int>{index});
+        const QString size = QString("%1 x %2").arg(record.width).arg(record.height);
+        QCOMPARE(editor.pictureCell(index, PictureTableModel::Changed).data(Qt::ToolTipRole).toString(),
+                 QString("Descriptor: %1 type 14 -> 9999 x 1 type 14\n"
+                         "Descriptor problem in lying.vbf: descriptor says 9999 x 1 type 14, archive holds %1 type 14")
+                     .arg(size));
+        QVERIFY(editor.status().endsWith("1 picture changed, 1 descriptor problem, 0 objects changed, header same"));
     }
 
     void anUnreadableOtherFileKeepsTheDocumentUnmarked()
