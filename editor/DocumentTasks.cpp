@@ -14,6 +14,7 @@
 #include "ThemePack.h"
 #include "ThemeReplace.h"
 #include "ThemeUnpack.h"
+#include "VbfImageSection.h"
 
 namespace clusteredit {
 
@@ -125,7 +126,14 @@ SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Them
         return outcome;
     // Read back, so that the window shows what the file now holds.
     auto reloaded = std::make_shared<Theme::PictureMap>();
-    const QString reloadError = messageOf([&] { Theme::unpackVBF(vbf, *reloaded, {}, progress); });
+    const QString reloadError = messageOf([&] {
+        const Theme::ImageSectionBytes bytes(vbf);
+        Theme::unpackImageSection(bytes.data(), *reloaded, {}, progress);
+        reloaded->holdSectionBytes(bytes.shared());
+        // The fonts follow the pictures into the bytes read back: the bytes the save left them in (decompressed ones,
+        // held by the pictures) go when the document takes the pictures read back.
+        Theme::recordFontsSaved(bytes.data(), fonts);
+    });
     if (reloadError.isEmpty())
         outcome.reloaded = reloaded;
     else

@@ -82,8 +82,8 @@ struct SaveOutcome {
 };
 
 // Packs `pictures`, the replaced `fonts` and `records` into `vbf` and writes it to `path` (Theme::packVBF, archives
-// stamped with `archiveTime`), then reads the pictures back from `vbf`. A failed save changes nothing that the
-// document shows.
+// stamped with `archiveTime`), then reads the pictures back from `vbf` and points `fonts` into the bytes read back,
+// which the reloaded pictures hold. A failed save changes nothing that the document shows.
 SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Theme::FontRecord> &fonts,
                      const std::vector<ImageSection::HeaderRecord> &records, const QString &path,
                      std::optional<std::time_t> archiveTime, const Theme::ProgressFn &progress);

@@ -175,7 +175,7 @@ TEST_F(FirmwareFacts, UnreadableDataFormatIsReportedAndNeverChecksummed)
         offset += section->length + 10;
     }
     const std::string &problem = problems[0];
-    std::string readerWarnings;  // on standard error before the error of a command that opens the theme
+    std::string readerWarnings;  // on standard error before the errors of a command that opens the theme
     for (const std::string &line : problems)
         readerWarnings += "clustertool: Warn. VBF " + line + "\n";
     std::string verifyErrors;
@@ -197,7 +197,6 @@ TEST_F(FirmwareFacts, UnreadableDataFormatIsReportedAndNeverChecksummed)
     const auto rebuilt = scratch / "rebuilt.vbf";
     expectFailures(
         {
-            // verify prints every reader warning, then its problems.
             {"verify", {"verify", file.string()}, 1, readerWarnings + verifyErrors},
             {"pictures", {"pictures", file.string()}, 1, readerWarnings + "clustertool: " + problems[1] + "\n"},
             {"vbf-import",
