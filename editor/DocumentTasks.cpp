@@ -7,6 +7,7 @@
 
 #include "DisplayText.h"
 #include "LogSink.h"
+#include "ModPackage.h"
 #include "PictureDecode.h"
 #include "TaskRunner.h"
 #include "ThemeComparison.h"
@@ -138,6 +139,45 @@ SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Them
         outcome.reloaded = reloaded;
     else
         qWarning("Saved file not read back: %s", qUtf8Printable(reloadError));
+    return outcome;
+}
+
+ModExportOutcome exportModTask(const VbfFile &vbf, const Theme::PictureMap &pictures,
+                               const std::vector<Theme::FontRecord> &fonts,
+                               const std::vector<ImageSection::HeaderRecord> &records, const ModExportRequest &request,
+                               const Theme::ProgressFn &progress)
+{
+    ModExportOutcome outcome;
+    outcome.error = messageOf([&] {
+        VbfFile stockFile;
+        if (!request.stockPath.isEmpty())
+            stockFile.OpenFile(toPath(request.stockPath), [](const std::string &) {});
+        const VbfFile &stock = request.stockPath.isEmpty() ? vbf : stockFile;
+        // The document as a save would write it, palette groups remapped.
+        const VbfFile modded = Theme::packedCopy(vbf, pictures, fonts, records, {}, request.details.created);
+        Theme::CreatedMod created;
+        try {
+            created = Theme::createMod(stock, modded, request.details, progress);
+        } catch (const Theme::ThemeDiffError &error) {
+            throw comparedThemeError(error, error.side == Theme::DiffSide::A ? request.stockName : request.moddedName);
+        }
+        Theme::saveModPackage(created.package, toPath(request.target), request.details.created);
+        outcome.notes = std::move(created.notes);
+        outcome.manifest = std::move(created.package.manifest);
+    });
+    return outcome;
+}
+
+ModPlanOutcome planModTask(const QString &path, const Theme::PictureMap &pictures,
+                           const std::vector<ImageSection::HeaderRecord> &records,
+                           const std::vector<Theme::FontRecord> &fonts, const Theme::ProgressFn &progress)
+{
+    ModPlanOutcome outcome;
+    outcome.error = messageOf([&] {
+        const Theme::ModPackage package = Theme::loadModPackage(toPath(path));
+        outcome.plan = Theme::planMod(package, pictures, records, fonts, progress);
+        outcome.modName = fromUtf8(package.manifest.name);
+    });
     return outcome;
 }
 

@@ -21,6 +21,7 @@
 #include "FontsTab.h"
 #include "ImagesTab.h"
 #include "MessageBoxes.h"
+#include "ModActions.h"
 #include "ObjectsTab.h"
 #include "ProjectVersion.h"
 #include "PropertiesDialog.h"
@@ -81,6 +82,7 @@ void MainWindow::setUpTabs()
     ui->tabWidget->setCurrentIndex(0);
     m_comparison = std::make_unique<ComparisonDisplay>(m_document, m_images->pictureTable(), m_images->preview(),
                                                        m_tasks, m_status, m_settings, *this);
+    m_mods = std::make_unique<ModActions>(m_document, m_tasks, m_status, m_settings, *this);
     m_lifecycle = std::make_unique<DocumentLifecycle>(*this, m_document, m_settings, m_tasks, m_status,
                                                       *ui->menu_OpenRecent, *ui->menu);
 }
@@ -144,6 +146,8 @@ void MainWindow::connectActions()
     onTriggered(ui->actionExit, [this] { m_lifecycle->exit(); });
     onTriggered(ui->actionImportFolder, [this] { m_images->importFolder(); });
     onTriggered(ui->actionCompareWith, [this] { m_comparison->compareWith(); });
+    onTriggered(ui->actionExportMod, [this] { m_mods->exportChanges(); });
+    onTriggered(ui->actionApplyMod, [this] { m_mods->applyMod(); });
     onTriggered(ui->actionProperties,
                 [this] { PropertiesDialog(m_document.vbf(), m_document.fileName(), this).exec(); });
     onTriggered(ui->actionCompareClear, [this] {
@@ -203,9 +207,9 @@ void MainWindow::updateActions()
 {
     const bool idle = !m_tasks.isBusy();
     const bool editable = idle && m_document.isOpen();
-    for (QAction *action :
-         {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder, ui->actionCompareWith,
-          ui->actionProperties, ui->actionExportImage, ui->actionReplaceImage, ui->actionFind})
+    for (QAction *action : {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder,
+                            ui->actionCompareWith, ui->actionExportMod, ui->actionApplyMod, ui->actionProperties,
+                            ui->actionExportImage, ui->actionReplaceImage, ui->actionFind})
         action->setEnabled(editable);
     m_images->setActive(editable);
     m_objects->setEnabled(editable);

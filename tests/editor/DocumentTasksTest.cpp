@@ -76,6 +76,31 @@ private slots:
         QVERIFY2(outcome.error.startsWith(prefix + ": Picture 3 (needles/needle_03.eif): "), qPrintable(outcome.error));
     }
 
+    void failedModExportNamesTheStockFileAndWritesNothing()
+    {
+        const QString broken = copyOfSample("stock.vbf");
+        fixture::breakPicture(broken, 3, "needles/needle_03.eif");
+        Theme::OpenedTheme opened = Theme::openTheme(fixture::toPath(m_sample));
+        ModExportRequest request;
+        request.stockPath = broken;
+        request.stockName = "stock.vbf";
+        request.moddedName = "theme.vbf";
+        request.details.name = "Red";
+        request.target = path("red.zip");
+        const ModExportOutcome outcome =
+            exportModTask(opened.vbf, opened.pictures, opened.fonts, opened.header, request, {});
+        QVERIFY2(outcome.error.startsWith("stock.vbf: Picture 3 (needles/needle_03.eif): "), qPrintable(outcome.error));
+        QVERIFY(!QFile::exists(request.target));
+    }
+
+    void modThatIsNoPackageFailsThePlan()
+    {
+        const Theme::OpenedTheme opened = Theme::openTheme(fixture::toPath(m_sample));
+        const ModPlanOutcome outcome = planModTask(m_sample, opened.pictures, opened.header, opened.fonts, {});
+        QVERIFY(!outcome.error.isEmpty());
+        QVERIFY(outcome.plan.results.empty());
+    }
+
     void replacementOfAnotherSizeGivesBothSizes()
     {
         const fixture::ThemeContent content = fixture::load(m_sample);
