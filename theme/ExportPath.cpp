@@ -1,6 +1,7 @@
 #include "ExportPath.h"
 
-#include <algorithm>
+#include "PictureFile.h"
+
 #include <cctype>
 #include <stdexcept>
 
@@ -25,17 +26,6 @@ std::vector<std::string> components(const std::string &name)
 bool isDrive(const std::string &part)
 {
     return part.size() >= 2 && part[1] == ':' && std::isalpha(static_cast<unsigned char>(part[0]));
-}
-
-bool equalsIgnoringCase(std::string a, std::string b)
-{
-    auto lower = [](std::string &s) {
-        std::transform(s.begin(), s.end(), s.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    };
-    lower(a);
-    lower(b);
-    return a == b;
 }
 
 }  // namespace
@@ -118,11 +108,7 @@ std::filesystem::path exportPicture(const PictureRecord &record, const EIF::EifI
                                     const std::filesystem::path &folder, const std::string &extension)
 {
     const std::filesystem::path path = exportPathFor(record, folder, extension);
-    if (equalsIgnoringCase(extension, ".png")) {
-        picture.savePng(path);
-    } else {
-        picture.saveBmp(path);
-    }
+    writePictureFile(picture, path);
     return path;
 }
 
