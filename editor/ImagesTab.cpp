@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "DisplayText.h"
 #include "DocumentTasks.h"
@@ -55,6 +57,7 @@ ImagesTab::ImagesTab(ThemeDocument &document, EditorSettings &settings, TaskRunn
     ui->splitter_images->setStretchFactor(0, 1);
     ui->splitter_images->setStretchFactor(1, 1);
     ui->splitter_images->setSizes({kListShare, kListShare});
+    setUpStartHint();
 
     connect(ui->pushButton_exportAll, &QPushButton::clicked, this, &ImagesTab::exportAll);
     connect(ui->pushButton_exportImage, &QPushButton::clicked, this, &ImagesTab::exportImage);
@@ -79,6 +82,19 @@ QString ImagesTab::eitTypeToString(unsigned char type)
     case 14: return "(32bit)";
     default: return QString();
     }
+}
+
+void ImagesTab::setUpStartHint()
+{
+    // Where the pictures will be, in the table's place while no file is open: how to begin.
+    m_startHint = new QLabel(tr("Open a firmware file (Ctrl+O) or drop one here"));
+    m_startHint->setObjectName("label_startHint");
+    m_startHint->setWordWrap(true);
+    m_startHint->setAlignment(Qt::AlignCenter);
+    m_startHint->setFrameShape(QFrame::StyledPanel);
+    m_startHint->setSizePolicy(ui->lw->sizePolicy());
+    ui->verticalLayout_2->insertWidget(ui->verticalLayout_2->indexOf(ui->lw) + 1, m_startHint);
+    ui->lw->hide();
 }
 
 QSplitter &ImagesTab::splitter() { return *ui->splitter_images; }
@@ -133,7 +149,16 @@ void ImagesTab::resumeReading()
 
 void ImagesTab::showDocument()
 {
+    // Another file, or none: the last file's filter would hide its names.
+    m_pictureTable->clearFilter();
+    showPictures();
+}
+
+void ImagesTab::showPictures()
+{
     m_selectionPending = false;  // the table is new
+    m_startHint->setVisible(!m_document.isOpen());
+    ui->lw->setVisible(m_document.isOpen());
     m_pictureTable->reset();
     m_pictureTable->resumeThumbnails();
     clearPictureInfo();
@@ -142,7 +167,7 @@ void ImagesTab::showDocument()
 void ImagesTab::showSavedDocument()
 {
     const int index = selectedPicture();
-    showDocument();
+    showPictures();
     if (index >= 0)
         m_pictureTable->selectPicture(index);
 }

@@ -64,7 +64,8 @@ public:
     // that a task or the window may change them; resumeReading() also shows a selection made meanwhile.
     void stopReading();
     void resumeReading();
-    // Shows the document as it now is (after an open or a close): the table rebuilt, nothing selected.
+    // Shows the document as it now is (after an open or a close): the table rebuilt, nothing selected, the filter
+    // empty; without a document, how to begin.
     void showDocument();
     // Shows the document as just saved: the table rebuilt, the selected picture still selected.
     void showSavedDocument();
@@ -82,6 +83,9 @@ signals:
     void selectedPictureChanged();
 
 private:
+    void setUpStartHint();
+    // The table rebuilt from the document, nothing selected, the filter applied again.
+    void showPictures();
     void showPictureInfo(int index);
     void clearPictureInfo();
     void showPictureChange(int index);
@@ -105,6 +109,7 @@ private:
     QLabel *m_width = nullptr;
     QLabel *m_height = nullptr;
     QLabel *m_type = nullptr;
+    QLabel *m_startHint = nullptr;
     // The table selection changed while a task ran; the preview catches up when the task has ended.
     bool m_selectionPending = false;
 };

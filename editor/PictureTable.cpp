@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTableView>
 
 #include <algorithm>
@@ -107,6 +108,12 @@ void PictureTable::reset()
     m_model.reset();
     m_proxy.setFilterFixedString(m_filter.text());
     updateNoMatch();
+}
+
+void PictureTable::clearFilter()
+{
+    const QSignalBlocker blocker(m_filter);
+    m_filter.clear();
 }
 
 int PictureTable::selectedPicture() const
