@@ -3,6 +3,7 @@
 #include "ui_imagestab.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -105,6 +106,21 @@ void ImagesTab::setContextActions(const QList<QAction *> &actions)
 {
     ui->lw->setContextMenuPolicy(Qt::ActionsContextMenu);
     ui->lw->addActions(actions);
+}
+
+void ImagesTab::bindPreviewToggle(QAction &action, PreviewToggle toggle)
+{
+    QCheckBox *box = m_preview->findChild<QCheckBox *>(toggle == PreviewToggle::Checkerboard ? "checkBox_checkerboard"
+                                                                                             : "checkBox_showOriginal");
+    action.setCheckable(true);
+    action.setChecked(box->isChecked());
+    connect(box, &QCheckBox::toggled, &action, &QAction::setChecked);
+    connect(&action, &QAction::triggered, box, [box, &action](bool checked) {
+        if (box->isEnabled())
+            box->setChecked(checked);
+        else
+            action.setChecked(box->isChecked());
+    });
 }
 
 void ImagesTab::setActive(bool active)

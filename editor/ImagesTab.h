@@ -20,6 +20,9 @@ class Ui_ImagesTab;
 
 namespace clusteredit {
 
+// The preview's toggles that the window's View menu carries too.
+enum class PreviewToggle { Checkerboard, ShowOriginal };
+
 class PicturePreview;
 class PictureTable;
 class StatusLine;
@@ -50,6 +53,9 @@ public:
     QList<QLabel *> pictureInfoLabels() const;
     // The picture table's context menu.
     void setContextActions(const QList<QAction *> &actions);
+    // Makes the checkable `action` a second control of the preview's `toggle`: each follows the other, and the action
+    // changes nothing while the toggle is off limits (Show original of a picture that is not replaced).
+    void bindPreviewToggle(QAction &action, PreviewToggle toggle);
 
     // Whether the filter, the buttons and image drops take input (a document is open and no task runs).
     void setActive(bool active);

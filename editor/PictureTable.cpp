@@ -52,6 +52,8 @@ void PictureTable::setUpView()
     m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view.setSelectionMode(QAbstractItemView::SingleSelection);
     m_view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the buttons and the preview; the arrow keys move through the rows.
+    m_view.setTabKeyNavigation(false);
     m_view.setWordWrap(false);
     m_view.setShowGrid(false);
     m_view.setAlternatingRowColors(true);

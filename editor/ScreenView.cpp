@@ -152,6 +152,12 @@ void ScreenView::zoomIn() { setZoom(m_zoom * kZoomStep); }
 
 void ScreenView::zoomOut() { setZoom(m_zoom / kZoomStep); }
 
+void ScreenView::setShowOutlines(bool show)
+{
+    m_showOutlines = show;
+    viewport()->update();
+}
+
 QPointF ScreenView::viewportPoint(double x, double y) const
 {
     const QSize view = viewport()->size();
@@ -195,7 +201,8 @@ void ScreenView::paintEvent(QPaintEvent *)
         return;
     const QRectF canvas(viewportPoint(0, 0), QSizeF(double(m_size.width), double(m_size.height)) * m_zoom);
     painter.drawImage(canvas, m_image);
-    paintObjects(painter, visible);
+    if (m_showOutlines)
+        paintObjects(painter, visible);
     paintSelection(painter);
 }
 

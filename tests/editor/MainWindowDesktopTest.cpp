@@ -113,7 +113,7 @@ private slots:
         for (int i = 9; i >= 2; --i)
             expected << QString("&%1 theme%2.vbf").arg(10 - i).arg(i);
         expected << "--"
-                 << "Clear Menu";
+                 << "&Clear Menu";
         QCOMPARE(recentEntries(second), expected);
         QVERIFY(second.menu("menu_OpenRecent")->isEnabled());
 
@@ -133,8 +133,8 @@ private slots:
         QCOMPARE(recentEntries(second).mid(0, 2), (QStringList{"&1 theme5.vbf", "&2 theme8.vbf"}));
 
         // Clear Menu empties it for every window, and a later window starts with it empty.
-        recentEntry(second, "Clear Menu")->trigger();
-        QCOMPARE(recentEntries(first), (QStringList{"--", "Clear Menu"}));
+        recentEntry(second, "&Clear Menu")->trigger();
+        QCOMPARE(recentEntries(first), (QStringList{"--", "&Clear Menu"}));
         QVERIFY(!first.menu("menu_OpenRecent")->isEnabled());
         EditorHarness third(settings);
         QVERIFY(!third.menu("menu_OpenRecent")->isEnabled());
@@ -219,7 +219,7 @@ private slots:
                                      record.width, record.height));
         QVERIFY(editor.preview().toImage() != original);
         QVERIFY(editor.window->isWindowModified());
-        QCOMPARE(editor.action("actionUndo")->text(), "Undo Replace " + QString::fromStdString(record.name));
+        QCOMPARE(editor.action("actionUndo")->text(), "&Undo Replace " + QString::fromStdString(record.name));
 
         // ... with the checks of Replace Image.
         editor.dialogs.expectMessage();
@@ -237,7 +237,7 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(editor.preview().toImage(), replaced);
         QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - dropped.vbf[*]"));
-        QCOMPARE(editor.action("actionUndo")->text(), "Undo Replace " + QString::fromStdString(record.name));
+        QCOMPARE(editor.action("actionUndo")->text(), "&Undo Replace " + QString::fromStdString(record.name));
 
         // A theme dropped over unsaved changes asks first, also when it lands on the preview.
         editor.dialogs.expectQuestion(QMessageBox::Cancel);
@@ -314,7 +314,7 @@ private slots:
         QStringList items;
         for (QAction *item : editor.menu("menu_Edit")->actions())
             items << (item->isSeparator() ? QString("--") : item->text());
-        QCOMPARE(items, (QStringList{"Undo", "Redo", "--", "Revert Picture", "--", "Find"}));
+        QCOMPARE(items, (QStringList{"&Undo", "&Redo", "--", "&Find..."}));
         QVERIFY(editor.open(m_sample));
         editor.list()->setFocus();
         editor.action("actionFind")->trigger();

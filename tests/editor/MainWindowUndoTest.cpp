@@ -132,7 +132,7 @@ private slots:
         const QString theme = copyOfSample(QString(kind).replace(' ', '_') + ".vbf");
         EditorHarness editor;
         QVERIFY(editor.open(theme));
-        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo"));
+        QCOMPARE(editor.action("actionUndo")->text(), QString("&Undo"));
         QVERIFY(!editor.action("actionUndo")->isEnabled());
         if (kind == "revert")
             replace(editor, key, bmpFor(key, path("revert.bmp")));
@@ -192,11 +192,11 @@ private slots:
         const Shown after = shown(editor, watched);
         QVERIFY(after.modified);
         QVERIFY(!(after == before));
-        QCOMPARE(editor.action("actionUndo")->text(), "Undo " + step);
+        QCOMPARE(editor.action("actionUndo")->text(), "&Undo " + step);
 
         undo(editor);
         QVERIFY(shown(editor, watched) == before);
-        QCOMPARE(editor.action("actionRedo")->text(), "Redo " + step);
+        QCOMPARE(editor.action("actionRedo")->text(), "&Redo " + step);
         QVERIFY(editor.action("actionRedo")->isEnabled());
         redo(editor);
         QVERIFY(shown(editor, watched) == after);
@@ -314,7 +314,7 @@ private slots:
         editor.action("actionClose")->trigger();
         QVERIFY(!editor.action("actionUndo")->isEnabled());
         QVERIFY(!editor.action("actionRedo")->isEnabled());
-        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo"));
+        QCOMPARE(editor.action("actionUndo")->text(), QString("&Undo"));
         QVERIFY(editor.open(theme));
         QVERIFY(!editor.action("actionUndo")->isEnabled());
         QVERIFY(editor.editCell(0, 0, "5"));
