@@ -3,6 +3,7 @@
 #include "ui_objectstab.h"
 
 #include <QFileInfo>
+#include <QToolTip>
 
 #include <utility>
 #include <vector>
@@ -76,6 +77,11 @@ void ObjectsTab::importCsv()
     const QString name = QFileInfo(path).fileName();
     const int before = m_document.objects().rowCount();
     const int count = int(records.size());
+    // Another number of rows is another table, not an edit of this one: only on the user's word.
+    if (count != before && !askToReplaceObjects(window(), count, before)) {
+        m_status.showOutcome("Import cancelled: the table is unchanged");
+        return;
+    }
     m_document.undoStack().push(new ImportObjectsCommand(m_document.objects(), std::move(records), name));
     m_status.showOutcome(
         QString("Imported %1 from %2 (was %3)").arg(counted(count, "object", "objects"), name).arg(before));
@@ -90,6 +96,10 @@ void ObjectsTab::cellValueEntered(const QModelIndex &index, const QString &text)
     const QString refusal = HeaderObjectsModel::checkValue(index.column(), text, value);
     if (!refusal.isEmpty()) {
         m_status.showRefusal(refusal);
+        // Also at the cell, where the eyes are.
+        QWidget *cells = ui->tableView->viewport();
+        const QRect cell = ui->tableView->visualRect(index);
+        QToolTip::showText(cells->mapToGlobal(cell.bottomLeft()), refusal, cells, cell);
         return;
     }
     // The reason for an earlier refusal no longer holds once a value went in.

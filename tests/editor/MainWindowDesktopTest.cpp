@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QUrl>
 #include <QtTest>
 
@@ -271,8 +272,8 @@ private slots:
                                         << "R" + narrow;
         QTest::newRow("Palette letters") << 10 << "ab"
                                          << "Palette" + narrow;
-        QTest::newRow("Z index empty") << 5 << ""
-                                       << "Z index" + narrow;
+        QTest::newRow("Z-index empty") << 5 << ""
+                                       << "Z-index" + narrow;
     }
 
     void cellEditorsStartWithTheValueAndExplainRefusals()
@@ -297,6 +298,9 @@ private slots:
 
         QVERIFY(editor.editCell(4, column, typed));
         QCOMPARE(editor.status(), reason);
+        // The reason shows at the cell too.
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), reason);
         QCOMPARE(editor.cell(4, column), value);
         QVERIFY(!editor.window->isWindowModified());
         QVERIFY(!editor.action("actionUndo")->isEnabled());

@@ -126,6 +126,8 @@ private:
         const QString csv = m_dir.filePath(name);
         ImageSection::HeaderToCsv(table, fixture::toPath(csv));
         editor.dialogs.expectFile(csv);
+        if (int(table.size()) != editor.table()->model()->rowCount())
+            editor.dialogs.expectQuestion(QMessageBox::Yes);  // replace the table
         editor.button("pushButton_importCSV")->click();
         QVERIFY(editor.dialogs.allAnswered());
     }

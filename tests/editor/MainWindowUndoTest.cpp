@@ -151,6 +151,7 @@ private slots:
             const QString csv = path("objects.csv");
             ImageSection::HeaderToCsv(records, fixture::toPath(csv));
             editor.dialogs.expectFile(csv);
+            editor.dialogs.expectQuestion(QMessageBox::Yes);  // 10 rows replace the table
             editor.button("pushButton_importCSV")->click();
             QCOMPARE(editor.status(),
                      QString("Imported 10 objects from objects.csv (was %1)").arg(m_content.header.size()));
