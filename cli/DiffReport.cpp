@@ -1,6 +1,9 @@
 #include "DiffReport.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "DiffSummary.h"
@@ -54,6 +57,16 @@ void printObjects(std::ostream &out, const Theme::ObjectsDiff &objects)
 
 std::string size(unsigned width, unsigned height) { return std::to_string(width) + 'x' + std::to_string(height); }
 
+std::string described(uint32_t width, uint32_t height, unsigned type)
+{
+    return size(width, height) + " type " + std::to_string(type);
+}
+
+std::string described(const Theme::PictureDescriptor &descriptor)
+{
+    return described(descriptor.width, descriptor.height, descriptor.type);
+}
+
 // The lines of one changed picture, named as in the first theme.
 void printPictureChange(std::ostream &out, const PictureChange &change)
 {
@@ -71,6 +84,20 @@ void printPictureChange(std::ostream &out, const PictureChange &change)
             << uint64_t(change.widthA) * uint64_t(change.heightA) << " differ)\n";
     else if (change.pixelsChanged)
         out << named << "pixels (sizes differ)\n";
+    if (change.descriptorChanged)
+        out << named << "descriptor " << described(change.descriptorA) << " -> " << described(change.descriptorB)
+            << '\n';
+}
+
+const char *sideName(Theme::DiffSide side) { return side == Theme::DiffSide::A ? "a" : "b"; }
+
+void printDescriptorProblem(std::ostream &out, const Theme::DescriptorProblem &problem)
+{
+    const Theme::DescriptorMismatch &mismatch = problem.mismatch;
+    out << "picture " << mismatch.index << ' ' << printable(problem.name) << ": descriptor problem in "
+        << sideName(problem.side) << " (descriptor says "
+        << described(mismatch.descriptorWidth, mismatch.descriptorHeight, mismatch.descriptorType) << ", archive holds "
+        << described(mismatch.width, mismatch.height, mismatch.type) << ")\n";
 }
 
 void printPictures(std::ostream &out, const Theme::PicturesDiff &pictures)
@@ -81,16 +108,18 @@ void printPictures(std::ostream &out, const Theme::PicturesDiff &pictures)
         out << "picture " << entry.index << ' ' << printable(entry.name) << ": added\n";
     for (const auto &entry : pictures.removed)
         out << "picture " << entry.index << ' ' << printable(entry.name) << ": removed\n";
+    for (const auto &problem : pictures.descriptorProblems)
+        printDescriptorProblem(out, problem);
 }
 
 void printFonts(std::ostream &out, const Theme::FontsDiff &fonts)
 {
-    for (int index : fonts.changed)
-        out << "font " << index << ": changed\n";
-    for (int index : fonts.added)
-        out << "font " << index << ": added\n";
-    for (int index : fonts.removed)
-        out << "font " << index << ": removed\n";
+    for (const auto &[kind, indices] : {std::pair<const char *, const std::vector<int> &>{"changed", fonts.changed},
+                                        {"added", fonts.added},
+                                        {"removed", fonts.removed}}) {
+        for (int index : indices)
+            out << "font " << index << ": " << kind << ' ' << printable(Theme::fontChangeLabel(fonts, index)) << '\n';
+    }
 }
 
 // JSON output.
@@ -185,17 +214,12 @@ void beginCountedPart(JsonWriter &writer, const char *key, int countA, int count
     writer.StartArray();
 }
 
-// Closes the "changed" array, writes the "added" and "removed" arrays and, for the pictures, "reencoded".
-void endCountedPart(JsonWriter &writer, const std::vector<int> &added, const std::vector<int> &removed,
-                    std::optional<int> reencoded = std::nullopt)
+// Closes the objects' "changed" array and writes their "added" and "removed" arrays.
+void endCountedPart(JsonWriter &writer, const std::vector<int> &added, const std::vector<int> &removed)
 {
     writer.EndArray();
     writeIndices(writer, "added", added);
     writeIndices(writer, "removed", removed);
-    if (reencoded) {
-        writer.Key("reencoded");
-        writer.Int(*reencoded);
-    }
     writer.EndObject();
 }
 
@@ -229,6 +253,42 @@ void writeChanges(JsonWriter &writer, const PictureChange &change)
         writer.String("size");
     if (change.pixelsChanged)
         writer.String("pixels");
+    if (change.descriptorChanged)
+        writer.String("descriptor");
+    writer.EndArray();
+}
+
+void writeDescriptor(JsonWriter &writer, const char *key, uint32_t width, uint32_t height, unsigned type)
+{
+    writer.Key(key);
+    writer.StartObject();
+    writer.Key("width");
+    writer.Uint(width);
+    writer.Key("height");
+    writer.Uint(height);
+    writer.Key("type");
+    writer.Uint(type);
+    writer.EndObject();
+}
+
+void writeDescriptorProblems(JsonWriter &writer, const std::vector<Theme::DescriptorProblem> &problems)
+{
+    writer.Key("descriptorProblems");
+    writer.StartArray();
+    for (const auto &problem : problems) {
+        const Theme::DescriptorMismatch &mismatch = problem.mismatch;
+        writer.StartObject();
+        writer.Key("side");
+        writer.String(sideName(problem.side));
+        writer.Key("index");
+        writer.Int(mismatch.index);
+        writer.Key("name");
+        writeString(writer, problem.name);
+        writeDescriptor(writer, "descriptor", mismatch.descriptorWidth, mismatch.descriptorHeight,
+                        mismatch.descriptorType);
+        writeDescriptor(writer, "archive", mismatch.width, mismatch.height, mismatch.type);
+        writer.EndObject();
+    }
     writer.EndArray();
 }
 
@@ -254,9 +314,47 @@ void writePictures(JsonWriter &writer, const Theme::PicturesDiff &pictures)
         writeChanges(writer, change);
         writer.Key("pixelsDiffering");
         writeOptionalUint(writer, change.pixelsDiffering);
+        for (const auto &[key, descriptor] :
+             {std::pair{"descriptorA", change.descriptorA}, std::pair{"descriptorB", change.descriptorB}}) {
+            if (change.descriptorChanged) {
+                writeDescriptor(writer, key, descriptor.width, descriptor.height, descriptor.type);
+            } else {
+                writer.Key(key);
+                writer.Null();
+            }
+        }
         writer.EndObject();
     }
-    endCountedPart(writer, indicesOf(pictures.added), indicesOf(pictures.removed), pictures.reencoded);
+    writer.EndArray();
+    writeIndices(writer, "added", indicesOf(pictures.added));
+    writeIndices(writer, "removed", indicesOf(pictures.removed));
+    writer.Key("reencoded");
+    writer.Int(pictures.reencoded);
+    writeDescriptorProblems(writer, pictures.descriptorProblems);
+    writer.EndObject();
+}
+
+// One side of a font's details: null when that theme lacks the font, else its names or why it does not parse.
+void writeFontSide(JsonWriter &writer, const char *key, const std::map<int, Theme::FontInspection> &side, int index)
+{
+    writer.Key(key);
+    const auto found = side.find(index);
+    if (found == side.end()) {
+        writer.Null();
+        return;
+    }
+    const Theme::FontInspection &inspection = found->second;
+    writer.StartObject();
+    if (inspection.parses()) {
+        writer.Key("family");
+        writeString(writer, inspection.facts->family);
+        writer.Key("style");
+        writeString(writer, inspection.facts->style);
+    } else {
+        writer.Key("problem");
+        writeString(writer, inspection.problem);
+    }
+    writer.EndObject();
 }
 
 void writeFonts(JsonWriter &writer, const Theme::FontsDiff &fonts)
@@ -266,6 +364,21 @@ void writeFonts(JsonWriter &writer, const Theme::FontsDiff &fonts)
     writeIndices(writer, "changed", fonts.changed);
     writeIndices(writer, "added", fonts.added);
     writeIndices(writer, "removed", fonts.removed);
+    std::vector<int> listed = fonts.changed;
+    listed.insert(listed.end(), fonts.added.begin(), fonts.added.end());
+    listed.insert(listed.end(), fonts.removed.begin(), fonts.removed.end());
+    std::sort(listed.begin(), listed.end());
+    writer.Key("details");
+    writer.StartArray();
+    for (int index : listed) {
+        writer.StartObject();
+        writer.Key("index");
+        writer.Int(index);
+        writeFontSide(writer, "a", fonts.inA, index);
+        writeFontSide(writer, "b", fonts.inB, index);
+        writer.EndObject();
+    }
+    writer.EndArray();
     writer.EndObject();
 }
 
@@ -311,6 +424,12 @@ void printDiffJson(std::ostream &out, const ThemeDiff &diff)
     writeUnknownInt(writer, diff);
     writer.EndObject();
     printJson(out, buffer);
+}
+
+std::string diffErrorMessage(const Theme::ThemeDiffError &error, const std::string &file)
+{
+    return file + ": " +
+           (error.picture >= 0 ? pictureMessage(error.picture, error.pictureName, error.what()) : error.what());
 }
 
 }  // namespace clustertool

@@ -2,7 +2,8 @@
 // export-pictures names it; a PNG file wins over a BMP file) is in DIR and differs in pixels from the current picture
 // is replaced (the theme core's folder import); then the theme is packed as the editor's Save does. A file that cannot
 // be used fails the whole command before anything is written, unless --keep-going asks to apply the others (the
-// folder-import rule that the editor follows too); every such file is reported either way.
+// folder-import rule that the editor follows too); every such file is reported either way. Entries that are not read
+// (no regular file, or a link out of DIR) are listed as skipped.
 
 #include "Command.h"
 #include "FolderImportPolicy.h"
@@ -21,6 +22,8 @@ int runImportPictures(const ParsedArgs &args, const Console &console)
         ProgressBar bar(console, "Reading");
         import = Theme::readPictureFolder(theme.pictures, args.positional[1], bar.callback());
     }
+    for (const auto &skipped : import.skipped)
+        console.message("Skipped " + skipped.file.string() + ": " + skipped.message);
     for (const auto &failure : import.failures)
         console.message(failure.file.string() + ": " + failure.message);
     const auto choice =

@@ -68,6 +68,9 @@ int runRenderLayout(const ParsedArgs &args, const Console &console)
     size.width = width.value_or(size.width);
     size.height = height.value_or(size.height);
 
+    // A canvas the PNG writer cannot take is refused before it is drawn.
+    Theme::checkLayoutCanvas(size);
+    EIF::PngCodec::checkWritableSize(uint32_t(size.width), uint32_t(size.height));
     const EIF::RgbaPicture picture = Theme::renderLayout(records, size);
     EIF::PngCodec::write(out, picture.width, picture.height, picture.rgba);
     if (args.has("--json"))

@@ -1,15 +1,17 @@
 #include "VbfReading.h"
 
+#include "FirmwareOpen.h"
+
 namespace clustertool {
 
 void openVbf(VbfFile &vbf, const std::filesystem::path &path, std::vector<std::string> &warnings)
 {
-    vbf.OpenFile(path, [&warnings](const std::string &line) { warnings.push_back(line); });
+    Theme::openFirmware(vbf, path, [&warnings](const std::string &line) { warnings.push_back(line); });
 }
 
 void openVbf(VbfFile &vbf, const std::filesystem::path &path, const Console &console)
 {
-    vbf.OpenFile(path, [&console](const std::string &line) { console.message(line); });
+    Theme::openFirmware(vbf, path, [&console](const std::string &line) { console.message(line); });
 }
 
 }  // namespace clustertool

@@ -26,15 +26,23 @@ std::string lowerHex(uint64_t value)
     return text;
 }
 
-// Whether the byte-count entry's digits plus the bias equal `contentLength`. A number beyond the signed 32-bit range
-// cannot be right, whatever a wrap in the writer produced.
+// "0x" and 8 upper-case digits, as the writer puts a checksum into the header.
+std::string upperHex32(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+    return text;
+}
+
+// Whether the byte-count entry's digits plus the bias equal `contentLength` modulo 2^32, as the writer computes the
+// count. A number beyond 32 bits is never written, so it cannot be right.
 bool byteCountMatches(const std::string &digits, uint32_t contentLength)
 {
-    int32_t count = 0;
+    uint32_t count = 0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), count);
     if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
         return false;
-    return int64_t{count} + VbfFormat::kByteCountBias == int64_t{contentLength};
+    return static_cast<uint32_t>(count + VbfFormat::kByteCountBias) == contentLength;
 }
 
 // The byte-count entry's warning, or nothing when the entry is there and right.
@@ -53,14 +61,18 @@ std::optional<std::string> byteCountWarning(const std::string &header, uint32_t 
 constexpr size_t kHeaderChunk = 64 * 1024;
 
 // Reads the ASCII header: up to and including the brace that ends it, or the whole input when none does. The bytes
-// read beyond that brace (the start of the binary data) go to `rest`.
+// read beyond that brace (the start of the binary data) go to `rest`. Reads no more than kMaxHeaderSize bytes: a big
+// file that is no VBF file is refused without being read whole.
 std::string readHeader(VbfInput &input, std::vector<uint8_t> &rest)
 {
     std::string header;
     std::vector<uint8_t> chunk;
     long depth = 0;
     while (input.remaining() > 0) {
-        chunk.resize(std::min(kHeaderChunk, input.remaining()));
+        if (header.size() == VbfFormat::kMaxHeaderSize)
+            throw std::runtime_error("Parse VBF file error. There is no VBF header in the first " +
+                                     std::to_string(VbfFormat::kMaxHeaderSize) + " bytes");
+        chunk.resize(std::min({kHeaderChunk, input.remaining(), VbfFormat::kMaxHeaderSize - header.size()}));
         input.read(chunk.data(), chunk.size());
         const std::optional<size_t> end = findHeaderEnd(chunk.data(), chunk.size(), depth);
         const auto split = chunk.begin() + static_cast<std::ptrdiff_t>(end.value_or(chunk.size()));
@@ -171,6 +183,9 @@ int VbfFile::OpenFile(const std::filesystem::path &path, const WarningSink &onWa
     ReadOnlyFile file(path);
     if (!file.isOpen())
         throw std::runtime_error("Open VBF file error. '" + path.string() + "' " + std::strerror(file.openError()));
+    // A pipe would be read until its writer ends, a device such as /dev/zero for ever.
+    if (!file.isRegular())
+        throw std::runtime_error("Open VBF file error. '" + path.string() + "' is not a regular file");
     VbfFileInput input(file);
     return open(input, path.filename().string(), onWarning);
 }
@@ -213,7 +228,8 @@ int VbfFile::open(VbfInput &input, const std::string &name, const WarningSink &o
     if (byteCount)
         warn(*byteCount);
     if (binary.crc32() != opened.headerCrc32)
-        throw std::runtime_error("Parse VBF file error. Binary data CRC32 mismatch");
+        throw std::runtime_error("Parse VBF file error. Binary data CRC32 mismatch (header " +
+                                 upperHex32(opened.headerCrc32) + ", computed " + upperHex32(binary.crc32()) + ")");
     for (const std::string &line : frames.warnings)
         warn(line);
     if (frames.error)
@@ -253,11 +269,19 @@ int VbfFile::ReplaceSectionRaw(uint8_t index, std::vector<uint8_t> &&data)
 {
     if (index >= sections.size())
         return -1;
+    const uint16_t crc16 = crc16Ccitt(data);
+    return ReplaceSectionRaw(index, std::move(data), crc16);
+}
+
+int VbfFile::ReplaceSectionRaw(uint8_t index, std::vector<uint8_t> &&data, uint16_t crc16)
+{
+    if (index >= sections.size())
+        return -1;
     VbfBinarySection &section = *sections[index];
     const auto newLength = static_cast<uint32_t>(data.size());
     contentLength += newLength - section.length;
     section.data = std::move(data);
     section.length = newLength;
-    section.crc16 = crc16Ccitt(section.data);
+    section.crc16 = crc16;
     return 0;
 }

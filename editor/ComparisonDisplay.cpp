@@ -95,6 +95,7 @@ void ComparisonDisplay::hand(const std::shared_ptr<const ThemeComparison> &compa
     m_pictures.setComparison(comparison);
     m_document.objects().setComparison(comparison);
     m_preview.setComparison(comparison);
+    emit comparisonChanged(comparison);
 }
 
 void ComparisonDisplay::documentChanged(int undoIndex)

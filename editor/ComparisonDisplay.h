@@ -50,6 +50,8 @@ signals:
     void marksChanged();
     // A new comparison is shown: the preview may offer the other theme's picture.
     void compared();
+    // The marks changed: `comparison` is shown now, or none (null). For views that are not handed it directly.
+    void comparisonChanged(std::shared_ptr<const ThemeComparison> comparison);
 
 private:
     void startCompare(const QString &path);

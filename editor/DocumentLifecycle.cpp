@@ -15,6 +15,7 @@
 #include "FileDialogs.h"
 #include "MessageBoxes.h"
 #include "RecentFilesMenu.h"
+#include "SignatureWarning.h"
 #include "StatusLine.h"
 #include "TaskRunner.h"
 #include "ThemeDocument.h"
@@ -191,6 +192,7 @@ bool DocumentLifecycle::saveDocumentAs(std::function<void()> afterSave)
 
 void DocumentLifecycle::startSave(const QString &path, std::function<void()> afterSave)
 {
+    warnAboutSignatureOnce(&m_window, m_document);
     m_document.collectPendingEdits();
     // The task writes the records as they stand now; the table is disabled until it ends.
     const std::vector<ImageSection::HeaderRecord> records = m_document.objects().exportLines();
@@ -200,7 +202,8 @@ void DocumentLifecycle::startSave(const QString &path, std::function<void()> aft
     const std::optional<std::time_t> archiveTime = Theme::archiveTimeFromEnvironment();
     m_tasks.start<SaveOutcome>(
         [this, path, records, archiveTime, progress = m_tasks.progress()] {
-            return saveTask(m_document.vbf(), m_document.pictures(), records, path, archiveTime, progress);
+            return saveTask(m_document.vbf(), m_document.pictures(), m_document.fonts(), records, path, archiveTime,
+                            progress);
         },
         [this, path, records, afterSave = std::move(afterSave)](const SaveOutcome &outcome) {
             saveFinished(path, records, outcome, afterSave);

@@ -7,6 +7,7 @@
 
 #include "DisplayText.h"
 #include "LogSink.h"
+#include "ModPackage.h"
 #include "PictureDecode.h"
 #include "TaskRunner.h"
 #include "ThemeComparison.h"
@@ -14,6 +15,7 @@
 #include "ThemePack.h"
 #include "ThemeReplace.h"
 #include "ThemeUnpack.h"
+#include "VbfImageSection.h"
 
 namespace clusteredit {
 
@@ -47,6 +49,7 @@ OpenOutcome openTask(const QString &path, const Theme::ProgressFn &progress)
         try {
             outcome.theme = std::make_shared<Theme::OpenedTheme>(Theme::openTheme(
                 toPath(path), progress, [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
+            Theme::inspectStoredFonts(outcome.theme->fonts);
         } catch (const Theme::PictureError &error) {
             throw openedPictureError(error, path);
         }
@@ -85,12 +88,11 @@ ReplaceOutcome replaceTask(const Theme::PictureMap &pictures, int index, const Q
     ReplaceOutcome outcome;
     outcome.index = index;
     outcome.error = messageOf([&] {
-        const Theme::PictureRecord &record = pictures.at(index);
         try {
-            Theme::LoadedReplacement loaded = Theme::loadReplacementWithNotes(record, toPath(path));
+            Theme::LoadedReplacement loaded = Theme::loadReplacementWithNotes(pictures, index, toPath(path));
             outcome.replacement = std::make_shared<Theme::PictureReplacement>(
                 Theme::PictureReplacement{index, toPath(path), std::move(loaded.picture)});
-            for (const std::string &note : loaded.notes)
+            for (const std::string &note : loaded.notes.all())
                 outcome.notes << fromUtf8(note);
         } catch (const Theme::PictureSizeMismatch &mismatch) {
             // The message stays the first line; the two sizes follow.
@@ -111,24 +113,71 @@ FolderImportOutcome folderImportTask(const Theme::PictureMap &pictures, const QS
     return outcome;
 }
 
-SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &records,
-                     const QString &path, std::optional<std::time_t> archiveTime, const Theme::ProgressFn &progress)
+SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Theme::FontRecord> &fonts,
+                     const std::vector<ImageSection::HeaderRecord> &records, const QString &path,
+                     std::optional<std::time_t> archiveTime, const Theme::ProgressFn &progress)
 {
     Theme::LogSink log;
     log.warning = [](const std::string &line) { qWarning("%s", line.c_str()); };
     log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
     SaveOutcome outcome;
     outcome.error =
-        messageOf([&] { Theme::packVBF(vbf, pictures, records, toPath(path), progress, log, archiveTime); });
+        messageOf([&] { Theme::packVBF(vbf, pictures, fonts, records, toPath(path), progress, log, archiveTime); });
     if (!outcome.error.isEmpty())
         return outcome;
     // Read back, so that the window shows what the file now holds.
     auto reloaded = std::make_shared<Theme::PictureMap>();
-    const QString reloadError = messageOf([&] { Theme::unpackVBF(vbf, *reloaded, {}, progress); });
+    const QString reloadError = messageOf([&] {
+        const Theme::ImageSectionBytes bytes(vbf);
+        Theme::unpackImageSection(bytes.data(), *reloaded, {}, progress);
+        reloaded->holdSectionBytes(bytes.shared());
+        // The fonts follow the pictures into the bytes read back: the bytes the save left them in (decompressed ones,
+        // held by the pictures) go when the document takes the pictures read back.
+        Theme::recordFontsSaved(bytes.data(), fonts);
+    });
     if (reloadError.isEmpty())
         outcome.reloaded = reloaded;
     else
         qWarning("Saved file not read back: %s", qUtf8Printable(reloadError));
+    return outcome;
+}
+
+ModExportOutcome exportModTask(const VbfFile &vbf, const Theme::PictureMap &pictures,
+                               const std::vector<Theme::FontRecord> &fonts,
+                               const std::vector<ImageSection::HeaderRecord> &records, const ModExportRequest &request,
+                               const Theme::ProgressFn &progress)
+{
+    ModExportOutcome outcome;
+    outcome.error = messageOf([&] {
+        VbfFile stockFile;
+        if (!request.stockPath.isEmpty())
+            stockFile.OpenFile(toPath(request.stockPath), [](const std::string &) {});
+        const VbfFile &stock = request.stockPath.isEmpty() ? vbf : stockFile;
+        // The document as a save would write it, palette groups remapped.
+        const VbfFile modded = Theme::packedCopy(vbf, pictures, fonts, records, {}, request.details.created);
+        Theme::CreatedMod created;
+        try {
+            created = Theme::createMod(stock, modded, request.details, progress);
+        } catch (const Theme::ThemeDiffError &error) {
+            throw comparedThemeError(error, error.side == Theme::DiffSide::A ? request.stockName : request.moddedName);
+        }
+        Theme::saveModPackage(created.package, toPath(request.target), request.details.created);
+        outcome.notes = std::move(created.notes);
+        outcome.manifest = std::move(created.package.manifest);
+    });
+    return outcome;
+}
+
+ModPlanOutcome planModTask(const QString &path, const Theme::PictureMap &pictures,
+                           const std::vector<ImageSection::HeaderRecord> &records,
+                           const std::vector<Theme::FontRecord> &fonts, const Theme::ProgressFn &progress)
+{
+    ModPlanOutcome outcome;
+    outcome.error = messageOf([&] {
+        const Theme::ModPackage package = Theme::loadModPackage(toPath(path));
+        outcome.plan = Theme::planMod(package, pictures, records, fonts, progress);
+        outcome.modName = fromUtf8(package.manifest.name);
+    });
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The work of the window's background tasks (open, compare, export all, replace, folder import, save) and what each
+// The work of the window's background tasks (open, compare, export all, replace, folder import, save, the mod
+// export and the planning of a mod) and what each
 // hands back to the GUI thread. The functions run on a worker thread; none touches a widget, none throws: whatever
 // fails becomes the outcome's `error`, worded for a message box.
 
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "FontRecord.h"
 #include "ImageSection.h"
+#include "ModApply.h"
+#include "ModCreate.h"
 #include "PictureExport.h"
 #include "PictureFolderImport.h"
 #include "PictureMap.h"
@@ -30,8 +34,8 @@ struct OpenOutcome {
     QStringList warnings;  // the reader's, also of a failed open
 };
 
-// Reads, verifies and unpacks the theme at `path` (Theme::openTheme). A picture that does not decode fails it with
-// "Picture 75 (gauges/gauge_05.eif) in theme.vbf: <cause>".
+// Reads, verifies and unpacks the theme at `path` (Theme::openTheme) and inspects its fonts. A picture that does not
+// decode fails it with "Picture 75 (gauges/gauge_05.eif) in theme.vbf: <cause>".
 OpenOutcome openTask(const QString &path, const Theme::ProgressFn &progress);
 
 struct CompareOutcome {
@@ -80,9 +84,47 @@ struct SaveOutcome {
     std::shared_ptr<Theme::PictureMap> reloaded;
 };
 
-// Packs `pictures` and `records` into `vbf` and writes it to `path` (Theme::packVBF, archives stamped with
-// `archiveTime`), then reads the pictures back from `vbf`. A failed save changes nothing that the document shows.
-SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &records,
-                     const QString &path, std::optional<std::time_t> archiveTime, const Theme::ProgressFn &progress);
+// Packs `pictures`, the replaced `fonts` and `records` into `vbf` and writes it to `path` (Theme::packVBF, archives
+// stamped with `archiveTime`), then reads the pictures back from `vbf` and points `fonts` into the bytes read back,
+// which the reloaded pictures hold. A failed save changes nothing that the document shows.
+SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Theme::FontRecord> &fonts,
+                     const std::vector<ImageSection::HeaderRecord> &records, const QString &path,
+                     std::optional<std::time_t> archiveTime, const Theme::ProgressFn &progress);
+
+struct ModExportRequest {
+    QString stockPath;  // the stock theme's file; empty for the document's own file as last opened or saved
+    // How a failure of the comparison names each side: the stock file's name and what the document stands for.
+    QString stockName;
+    QString moddedName;
+    Theme::ModDetails details;
+    QString target;  // the package file to write
+};
+
+struct ModExportOutcome {
+    QString error;
+    Theme::ModManifest manifest;     // what the package holds
+    std::vector<std::string> notes;  // what the themes differ in that the package leaves out
+};
+
+// Packs what the document (`vbf` with `pictures`, `fonts` and `records` as a save would write them, without writing
+// them) changes against the stock theme of `request` into a mod package written to `request.target`. The stock file
+// is read with its reader's warnings dropped. A failure of the comparison names the side it came from, as compareTask
+// does: "theme.vbf: Picture 75 (gauges/gauge_05.eif): <cause>".
+ModExportOutcome exportModTask(const VbfFile &vbf, const Theme::PictureMap &pictures,
+                               const std::vector<Theme::FontRecord> &fonts,
+                               const std::vector<ImageSection::HeaderRecord> &records, const ModExportRequest &request,
+                               const Theme::ProgressFn &progress);
+
+struct ModPlanOutcome {
+    QString error;
+    QString modName;  // the manifest's name
+    Theme::ModPlan plan;
+};
+
+// Reads the mod package at `path` and plans it against the document's `pictures`, `records` and `fonts`, which stay
+// unchanged (Theme::planMod).
+ModPlanOutcome planModTask(const QString &path, const Theme::PictureMap &pictures,
+                           const std::vector<ImageSection::HeaderRecord> &records,
+                           const std::vector<Theme::FontRecord> &fonts, const Theme::ProgressFn &progress);
 
 }  // namespace clusteredit

@@ -2,7 +2,12 @@
 
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QScreen>
 #include <QSplitter>
+
+#include <algorithm>
+
+#include "ScreenLayout.h"
 
 namespace clusteredit {
 
@@ -28,7 +33,42 @@ QString folderKey(EditorSettings::Place place)
     return "folders/other";
 }
 
+bool rememberable(const QString &path) { return !path.isEmpty() && path.size() <= EditorSettings::kMaxPathLength; }
+
+// The record stored under `key`, or an empty one when it is larger than any the window writes.
+QByteArray windowRecord(const QSettings &settings, const char *key)
+{
+    const QByteArray record = settings.value(key).toByteArray();
+    return record.size() <= EditorSettings::kMaxWindowRecordBytes ? record : QByteArray();
+}
+
+// `window` moved and shrunk as needed so that it lies within the available area of its screen.
+void fitIntoScreen(QMainWindow &window)
+{
+    const QScreen *screen = window.screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const bool maximized = window.isMaximized();
+    if (maximized)
+        window.setWindowState(window.windowState() & ~Qt::WindowMaximized);  // so that the normal geometry is set
+    QRect fitted = window.geometry();
+    fitted.setSize(fitted.size().boundedTo(available.size()));
+    fitted.moveLeft(std::max(available.left(), std::min(fitted.left(), available.right() + 1 - fitted.width())));
+    fitted.moveTop(std::max(available.top(), std::min(fitted.top(), available.bottom() + 1 - fitted.height())));
+    if (fitted != window.geometry())
+        window.setGeometry(fitted);
+    if (maximized)
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
 }  // namespace
+
+bool EditorSettings::ScreenCanvas::fits(uint64_t width, uint64_t height)
+{
+    return width >= 1 && height >= 1 && width <= Theme::kMaxLayoutSide && height <= Theme::kMaxLayoutSide &&
+           width * height <= kMaxPixels;
+}
 
 EditorSettings::EditorSettings(std::unique_ptr<QSettings> settings)
     : m_settings(settings ? std::move(settings) : std::make_unique<QSettings>())
@@ -37,12 +77,23 @@ EditorSettings::EditorSettings(std::unique_ptr<QSettings> settings)
 
 QStringList EditorSettings::recentFiles() const
 {
-    return m_settings->value(kRecentFilesKey).toStringList().mid(0, kMaxRecentFiles);
+    QStringList files;
+    for (const QString &file : m_settings->value(kRecentFilesKey).toStringList()) {
+        if (files.size() == kMaxRecentFiles)
+            break;
+        if (rememberable(file))
+            files << file;
+    }
+    return files;
 }
 
 void EditorSettings::addRecentFile(const QString &path)
 {
+    if (!rememberable(path))
+        return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!rememberable(absolute))
+        return;
     QStringList files = recentFiles();
     files.removeAll(absolute);
     files.prepend(absolute);
@@ -58,11 +109,16 @@ void EditorSettings::removeRecentFile(const QString &path)
 
 void EditorSettings::clearRecentFiles() { m_settings->remove(kRecentFilesKey); }
 
-QString EditorSettings::folder(Place place) const { return m_settings->value(folderKey(place)).toString(); }
+QString EditorSettings::folder(Place place) const
+{
+    const QString folder = m_settings->value(folderKey(place)).toString();
+    return rememberable(folder) ? folder : QString();
+}
 
 void EditorSettings::rememberFolder(Place place, const QString &folder)
 {
-    m_settings->setValue(folderKey(place), folder);
+    if (rememberable(folder))
+        m_settings->setValue(folderKey(place), folder);
 }
 
 EditorSettings::ScreenCanvas EditorSettings::screenCanvas() const
@@ -71,7 +127,7 @@ EditorSettings::ScreenCanvas EditorSettings::screenCanvas() const
     canvas.fromObjects = m_settings->value(kCanvasFromObjectsKey, canvas.fromObjects).toBool();
     const int width = m_settings->value(kCanvasWidthKey, canvas.width).toInt();
     const int height = m_settings->value(kCanvasHeightKey, canvas.height).toInt();
-    if (width > 0 && height > 0) {
+    if (ScreenCanvas::fits(uint64_t(std::max(width, 0)), uint64_t(std::max(height, 0)))) {
         canvas.width = width;
         canvas.height = height;
     }
@@ -94,9 +150,10 @@ void EditorSettings::saveWindow(const QMainWindow &window, const QSplitter &spli
 
 void EditorSettings::restoreWindow(QMainWindow &window, QSplitter &splitter) const
 {
-    window.restoreGeometry(m_settings->value(kGeometryKey).toByteArray());
-    window.restoreState(m_settings->value(kStateKey).toByteArray());
-    splitter.restoreState(m_settings->value(kSplitterKey).toByteArray());
+    window.restoreGeometry(windowRecord(*m_settings, kGeometryKey));
+    window.restoreState(windowRecord(*m_settings, kStateKey));
+    splitter.restoreState(windowRecord(*m_settings, kSplitterKey));
+    fitIntoScreen(window);
 }
 
 }  // namespace clusteredit

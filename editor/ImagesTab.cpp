@@ -154,9 +154,17 @@ void ImagesTab::stopReading()
     m_pictureTable->pauseThumbnails();
 }
 
+void ImagesTab::stopReadingForTask()
+{
+    m_tasks.outwaitBeforeWork(m_preview->pauseDecoding());
+    m_tasks.outwaitBeforeWork(m_pictureTable->pauseThumbnailsWithoutWaiting());
+}
+
 void ImagesTab::resumeReading()
 {
     m_pictureTable->resumeThumbnails();
+    if (m_preview->resumeDecoding())
+        m_selectionPending = true;
     if (m_selectionPending) {
         m_selectionPending = false;
         showSelectedPicture();
@@ -407,9 +415,17 @@ void ImagesTab::importFolderFinished(const QString &folder, const FolderImportOu
                              .arg(counted(replaced, "picture", "pictures"))
                              .arg(import->unchanged)
                              .arg(failed));
-    if (failed > 0 && !asked)
-        showWarningList(window(), QString("Could not import %1:").arg(counted(failed, "picture", "pictures")),
-                        failureLines(import->failures));
+    // The files that could not be used were listed in the question, if it was asked; the skipped entries are not.
+    const bool listFailures = failed > 0 && !asked;
+    QStringList lines = listFailures ? failureLines(import->failures) : QStringList();
+    for (const Theme::PictureFailure &skipped : import->skipped)
+        lines << QString("Skipped %1: %2").arg(fromPath(skipped.file), fromUtf8(skipped.message));
+    if (!lines.isEmpty())
+        showWarningList(window(),
+                        listFailures
+                            ? QString("Could not import %1:").arg(counted(failed, "picture", "pictures"))
+                            : QString("Skipped %1:").arg(counted(int(import->skipped.size()), "file", "files")),
+                        lines);
 }
 
 }  // namespace clusteredit

@@ -67,8 +67,13 @@ public:
     void focusFilter();
 
     // Stops whatever reads the document's pictures (the preview's decode, the thumbnails) until resumeReading(), so
-    // that a task or the window may change them; resumeReading() also shows a selection made meanwhile.
+    // that the window may change them; waits for the reads that run now.
     void stopReading();
+    // For a task that starts now: stops those readers without waiting for them; the task outwaits them on its own
+    // thread (TaskRunner::outwaitBeforeWork).
+    void stopReadingForTask();
+    // Lets the readers go on; shows a selection made meanwhile, or again the selected picture whose decode the stop
+    // dropped.
     void resumeReading();
     // Shows the document as it now is (after an open or a close): the table rebuilt, nothing selected, the filter
     // empty; without a document, how to begin.

@@ -18,11 +18,14 @@
 #include "DisplayText.h"
 #include "DocumentLifecycle.h"
 #include "DroppedFile.h"
+#include "FontsTab.h"
 #include "ImagesTab.h"
 #include "MessageBoxes.h"
+#include "ModActions.h"
 #include "ObjectsTab.h"
 #include "PicturePreview.h"
 #include "ProjectVersion.h"
+#include "PropertiesDialog.h"
 #include "ScreenTab.h"
 #include "ScreenView.h"
 #include "WarningsButton.h"
@@ -75,12 +78,15 @@ void MainWindow::setUpTabs()
     m_screen = std::make_unique<ScreenTab>(m_document.objects(), m_document.undoStack(),
                                            *m_objects->table().selectionModel(), m_settings);
     m_screen->setObjectName("tab_screen");
+    m_fonts = std::make_unique<FontsTab>(m_document, m_settings);
     ui->tabWidget->addTab(m_images.get(), tr("Images"));
     ui->tabWidget->addTab(m_objects.get(), tr("Objects"));
     ui->tabWidget->addTab(m_screen.get(), tr("Screen"));
+    ui->tabWidget->addTab(m_fonts.get(), tr("Fonts"));
     ui->tabWidget->setCurrentIndex(0);
     m_comparison = std::make_unique<ComparisonDisplay>(m_document, m_images->pictureTable(), m_images->preview(),
                                                        m_tasks, m_status, m_settings, *this);
+    m_mods = std::make_unique<ModActions>(m_document, m_tasks, m_status, m_settings, *this);
     m_lifecycle = std::make_unique<DocumentLifecycle>(*this, m_document, m_settings, m_tasks, m_status,
                                                       *ui->menu_OpenRecent, *ui->menu);
 }
@@ -155,6 +161,10 @@ void MainWindow::connectActions()
     onTriggered(ui->actionExit, [this] { m_lifecycle->exit(); });
     onTriggered(ui->actionImportFolder, [this] { m_images->importFolder(); });
     onTriggered(ui->actionCompareWith, [this] { m_comparison->compareWith(); });
+    onTriggered(ui->actionExportMod, [this] { m_mods->exportChanges(); });
+    onTriggered(ui->actionApplyMod, [this] { m_mods->applyMod(); });
+    onTriggered(ui->actionProperties,
+                [this] { PropertiesDialog(m_document.vbf(), m_document.fileName(), this).exec(); });
     onTriggered(ui->actionCompareClear, [this] {
         m_comparison->clearByUser();
         m_images->showSelectedPicture();
@@ -211,6 +221,8 @@ void MainWindow::connectParts()
     connect(m_images.get(), &ImagesTab::selectedPictureChanged, this, &MainWindow::updateActions);
     connect(m_comparison.get(), &ComparisonDisplay::marksChanged, this, &MainWindow::updateActions);
     connect(m_comparison.get(), &ComparisonDisplay::compared, m_images.get(), &ImagesTab::showSelectedPicture);
+    connect(m_comparison.get(), &ComparisonDisplay::comparisonChanged, m_fonts.get(), &FontsTab::setComparison);
+    connect(m_fonts.get(), &FontsTab::statusMessage, &m_status, &StatusLine::showOutcome);
     connect(m_warningsButton, &QToolButton::clicked, this, &MainWindow::showReaderWarnings);
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &MainWindow::updateActions);
 
@@ -228,10 +240,10 @@ void MainWindow::updateActions()
 {
     const bool idle = !m_tasks.isBusy();
     const bool editable = idle && m_document.isOpen();
-    for (QAction *action :
-         {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder, ui->actionCompareWith,
-          ui->actionExportImage, ui->actionReplaceImage, ui->actionFind, ui->actionExportAll, ui->actionExportCsv,
-          ui->actionImportCsv, ui->actionCheckerboard, ui->actionShowOutlines})
+    for (QAction *action : {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder,
+                            ui->actionCompareWith, ui->actionExportMod, ui->actionApplyMod, ui->actionProperties,
+                            ui->actionExportImage, ui->actionReplaceImage, ui->actionFind, ui->actionExportAll,
+                            ui->actionExportCsv, ui->actionImportCsv, ui->actionCheckerboard, ui->actionShowOutlines})
         action->setEnabled(editable);
     // Zoom acts on the view of the tab shown: the picture preview or the screen.
     const QWidget *tab = ui->tabWidget->currentWidget();
@@ -242,6 +254,7 @@ void MainWindow::updateActions()
     m_images->setActive(editable);
     m_objects->setEnabled(editable);
     m_screen->setEnabled(editable);
+    m_fonts->setEnabled(editable);
     m_undoAction->setEnabled(idle && m_document.undoStack().canUndo());
     m_redoAction->setEnabled(idle && m_document.undoStack().canRedo());
     ui->actionRevertPicture->setEnabled(idle && m_images->isSelectedReplaced());
@@ -289,8 +302,8 @@ void MainWindow::taskStarting()
 {
     updateActions();
     // A task may change the records or the bytes they refer to; no preview decode or thumbnail may read them
-    // meanwhile.
-    m_images->stopReading();
+    // meanwhile. None starts from now on, and the task outwaits those running, so the window never waits for them.
+    m_images->stopReadingForTask();
 }
 
 // Re-enables the controls, previews a row selected while the task ran and carries out a close or exit asked for

@@ -1,9 +1,9 @@
 #pragma once
 // The editor's only window: the shell that puts the parts together. It builds the menus, the shortcuts, the tabs
-// (ImagesTab, ObjectsTab, ScreenTab) and the status bar, wires the actions to the parts that carry them out
-// (DocumentLifecycle, ComparisonDisplay, the tabs), keeps the title, and decides in one place, updateActions(), what
-// is enabled: from whether a document is open, whether a task runs and what the undo history and the selection allow.
-// Recent files, dialog folders and the window's layout are remembered (EditorSettings).
+// (ImagesTab, ObjectsTab, ScreenTab, FontsTab) and the status bar, wires the actions to the parts that carry them out
+// (DocumentLifecycle, ComparisonDisplay, ModActions, the tabs), keeps the title, and decides in one place,
+// updateActions(), what is enabled: from whether a document is open, whether a task runs and what the undo history and
+// the selection allow. Recent files, dialog folders and the window's layout are remembered (EditorSettings).
 
 #include <QMainWindow>
 #include <QPoint>
@@ -24,7 +24,9 @@ class Ui_MainWindow;
 namespace clusteredit {
 class ComparisonDisplay;
 class DocumentLifecycle;
+class FontsTab;
 class ImagesTab;
+class ModActions;
 class ObjectsTab;
 class PicturePreview;
 class ScreenView;
@@ -97,7 +99,9 @@ private:
     std::unique_ptr<clusteredit::ImagesTab> m_images;
     std::unique_ptr<clusteredit::ObjectsTab> m_objects;
     std::unique_ptr<clusteredit::ScreenTab> m_screen;
+    std::unique_ptr<clusteredit::FontsTab> m_fonts;
     std::unique_ptr<clusteredit::ComparisonDisplay> m_comparison;
+    std::unique_ptr<clusteredit::ModActions> m_mods;
     std::unique_ptr<clusteredit::DocumentLifecycle> m_lifecycle;
     clusteredit::WarningsButton *m_warningsButton = nullptr;
     QAction *m_undoAction = nullptr;

@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "DisplayText.h"
 
@@ -18,13 +19,14 @@ void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
     box.exec();
 }
 
-// `lines`, one per line, beyond the first kMaxListedLines counted instead, so that the box fits on the screen.
-QString listed(const QStringList &lines)
+// `text`, an empty line and `lines`, at most kMaxListedLines of them, the rest counted, so that the box fits on the
+// screen.
+QString listed(const QString &text, const QStringList &lines)
 {
     QStringList shown = lines.mid(0, kMaxListedLines);
     if (lines.size() > kMaxListedLines)
         shown << QString("... and %1 more").arg(lines.size() - kMaxListedLines);
-    return shown.join('\n');
+    return text + "\n\n" + shown.join('\n');
 }
 
 }  // namespace
@@ -35,7 +37,12 @@ void showInformation(QWidget *parent, const QString &text) { showBox(parent, QMe
 
 void showWarningList(QWidget *parent, const QString &text, const QStringList &lines)
 {
-    showWarning(parent, text + "\n\n" + listed(lines));
+    showWarning(parent, listed(text, lines));
+}
+
+void showInformationList(QWidget *parent, const QString &text, const QStringList &lines)
+{
+    showInformation(parent, listed(text, lines));
 }
 
 void showFailure(QWidget *parent, const QString &error, const QStringList &readerWarnings)
@@ -54,7 +61,7 @@ void showReaderWarnings(QWidget *parent, const QString &fileName, const QStringL
 
 bool askToApplyOthers(QWidget *parent, const QString &question, const QStringList &failures)
 {
-    QMessageBox box(QMessageBox::Warning, kProgramName, question + "\n\n" + listed(failures),
+    QMessageBox box(QMessageBox::Warning, kProgramName, listed(question, failures),
                     QMessageBox::Apply | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Apply;
@@ -69,6 +76,15 @@ bool askToReplaceObjects(QWidget *parent, int csvRows, int tableRows)
     box.setInformativeText("Replace the whole table?");
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool askAboutList(QWidget *parent, const QString &text, const QStringList &lines, const QString &accept)
+{
+    QMessageBox box(QMessageBox::Question, kProgramName, listed(text, lines), QMessageBox::Cancel, parent);
+    QPushButton *acceptButton = box.addButton(accept, QMessageBox::AcceptRole);
+    box.setDefaultButton(acceptButton);
+    box.exec();
+    return box.clickedButton() == acceptButton;
 }
 
 UnsavedChangesAnswer askAboutUnsavedChanges(QWidget *parent)

@@ -22,6 +22,13 @@ void showInformation(QWidget *parent, const QString &text);
 // so that the box fits on the screen.
 void showWarningList(QWidget *parent, const QString &text, const QStringList &lines);
 
+// An information with one Ok button over a list, laid out as showWarningList lays it out.
+void showInformationList(QWidget *parent, const QString &text, const QStringList &lines);
+
+// A question over a list, laid out as showWarningList lays it out, with the buttons `accept` (the default) and
+// Cancel. True when the user chose `accept`; closing the box counts as Cancel.
+bool askAboutList(QWidget *parent, const QString &text, const QStringList &lines, const QString &accept);
+
 // A failed open or comparison: `error`, then what the reader warned about while reading the file, which may explain
 // it ("The reader warned:" and one line per warning; nothing when there are none).
 void showFailure(QWidget *parent, const QString &error, const QStringList &readerWarnings);

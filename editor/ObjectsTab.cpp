@@ -6,13 +6,13 @@
 #include <QToolTip>
 
 #include <utility>
-#include <vector>
 
 #include "DisplayText.h"
 #include "FileDialogs.h"
 #include "MessageBoxes.h"
 #include "ObjectCellDelegate.h"
 #include "ObjectCommands.h"
+#include "ObjectsImport.h"
 #include "StatusLine.h"
 #include "TaskRunner.h"
 #include "ThemeDocument.h"
@@ -68,23 +68,25 @@ void ObjectsTab::importCsv()
     const QString path = askOpenFile(window(), m_settings, Place::Csv, tr("Open objects CSV"), tr("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    std::vector<ImageSection::HeaderRecord> records;
-    const QString error = messageOf([&] { records = ImageSection::HeaderFromCsv(toPath(path)); });
+    Theme::ObjectsImport import;
+    const QString error =
+        messageOf([&] { import = Theme::importObjects(m_document.objects().exportLines(), toPath(path)); });
     if (!error.isEmpty()) {
         showWarning(window(), error);
         return;
     }
     const QString name = QFileInfo(path).fileName();
     const int before = m_document.objects().rowCount();
-    const int count = int(records.size());
+    const int count = int(import.records.size());
     // Another number of rows is another table, not an edit of this one: only on the user's word.
     if (count != before && !askToReplaceObjects(window(), count, before)) {
         m_status.showOutcome("Import cancelled: the table is unchanged");
         return;
     }
-    m_document.undoStack().push(new ImportObjectsCommand(m_document.objects(), std::move(records), name));
+    m_document.undoStack().push(new ImportObjectsCommand(m_document.objects(), std::move(import.records), name));
+    const QString note = import.note().empty() ? QString() : "; " + fromUtf8(import.note());
     m_status.showOutcome(
-        QString("Imported %1 from %2 (was %3)").arg(counted(count, "object", "objects"), name).arg(before));
+        QString("Imported %1 from %2 (was %3)").arg(counted(count, "object", "objects"), name).arg(before) + note);
 }
 
 void ObjectsTab::cellValueEntered(const QModelIndex &index, const QString &text)

@@ -2,12 +2,20 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMenu>
 
 #include "DisplayText.h"
 #include "EditorSettings.h"
 
 namespace clusteredit {
+
+namespace {
+
+// The widest entry, in average characters: a longer name is shortened in its middle (the tooltip has it whole).
+constexpr int kEntryCharacters = 60;
+
+}  // namespace
 
 RecentFilesMenu::RecentFilesMenu(QMenu &menu, QMenu &parentMenu, EditorSettings &settings)
     : QObject(&menu), m_menu(menu), m_settings(settings)
@@ -25,7 +33,11 @@ void RecentFilesMenu::refresh()
     for (int i = 0; i < files.size(); ++i) {
         const QString &path = files[i];
         // "&1 theme.vbf": a digit to pick it with; an ampersand of the name shown as one.
-        const QString name = QFileInfo(path).fileName().replace('&', "&&");
+        const QFontMetrics metrics = m_menu.fontMetrics();
+        const QString name =
+            metrics
+                .elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle, metrics.averageCharWidth() * kEntryCharacters)
+                .replace('&', "&&");
         QAction *entry = m_menu.addAction(QString("&%1 %2").arg(i + 1).arg(name));
         entry->setToolTip(shownPath(path));
         entry->setStatusTip(shownPath(path));

@@ -1,6 +1,7 @@
 #pragma once
 // File > Open Recent: the recent files (EditorSettings), most recent first, numbered for the keyboard, then "Clear
 // Menu". The entries are read again each time the menu or its parent menu opens, so another window's opens show.
+// A long file name is shortened in its middle; the entries are bounded as EditorSettings reads them.
 
 #include <QObject>
 #include <QString>

@@ -30,6 +30,9 @@ QSpinBox *sideBox(const char *name)
     box->setObjectName(name);
     box->setRange(1, int(Theme::kMaxLayoutSide));
     box->setKeyboardTracking(false);  // one redraw per value typed, not one per digit
+    box->setToolTip(QString("Canvas size in pixels: each side up to %1, at most %2 megapixels in all")
+                        .arg(Theme::kMaxLayoutSide)
+                        .arg(EditorSettings::ScreenCanvas::kMaxPixels >> 20));
     return box;
 }
 
@@ -63,6 +66,8 @@ ScreenTab::ScreenTab(HeaderObjectsModel &model, QUndoStack &undo, QItemSelection
     connect(m_view, &ScreenView::objectClicked, this, &ScreenTab::selectObject);
     connect(m_view, &ScreenView::moveRequested, this, &ScreenTab::moveObject);
     connect(m_view, &ScreenView::zoomChanged, this, &ScreenTab::showZoom);
+    connect(m_view, &ScreenView::drawingFailed, this,
+            [this](const QString &message) { showRefusal(QString("Can't draw the screen: %1").arg(message)); });
     refresh();
     showZoom(m_view->zoom());
 }
@@ -120,19 +125,44 @@ void ScreenTab::refresh()
         m_width->setEnabled(!m_canvas.fromObjects);
         m_height->setEnabled(!m_canvas.fromObjects);
     }
-    try {
+    const QString refused = canvasRefusal(size);
+    if (refused.isEmpty()) {
         m_view->showLayout(records, size);
         m_stack->setCurrentWidget(m_view);
-    } catch (const Theme::LayoutTooLarge &refused) {
-        m_refusal->setText(QString("Layout too large: %1 x %2 (objects reach beyond %3 pixels); clear \"%4\" and "
-                                   "give a canvas size")
-                               .arg(refused.size.width)
-                               .arg(refused.size.height)
-                               .arg(Theme::kMaxLayoutSide)
-                               .arg(m_fromObjects->text()));
-        m_stack->setCurrentWidget(m_refusal);
+    } else {
+        showRefusal(refused);
     }
     m_view->setSelectedRow(selectedRow(), false);
+}
+
+QString ScreenTab::canvasRefusal(Theme::LayoutSize size) const
+{
+    const QString remedy = m_canvas.fromObjects
+                               ? QString("clear \"%1\" and give a canvas size").arg(m_fromObjects->text())
+                               : QString("give a smaller canvas size");
+    try {
+        Theme::checkLayoutCanvas(size);
+    } catch (const Theme::LayoutTooLarge &refused) {
+        return QString("Layout too large: %1 x %2 (objects reach beyond %3 pixels); %4")
+            .arg(refused.size.width)
+            .arg(refused.size.height)
+            .arg(Theme::kMaxLayoutSide)
+            .arg(remedy);
+    }
+    if (!EditorSettings::ScreenCanvas::fits(size.width, size.height))
+        return QString("Canvas too large: %1 x %2 is above the Screen tab's limit of %3 megapixels; %4")
+            .arg(size.width)
+            .arg(size.height)
+            .arg(EditorSettings::ScreenCanvas::kMaxPixels >> 20)
+            .arg(remedy);
+    return QString();
+}
+
+void ScreenTab::showRefusal(const QString &message)
+{
+    m_view->cancelDrawing();
+    m_refusal->setText(message);
+    m_stack->setCurrentWidget(m_refusal);
 }
 
 void ScreenTab::canvasEdited()
@@ -142,7 +172,9 @@ void ScreenTab::canvasEdited()
         m_canvas.width = m_width->value();
         m_canvas.height = m_height->value();
     }
-    m_settings.rememberScreenCanvas(m_canvas);
+    // A canvas the tab refuses is shown with its reason but not kept for the next start.
+    if (m_canvas.fromObjects || EditorSettings::ScreenCanvas::fits(uint64_t(m_canvas.width), uint64_t(m_canvas.height)))
+        m_settings.rememberScreenCanvas(m_canvas);
     refresh();
 }
 

@@ -2,14 +2,16 @@
 // The Screen tab: the objects table drawn as the screen it describes (ScreenView), with its zoom and canvas
 // controls. It follows the table: every change of the model redraws it, and the selected row is the selected
 // object both ways. Moving an object there (a drag, the arrow keys) is an undo step of the document. The canvas is
-// the objects' extent or a size the user typed, remembered in the editor's settings; a canvas the drawing refuses
-// shows why instead of a picture.
+// the objects' extent or a size the user typed, remembered in the editor's settings; a canvas the tab refuses (a side
+// above the drawing's limit, more pixels than EditorSettings::ScreenCanvas::kMaxPixels) shows why instead of a
+// picture, before anything is drawn. The drawing itself is made off the GUI thread (ScreenView).
 
 #include <QString>
 #include <QWidget>
 
 #include "EditorSettings.h"
 #include "HeaderObjectsModel.h"
+#include "ScreenLayout.h"
 
 class QCheckBox;
 class QItemSelectionModel;
@@ -31,13 +33,16 @@ public:
               QWidget *parent = nullptr);
 
     ScreenView *view() const { return m_view; }
-    // Why no picture shows ("Layout too large: ..."); empty while the picture shows.
+    // Why no picture shows ("Layout too large: ...", "Canvas too large: ..."); empty while the picture shows.
     QString refusal() const;
 
 private:
     QWidget *createControls();
     // Draws the table as it now is on the chosen canvas, or shows why it cannot.
     void refresh();
+    // Why a canvas of `size` is not drawn; empty when it is.
+    QString canvasRefusal(Theme::LayoutSize size) const;
+    void showRefusal(const QString &message);
     void canvasEdited();
     void showSelection();
     void selectObject(int row);

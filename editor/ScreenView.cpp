@@ -30,6 +30,9 @@ const QColor kDarkLine(20, 20, 20);
 // Outlines of objects lying under others show through them; at full strength hundreds of them hide the picture.
 constexpr int kOutlineAlpha = 96;
 const QColor kSelection(255, 176, 0);
+// Beyond this many objects in view the numbers could not be read, and finding which are covered grows with the
+// square of the count.
+constexpr size_t kMaxNumberedObjects = 1000;
 
 // Outlines and numbers are drawn in a colour that stands out from the object's own.
 QColor contrastTo(const ImageSection::HeaderRecord &record)
@@ -69,8 +72,10 @@ QString objectToolTip(const ImageSection::HeaderRecord &record, int row)
         .arg(record.palette);
 }
 
-ScreenView::ScreenView(QWidget *parent) : QAbstractScrollArea(parent)
+ScreenView::ScreenView(QWidget *parent) : QAbstractScrollArea(parent), m_drawing(new LayoutDrawing(this))
 {
+    connect(m_drawing, &LayoutDrawing::drawn, this, &ScreenView::takePicture);
+    connect(m_drawing, &LayoutDrawing::failed, this, &ScreenView::drawingFailed);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     horizontalScrollBar()->setSingleStep(kScrollStep);
@@ -79,27 +84,27 @@ ScreenView::ScreenView(QWidget *parent) : QAbstractScrollArea(parent)
 
 void ScreenView::showLayout(const Theme::HeaderRecords &records, Theme::LayoutSize size)
 {
-    EIF::RgbaPicture picture = Theme::renderLayout(records, size);
     m_records = records;
     m_size = size;
     m_drag = Drag();
-    takePicture(std::move(picture));
+    render();
     if (m_fit)
         zoomToFit();
     updateScrollBars();
     viewport()->update();
 }
 
-void ScreenView::render() { takePicture(Theme::renderLayout(m_records, m_size)); }
+void ScreenView::cancelDrawing() { m_drawing->cancel(); }
 
-void ScreenView::takePicture(EIF::RgbaPicture picture)
+bool ScreenView::isDrawing() const { return m_drawing->isPending(); }
+
+void ScreenView::render() { m_drawing->request(m_records, m_size); }
+
+void ScreenView::takePicture(const QImage &image)
 {
-    // The image owns the pixels without a copy: they go when its last copy goes.
-    auto *pixels = new std::vector<uint8_t>(std::move(picture.rgba));
-    m_image = QImage(
-        pixels->data(), int(picture.width), int(picture.height), int(picture.width) * 4, QImage::Format_RGBA8888,
-        [](void *owned) { delete static_cast<std::vector<uint8_t> *>(owned); }, pixels);
+    m_image = image;
     viewport()->update();
+    emit layoutShown();
 }
 
 void ScreenView::setSelectedRow(int row, bool reveal)
@@ -197,10 +202,10 @@ void ScreenView::paintEvent(QPaintEvent *)
     QPainter painter(viewport());
     const QRectF visible(viewport()->rect());
     painter.fillRect(visible, kSurround);
-    if (m_image.isNull())
-        return;
-    const QRectF canvas(viewportPoint(0, 0), QSizeF(double(m_size.width), double(m_size.height)) * m_zoom);
-    painter.drawImage(canvas, m_image);
+    if (!m_image.isNull()) {
+        // At its own size: a drawing of an earlier canvas shows as it was until the new one comes.
+        painter.drawImage(QRectF(viewportPoint(0, 0), QSizeF(m_image.size()) * m_zoom), m_image);
+    }
     if (m_showOutlines)
         paintObjects(painter, visible);
     paintSelection(painter);
@@ -208,13 +213,19 @@ void ScreenView::paintEvent(QPaintEvent *)
 
 void ScreenView::paintObjects(QPainter &painter, const QRectF &visible) const
 {
-    const std::vector<size_t> order = Theme::paintOrder(m_records);
     const QFontMetrics metrics = painter.fontMetrics();
-    for (size_t position = 0; position < order.size(); ++position) {
-        const size_t row = order[position];
+    // A number lies inside its object and shows only where it meets the visible area, so only objects within a
+    // number's size of that area can cover one.
+    const double numberWidth = metrics.horizontalAdvance(QString::number(m_records.size())) + kLabelPadding;
+    const QRectF reach = visible.adjusted(-numberWidth, -metrics.height(), numberWidth, metrics.height());
+    std::vector<size_t> near;  // in paint order
+    for (size_t row : Theme::paintOrder(m_records))
+        if (Theme::visibleOnCanvas(m_records[row], m_size) && screenRect(m_records[row]).intersects(reach))
+            near.push_back(row);
+    const bool numbered = near.size() <= kMaxNumberedObjects;
+    for (size_t position = 0; position < near.size(); ++position) {
+        const size_t row = near[position];
         const ImageSection::HeaderRecord &record = m_records[row];
-        if (!Theme::visibleOnCanvas(record, m_size))
-            continue;
         const QRectF shown = screenRect(record);
         if (!shown.intersects(visible))
             continue;
@@ -222,19 +233,17 @@ void ScreenView::paintObjects(QPainter &painter, const QRectF &visible) const
         line.setAlpha(kOutlineAlpha);
         painter.setPen(line);
         painter.drawRect(shown.adjusted(0.5, 0.5, -0.5, -0.5));
+        if (!numbered)
+            continue;
         painter.setPen(contrastTo(record));
-
         const QString number = QString::number(row + 1);
         const QRectF label(shown.topLeft() + QPointF(kLabelPadding, 0),
                            QSizeF(metrics.horizontalAdvance(number), metrics.height()));
         if (label.right() + kLabelPadding > shown.right() || label.bottom() > shown.bottom())
             continue;
         // A number drawn over an object painted later would name the wrong one.
-        const QRectF labelOnCanvas((label.topLeft() - viewportPoint(0, 0)) / m_zoom, label.size() / m_zoom);
-        const bool covered = std::any_of(order.begin() + long(position) + 1, order.end(), [&](size_t later) {
-            const ImageSection::HeaderRecord &above = m_records[later];
-            return above.width > 0 && above.height > 0 && canvasRect(above, m_size).intersects(labelOnCanvas);
-        });
+        const bool covered = std::any_of(near.begin() + long(position) + 1, near.end(),
+                                         [&](size_t later) { return screenRect(m_records[later]).intersects(label); });
         if (!covered)
             painter.drawText(label, Qt::AlignLeft | Qt::AlignTop, number);
     }

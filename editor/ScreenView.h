@@ -1,10 +1,11 @@
 #pragma once
 // The objects table drawn as the screen it describes. The picture is the theme core's renderLayout, exactly as the
-// tool writes it; on top of it, on screen only, every object gets a 1-pixel outline and, where it fits, its row
-// number (from 1, as the table numbers rows), and the selected object a highlight. Zoom to fit or by steps, with
-// scroll bars when the picture is larger than the view.
-// The view changes nothing itself: a click, a drag and the arrow keys are handed on as signals (objectClicked,
-// moveRequested); while a drag lasts the dragged object is drawn where it would go.
+// tool writes it, drawn off the GUI thread (LayoutDrawing): until it comes, the view shows the previous picture at its
+// own size under the new outlines. On top of it, on screen only, every object gets a 1-pixel outline and, where it
+// fits, its row number (from 1, as the table numbers rows), and the selected object a highlight. Zoom to fit or by
+// steps, with scroll bars when the picture is larger than the view. The view changes nothing itself: a click, a drag
+// and the arrow keys are handed on as signals (objectClicked, moveRequested); while a drag lasts the dragged object is
+// drawn where it would go.
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "LayoutDrawing.h"
 #include "ScreenLayout.h"
 
 namespace clusteredit {
@@ -29,10 +31,14 @@ public:
 
     explicit ScreenView(QWidget *parent = nullptr);
 
-    // Draws `records` on a canvas of `size` (renderLayout). Throws what renderLayout throws (LayoutTooLarge,
-    // std::invalid_argument for a side of 0); the view then keeps what it showed.
+    // Shows `records` on a canvas of `size`, which the caller has checked (Theme::checkLayoutCanvas): the outlines,
+    // selection and hit tests at once, the drawing (renderLayout) when it is ready (layoutShown, or drawingFailed).
     void showLayout(const Theme::HeaderRecords &records, Theme::LayoutSize size);
-    // The drawing as renderLayout made it, without anything drawn on top; a null image before the first showLayout.
+    // Drops the drawing asked for last, if it has not come yet.
+    void cancelDrawing();
+    // Whether a drawing asked for has not come (nor failed) yet.
+    bool isDrawing() const;
+    // The latest drawing as renderLayout made it, without anything drawn on top; a null image before the first one.
     const QImage &layoutImage() const { return m_image; }
     const Theme::HeaderRecords &records() const { return m_records; }
 
@@ -67,6 +73,9 @@ signals:
     // The user moved the object at `row` to (x, y) by a drag (released) or an arrow key (`byKey`).
     void moveRequested(int row, quint32 x, quint32 y, bool byKey);
     void zoomChanged(double zoom);
+    // The drawing asked for last is shown (layoutImage), or could not be made (`message`).
+    void layoutShown();
+    void drawingFailed(const QString &message);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -88,9 +97,9 @@ private:
         bool moving = false;  // the mouse went beyond the start distance
     };
 
-    // Draws m_records again (a drag shows the dragged object where it would go).
+    // Asks for the drawing of m_records again (a drag shows the dragged object where it would go).
     void render();
-    void takePicture(EIF::RgbaPicture picture);
+    void takePicture(const QImage &image);
     void updateScrollBars();
     QRectF screenRect(const ImageSection::HeaderRecord &record) const;
     void paintObjects(QPainter &painter, const QRectF &visible) const;
@@ -101,6 +110,7 @@ private:
     void showToolTip(QPoint viewportPoint, QPoint globalPoint);
     std::optional<size_t> objectAt(QPoint viewportPoint) const;
 
+    LayoutDrawing *m_drawing = nullptr;
     Theme::HeaderRecords m_records;
     Theme::LayoutSize m_size;
     QImage m_image;

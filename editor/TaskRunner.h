@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "Progress.h"
 
@@ -36,6 +37,11 @@ public:
     template <typename Result>
     void start(std::function<Result()> work, std::function<void(const Result &)> finished);
 
+    // For receivers of starting(): `waitIdle` runs on the task's thread before the task's work, so that the work
+    // outwaits a reader of the document that was still busy when it was told to stop, and the GUI thread never waits
+    // for it.
+    void outwaitBeforeWork(std::function<void()> waitIdle) { m_beforeWork.push_back(std::move(waitIdle)); }
+
     // Blocks until the running task, if any, has returned (its finished function is not called).
     void waitForFinished();
 
@@ -43,7 +49,8 @@ public:
     Theme::ProgressFn progress();
 
 signals:
-    // On the GUI thread, before a task's work starts: whatever reads what the task may change must stop now.
+    // On the GUI thread, before a task's work starts: whatever reads what the task may change must stop now (and may
+    // hand the task what to outwait, outwaitBeforeWork).
     void starting();
     // (current, total), current counted from 0; emitted on the task's thread.
     void progressChanged(QPoint progress);
@@ -53,6 +60,7 @@ signals:
 private:
     QFuture<void> m_running;
     bool m_busy = false;
+    std::vector<std::function<void()>> m_beforeWork;  // gathered while starting() is emitted
 };
 
 // Runs `step` and turns whatever it throws into its message (empty when it succeeded), so that no error (conversion
@@ -74,7 +82,13 @@ template <typename Result>
 void TaskRunner::start(std::function<Result()> work, std::function<void(const Result &)> finished)
 {
     m_busy = true;
+    m_beforeWork.clear();
     emit starting();
+    std::function<Result()> afterReaders = [beforeWork = std::exchange(m_beforeWork, {}), work = std::move(work)] {
+        for (const std::function<void()> &waitIdle : beforeWork)
+            waitIdle();
+        return work();
+    };
     auto *watcher = new QFutureWatcher<Result>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, finished = std::move(finished)] {
         const Result result = watcher->result();
@@ -84,7 +98,7 @@ void TaskRunner::start(std::function<Result()> work, std::function<void(const Re
         if (!m_busy)
             emit ended();
     });
-    const QFuture<Result> future = QtConcurrent::run(std::move(work));
+    const QFuture<Result> future = QtConcurrent::run(std::move(afterReaders));
     m_running = future;
     watcher->setFuture(future);
 }

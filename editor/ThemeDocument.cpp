@@ -38,12 +38,30 @@ ThemeDocument::Picture ThemeDocument::filePicture(int index) const
     return m_theme.pictures.cache().picture(index, record.archive);
 }
 
+ThemeDocument::Font ThemeDocument::exchangeFont(int index, Font font)
+{
+    Theme::FontRecord &record = m_theme.fonts.at(size_t(index));
+    if (font && ByteView(font->bytes) == record.stored)
+        font = nullptr;
+    // The file's font is handed out as bytes, not as "no replacement": after a save the file holds another font, and
+    // an undo must still bring back this one.
+    Font previous = record.replacement
+                        ? record.replacement
+                        : std::make_shared<const Theme::LoadedFont>(Theme::LoadedFont{
+                              record.stored.toVector(), record.storedInspection.facts.value_or(Theme::FontFacts{})});
+    record.replacement = std::move(font);
+    emit fontChanged(index);
+    return previous;
+}
+
 void ThemeDocument::adopt(Theme::OpenedTheme &&theme, const QString &path)
 {
     m_undo.clear();
     m_theme = std::move(theme);
     m_path = path;
+    m_signatureWarned = false;
     m_objects.importLines(m_theme.header);
+    emit fontsReset();
 }
 
 void ThemeDocument::markSaved(const QString &path, const std::vector<ImageSection::HeaderRecord> &header,
@@ -55,6 +73,7 @@ void ThemeDocument::markSaved(const QString &path, const std::vector<ImageSectio
     if (reloaded != nullptr)
         m_theme.pictures = std::move(*reloaded);
     m_undo.setClean();
+    emit fontsReset();  // the save wrote the replaced fonts (packVBF), which are now the file's own
 }
 
 void ThemeDocument::close()
@@ -62,7 +81,9 @@ void ThemeDocument::close()
     m_undo.clear();
     m_theme = Theme::OpenedTheme();
     m_path.clear();
+    m_signatureWarned = false;
     m_objects.importLines({});
+    emit fontsReset();
 }
 
 }  // namespace clusteredit

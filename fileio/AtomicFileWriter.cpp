@@ -118,13 +118,19 @@ void syncFolder(const std::filesystem::path &folder)
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target) : m_target(resolveLink(target))
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target, NonRegularTarget nonRegular)
+    : m_target(resolveLink(target))
 {
     struct stat existing {};
     const bool exists = ::stat(m_target.c_str(), &existing) == 0;
     // A folder cannot become a file.
     if (exists && S_ISDIR(existing.st_mode)) {
         fail(EISDIR);
+        return;
+    }
+    // Refused before anything opens it: opening a pipe waits for its reader.
+    if (exists && !S_ISREG(existing.st_mode) && nonRegular == NonRegularTarget::Refuse) {
+        fail(kNotRegular);
         return;
     }
     // The rename needs only the folder's permission; a write-protected target stays protected.
@@ -180,7 +186,9 @@ void AtomicFileWriter::fail(int error)
 
 std::string AtomicFileWriter::failureReason() const
 {
-    return m_failed ? std::generic_category().message(m_error) : std::string();
+    if (!m_failed)
+        return std::string();
+    return m_error == kNotRegular ? "not a regular file" : std::generic_category().message(m_error);
 }
 
 bool AtomicFileWriter::write(const void *data, size_t size)
@@ -233,9 +241,9 @@ void AtomicFileWriter::discard()
 }
 
 AtomicWriteResult writeFileAtomically(const std::filesystem::path &target, const void *data, size_t size,
-                                      std::string *reason)
+                                      std::string *reason, NonRegularTarget nonRegular)
 {
-    AtomicFileWriter out(target);
+    AtomicFileWriter out(target, nonRegular);
     AtomicWriteResult result = AtomicWriteResult::Written;
     if (!out.isOpen())
         result = AtomicWriteResult::NotCreated;

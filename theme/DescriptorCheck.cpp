@@ -51,10 +51,10 @@ std::vector<DescriptorMismatch> mismatchesOf(const std::vector<ImageSectionView:
         const ImageSectionView::ItemRef &item = items[i];
         const int index = static_cast<int>(i);
         const std::optional<EIF::EifHeader> header = headerOf(item, index, decoded);
-        if (header && (item.width != header->width || item.height != header->height || item.type != header->type)) {
-            mismatches.push_back(
-                {index, item.width, item.height, item.type, header->width, header->height, header->type});
-        }
+        if (!header)
+            continue;
+        if (auto mismatch = descriptorMismatch(item, index, header->width, header->height, header->type))
+            mismatches.push_back(*mismatch);
     }
     return mismatches;
 }
@@ -66,6 +66,21 @@ std::string DescriptorMismatch::message() const
     return pictureLabel(index, {}) + ": descriptor says " +
            describe(descriptorWidth, descriptorHeight, descriptorType) + ", archive holds " +
            describe(width, height, type);
+}
+
+bool DescriptorMismatch::operator==(const DescriptorMismatch &other) const
+{
+    return index == other.index && descriptorWidth == other.descriptorWidth &&
+           descriptorHeight == other.descriptorHeight && descriptorType == other.descriptorType &&
+           width == other.width && height == other.height && type == other.type;
+}
+
+std::optional<DescriptorMismatch> descriptorMismatch(const ImageSectionView::ItemRef &item, int index, uint16_t width,
+                                                     uint16_t height, uint8_t type)
+{
+    if (item.width == width && item.height == height && item.type == type)
+        return std::nullopt;
+    return DescriptorMismatch{index, item.width, item.height, item.type, width, height, type};
 }
 
 std::vector<DescriptorMismatch> findDescriptorMismatches(const ImageSection &section)

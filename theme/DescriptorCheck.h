@@ -8,6 +8,7 @@
 #include "PictureMap.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,14 @@ struct DescriptorMismatch {
 
     // "Picture <index>: descriptor says <w> x <h> type <t>, archive holds <w> x <h> type <t>"
     std::string message() const;
+
+    bool operator==(const DescriptorMismatch &other) const;
 };
+
+// The mismatch of image item `item` (picture `index`) against the width, height and type its EIF header holds;
+// nothing when they agree.
+std::optional<DescriptorMismatch> descriptorMismatch(const ImageSectionView::ItemRef &item, int index, uint16_t width,
+                                                     uint16_t height, uint8_t type);
 
 // Compares every image item's descriptor with the EIF header of the first member of its archive, taken as stored.
 // Only the first 16 bytes of each member are inflated, so the check costs little even for large themes. Items whose

@@ -37,6 +37,8 @@ std::string diffSummary(const ThemeDiff &diff)
     addCount(parts, pictures.removed.size(), "picture", "removed");
     if (pictures.reencoded != 0)
         parts.push_back(std::to_string(pictures.reencoded) + " re-encoded");
+    if (const size_t problems = pictures.descriptorProblems.size())
+        parts.push_back(std::to_string(problems) + (problems == 1 ? " descriptor problem" : " descriptor problems"));
     parts.push_back(counted(size_t(objects.changedRows()), "object", "changed"));
     addCount(parts, objects.added.size(), "object", "added");
     addCount(parts, objects.removed.size(), "object", "removed");

@@ -12,6 +12,7 @@ namespace Theme {
 //   "<n> picture(s) changed"                        always
 //   "<n> picture(s) added", "<n> picture(s) removed" when not 0
 //   "<n> re-encoded"                                 when not 0
+//   "<n> descriptor problem(s)"                      when not 0
 //   "<n> object(s) changed"                          always (rows with at least one changed field)
 //   "<n> object(s) added", "<n> object(s) removed"   when not 0
 //   "<n> section(s) changed|added|removed"           each when not 0

@@ -19,7 +19,12 @@ std::shared_ptr<const EIF::EifImageBase> PictureCache::picture(int index, ByteVi
         }
         generation = m_generation;
     }
-    std::shared_ptr<const EIF::EifImageBase> decoded = decodePicture(archive, index).picture;
+    std::shared_ptr<const EIF::EifImageBase> decoded;
+    {
+        PictureDecoder decoder(archive, index);
+        const DecodeBudget::Share share = m_budget.take(decoder.cost());
+        decoded = decoder.decode().picture;
+    }
     const size_t bytes = bytesOf(*decoded);
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (generation == m_generation && bytes <= m_capacity) {

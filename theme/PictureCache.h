@@ -4,6 +4,7 @@
 // the records it serves (PictureMap); nothing is shared between themes.
 
 #include "ByteView.h"
+#include "DecodeBudget.h"
 #include "EifImageBase.h"
 
 #include <cstddef>
@@ -29,7 +30,8 @@ public:
     // picture larger than the capacity is returned without being kept. A caller may keep the returned picture as
     // long as it likes; dropping it from the cache only drops the cache's share.
     // Safe to call from several threads at once: the decode runs outside the lock, so threads decode in parallel
-    // (two threads asking for the same picture at once may both decode it). Throws decodePicture's PictureError.
+    // (two threads asking for the same picture at once may both decode it), within the cache's DecodeBudget of the
+    // default size: a decode waits while others hold too much of it. Throws decodePicture's PictureError.
     std::shared_ptr<const EIF::EifImageBase> picture(int index, ByteView archive);
 
     // Drops the picture of `index` (its archive changed), or every picture. A decode that was running meanwhile
@@ -59,6 +61,7 @@ private:
     void shrinkTo(size_t bytes);
     void erase(Order::iterator entry);
 
+    DecodeBudget m_budget;
     mutable std::mutex m_mutex;
     Order m_order;
     std::unordered_map<int, Order::iterator> m_entries;

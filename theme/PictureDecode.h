@@ -6,12 +6,16 @@
 #include "EifImageBase.h"
 #include "PictureRecord.h"
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Theme {
+
+class PictureMemberReader;
 
 // A failure that belongs to one picture. what() is the plain message of the cause (e.g. "Can't get image name form
 // archive" or the codec's text); `index` tells which picture failed and `name` its archive member's name when the
@@ -43,5 +47,29 @@ struct DecodedPicture {
 // (before it is inflated), "EIF stream too short for its type byte (<n> bytes)", "EIF stream too short for its
 // palette block (<n> bytes)" and the codec's other errors.
 DecodedPicture decodePicture(ByteView archive, int index);
+
+// decodePicture in two steps, so that a caller learns what a decode will hold before it inflates the picture (to take
+// a share of a DecodeBudget): the constructor opens the archive and reads and checks the EIF header; decode()
+// inflates and decodes the rest. Both throw what decodePicture throws, each for its step.
+class PictureDecoder {
+public:
+    PictureDecoder(ByteView archive, int index);
+    PictureDecoder(const PictureDecoder &) = delete;
+    PictureDecoder &operator=(const PictureDecoder &) = delete;
+    ~PictureDecoder();
+
+    // The bytes the decode will hold at its peak, from the header: the EIF stream, the RGBA pixels and a type-7
+    // picture's indices; 0 for a stream too short for a header (the decode then fails on a few bytes).
+    uint64_t cost() const { return m_cost; }
+    // Call once.
+    DecodedPicture decode();
+
+private:
+    ByteView m_archive;
+    int m_index;
+    std::unique_ptr<PictureMemberReader> m_member;
+    std::vector<uint8_t> m_start;  // the member's first bytes (its EIF header), checked
+    uint64_t m_cost = 0;
+};
 
 }  // namespace Theme

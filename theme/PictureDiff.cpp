@@ -1,5 +1,6 @@
 #include "PictureDiff.h"
 
+#include "DecodeBudget.h"
 #include "PictureArchive.h"
 #include "ThemeDiffError.h"
 
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 
 namespace Theme {
@@ -25,14 +27,62 @@ uint64_t countDifferingPixels(const std::vector<uint8_t> &a, const std::vector<u
     return differing;
 }
 
-DecodedPicture decodeSide(DiffSide side, ByteView archive, int index)
+// Runs `step` on the picture `index` of one side, turning its failure into the ThemeDiffError of that side.
+template <typename Step>
+auto onSide(DiffSide side, ByteView archive, int index, Step &&step)
 {
     try {
-        return decodePicture(archive, index);
+        return step();
     } catch (const std::runtime_error &e) {
         throw ThemeDiffError(side, index, archiveMemberName(archive), e.what());
     }
 }
+
+// The pictures of one index decoded together, within one share of the budget: the share is taken for both at once
+// (a thread never waits for a second share while it holds one), once both headers have told their cost.
+class PairDecode {
+public:
+    PairDecode(DecodeBudget &budget, int index) : m_budget(budget), m_index(index) {}
+
+    // Reads the header of one side's picture.
+    void open(DiffSide side, ByteView archive)
+    {
+        Side &opened = side == DiffSide::A ? m_a : m_b;
+        opened.archive = archive;
+        opened.decoder =
+            onSide(side, archive, m_index, [&] { return std::make_unique<PictureDecoder>(archive, m_index); });
+    }
+
+    // Waits for the share of the opened sides and decodes them (A first).
+    void decode()
+    {
+        m_share = m_budget.take((m_a.decoder ? m_a.decoder->cost() : 0) + (m_b.decoder ? m_b.decoder->cost() : 0));
+        decodeSide(DiffSide::A, m_a);
+        decodeSide(DiffSide::B, m_b);
+    }
+
+    const DecodedPicture &a() const { return m_a.picture; }
+    const DecodedPicture &b() const { return m_b.picture; }
+
+private:
+    struct Side {
+        ByteView archive;
+        std::unique_ptr<PictureDecoder> decoder;
+        DecodedPicture picture;
+    };
+
+    void decodeSide(DiffSide side, Side &opened)
+    {
+        if (opened.decoder)
+            opened.picture = onSide(side, opened.archive, m_index, [&] { return opened.decoder->decode(); });
+        opened.decoder.reset();
+    }
+
+    DecodeBudget &m_budget;
+    int m_index;
+    DecodeBudget::Share m_share;  // declared before the pictures, so that they go before it is given back
+    Side m_a, m_b;
+};
 
 // What one index came to. Only the small results are kept; the pictures are dropped as soon as they are compared.
 struct Outcome {
@@ -40,27 +90,96 @@ struct Outcome {
     std::optional<PictureEntry> added;
     std::optional<PictureEntry> removed;
     bool reencoded = false;
+    std::vector<DescriptorProblem> problems;
     std::exception_ptr error;
 };
 
-Outcome compareAt(const Items &a, const Items &b, size_t i)
+PictureDescriptor descriptorOf(const ImageSectionView::ItemRef &item) { return {item.width, item.height, item.type}; }
+
+std::optional<DescriptorMismatch> mismatchOf(const ImageSectionView::ItemRef &item, const PictureRecord &decoded)
+{
+    return descriptorMismatch(item, decoded.index, decoded.width, decoded.height, decoded.type);
+}
+
+// The descriptor problems at one index: each side's own, unless the other side has the very same.
+void addProblems(Outcome &outcome, const std::optional<DescriptorMismatch> &a, const std::string &nameA,
+                 const std::optional<DescriptorMismatch> &b, const std::string &nameB)
+{
+    if (a == b)
+        return;
+    if (a)
+        outcome.problems.push_back({DiffSide::A, nameA, *a});
+    if (b)
+        outcome.problems.push_back({DiffSide::B, nameB, *b});
+}
+
+// The change from `a` to `b` in what their records tell: names, types and sizes; no pixels or descriptors yet.
+PictureChange changeBetween(const PictureRecord &a, const PictureRecord &b)
+{
+    PictureChange change;
+    change.index = a.index;
+    change.nameA = a.name;
+    change.nameB = b.name;
+    change.typeA = a.type;
+    change.typeB = b.type;
+    change.widthA = a.width;
+    change.heightA = a.height;
+    change.widthB = b.width;
+    change.heightB = b.height;
+    change.nameChanged = a.name != b.name;
+    change.typeChanged = a.type != b.type;
+    change.sizeChanged = a.width != b.width || a.height != b.height;
+    return change;
+}
+
+Outcome compareAt(const Items &a, const Items &b, size_t i, DecodeBudget &budget)
 {
     const int index = static_cast<int>(i);
     Outcome outcome;
+    PairDecode pair(budget, index);
     if (i >= b.size()) {
-        outcome.removed = PictureEntry{index, decodeSide(DiffSide::A, a[i].bytes, index).record.name};
-    } else if (i >= a.size()) {
-        outcome.added = PictureEntry{index, decodeSide(DiffSide::B, b[i].bytes, index).record.name};
-    } else if (a[i].bytes != b[i].bytes) {
-        const DecodedPicture pictureA = decodeSide(DiffSide::A, a[i].bytes, index);
-        const DecodedPicture pictureB = decodeSide(DiffSide::B, b[i].bytes, index);
-        outcome.change = compareDecodedPictures(pictureA, pictureB);
-        outcome.reencoded = !outcome.change;
+        pair.open(DiffSide::A, a[i].bytes);
+        pair.decode();
+        const PictureRecord &record = pair.a().record;
+        outcome.removed = PictureEntry{index, record.name};
+        addProblems(outcome, mismatchOf(a[i], record), record.name, std::nullopt, {});
+        return outcome;
+    }
+    if (i >= a.size()) {
+        pair.open(DiffSide::B, b[i].bytes);
+        pair.decode();
+        const PictureRecord &record = pair.b().record;
+        outcome.added = PictureEntry{index, record.name};
+        addProblems(outcome, std::nullopt, {}, mismatchOf(b[i], record), record.name);
+        return outcome;
+    }
+    PictureRecord recordA, recordB;
+    if (a[i].bytes != b[i].bytes) {
+        pair.open(DiffSide::A, a[i].bytes);
+        pair.open(DiffSide::B, b[i].bytes);
+        pair.decode();
+        outcome.change = compareDecodedPictures(pair.a(), pair.b());
+        recordA = pair.a().record;
+        recordB = pair.b().record;
     } else {
         // The same archive in both needs no comparison, but it must still unpack: a picture broken alike in both
         // files is a theme that does not open, not a sameness.
-        decodeSide(DiffSide::A, a[i].bytes, index);
+        pair.open(DiffSide::A, a[i].bytes);
+        pair.decode();
+        recordA = recordB = pair.a().record;
     }
+    // A descriptor that changed along with its picture's archive is no news; one that disagrees with it is.
+    const std::optional<DescriptorMismatch> problemA = mismatchOf(a[i], recordA);
+    const std::optional<DescriptorMismatch> problemB = mismatchOf(b[i], recordB);
+    if (descriptorOf(a[i]) != descriptorOf(b[i]) && (problemA || problemB)) {
+        if (!outcome.change)
+            outcome.change = changeBetween(recordA, recordB);
+        outcome.change->descriptorChanged = true;
+        outcome.change->descriptorA = descriptorOf(a[i]);
+        outcome.change->descriptorB = descriptorOf(b[i]);
+    }
+    outcome.reencoded = !outcome.change && a[i].bytes != b[i].bytes;
+    addProblems(outcome, problemA, recordA.name, problemB, recordB.name);
     return outcome;
 }
 
@@ -100,6 +219,8 @@ public:
             if (outcome.removed)
                 diff.removed.push_back(std::move(*outcome.removed));
             diff.reencoded += outcome.reencoded ? 1 : 0;
+            for (DescriptorProblem &problem : outcome.problems)
+                diff.descriptorProblems.push_back(std::move(problem));
         }
         return diff;
     }
@@ -109,7 +230,7 @@ private:
     {
         Outcome &outcome = m_outcomes[static_cast<size_t>(i)];
         try {
-            outcome = compareAt(m_a, m_b, static_cast<size_t>(i));
+            outcome = compareAt(m_a, m_b, static_cast<size_t>(i), m_budget);
             report();
         } catch (...) {
             outcome.error = std::current_exception();
@@ -132,6 +253,7 @@ private:
     const Items &m_b;
     const ProgressFn &m_progress;
     std::vector<Outcome> m_outcomes;
+    DecodeBudget m_budget;
     std::atomic<int> m_firstFailure;
     std::mutex m_progressMutex;
     int m_reported = 0;
@@ -153,8 +275,10 @@ std::optional<PictureChange> compareDecodedPictures(const DecodedPicture &decode
     const bool pixelsChanged = sizeChanged || differing;
     if (a.name == b.name && a.type == b.type && !pixelsChanged)
         return std::nullopt;
-    return PictureChange{a.index, a.name,   b.name,           a.type,           b.type,      a.width,       a.height,
-                         b.width, b.height, a.name != b.name, a.type != b.type, sizeChanged, pixelsChanged, differing};
+    PictureChange change = changeBetween(a, b);
+    change.pixelsChanged = pixelsChanged;
+    change.pixelsDiffering = differing;
+    return change;
 }
 
 PicturesDiff comparePictures(const Items &a, const Items &b, const ProgressFn &progress)

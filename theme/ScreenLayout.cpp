@@ -1,5 +1,7 @@
 #include "ScreenLayout.h"
 
+#include "LayoutSweep.h"
+
 #include <algorithm>
 #include <numeric>
 #include <string>
@@ -27,16 +29,6 @@ std::string tooLargeMessage(LayoutSize size)
 {
     return "Layout too large: " + std::to_string(size.width) + " x " + std::to_string(size.height) +
            " (objects reach beyond " + std::to_string(kMaxLayoutSide) + " pixels); give --width and --height";
-}
-
-void fillBox(EIF::RgbaPicture &picture, const PixelBox &box, const ImageSection::HeaderRecord &record)
-{
-    const uint8_t colour[4] = {record.r, record.g, record.b, 255};
-    for (uint64_t y = box.top; y < box.bottom; ++y) {
-        uint8_t *pixel = picture.rgba.data() + (y * picture.width + box.left) * 4;
-        for (uint64_t x = box.left; x < box.right; ++x, pixel += 4)
-            std::copy(colour, colour + 4, pixel);
-    }
 }
 
 }  // namespace
@@ -67,20 +59,29 @@ bool visibleOnCanvas(const ImageSection::HeaderRecord &record, LayoutSize size)
     return !clippedBox(record, size).empty();
 }
 
-EIF::RgbaPicture renderLayout(const HeaderRecords &records, LayoutSize size)
+void checkLayoutCanvas(LayoutSize size)
 {
     if (size.width > kMaxLayoutSide || size.height > kMaxLayoutSide)
         throw LayoutTooLarge(size);
     if (size.width == 0 || size.height == 0)
         throw std::invalid_argument("Layout canvas must be at least 1 x 1");
+}
+
+EIF::RgbaPicture renderLayout(const HeaderRecords &records, LayoutSize size)
+{
+    checkLayoutCanvas(size);
+    std::vector<SweepBox> boxes;
+    for (size_t row : paintOrder(records)) {
+        const PixelBox box = clippedBox(records[row], size);
+        if (!box.empty())
+            boxes.push_back({uint32_t(box.left), uint32_t(box.top), uint32_t(box.right), uint32_t(box.bottom),
+                             records[row].r, records[row].g, records[row].b});
+    }
     EIF::RgbaPicture picture;
     picture.width = static_cast<uint32_t>(size.width);
     picture.height = static_cast<uint32_t>(size.height);
-    picture.rgba.assign(size.width * size.height * 4, 0);
-    for (size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4)
-        picture.rgba[alpha] = 255;
-    for (size_t row : paintOrder(records))
-        fillBox(picture, clippedBox(records[row], size), records[row]);
+    picture.rgba.resize(size.width * size.height * 4);
+    sweepBoxes(boxes, picture.width, picture.height, picture.rgba.data());
     return picture;
 }
 

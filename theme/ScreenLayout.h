@@ -46,9 +46,14 @@ std::vector<size_t> paintOrder(const HeaderRecords &records);
 // Never throws.
 bool visibleOnCanvas(const ImageSection::HeaderRecord &record, LayoutSize size);
 
+// Throws what renderLayout throws for a canvas of `size` it refuses (LayoutTooLarge, std::invalid_argument), so that a
+// caller can refuse before it draws anything.
+void checkLayoutCanvas(LayoutSize size);
+
 // The drawing of `records` on a canvas of `size`, as R, G, B, A rows top to bottom. Every pixel starts opaque black
 // (0, 0, 0, 255); each object in paintOrder fills x in [X, X + Width) and y in [Y, Y + Height), clipped to the
-// canvas, with (R, G, B, 255). Nothing else is drawn and nothing is blended.
+// canvas, with (R, G, B, 255). Nothing else is drawn and nothing is blended. Time and memory grow with the canvas's
+// pixels and the number of objects, never with their product: every pixel is written once.
 // Throws LayoutTooLarge when a side exceeds kMaxLayoutSide, std::invalid_argument "Layout canvas must be at least
 // 1 x 1" when a side is 0.
 EIF::RgbaPicture renderLayout(const HeaderRecords &records, LayoutSize size);

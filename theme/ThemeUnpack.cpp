@@ -1,5 +1,6 @@
 #include "ThemeUnpack.h"
 
+#include "DecodeBudget.h"
 #include "PictureArchive.h"
 #include "VbfImageSection.h"
 
@@ -36,6 +37,7 @@ void decodeAll(const Items &items, DecodeRun &run, const ProgressFn &progress, c
 {
     const int count = static_cast<int>(run.records.size());
     int reported = 0;
+    DecodeBudget budget;
     // Pictures vary from 8x8 icons to full-screen backgrounds, so hand them out one at a time.
 #pragma omp parallel for schedule(dynamic, 1)
     for (int i = 0; i < count; ++i) {
@@ -43,7 +45,9 @@ void decodeAll(const Items &items, DecodeRun &run, const ProgressFn &progress, c
             continue;  // the result is decided already
         }
         try {
-            DecodedPicture picture = decodePicture(items[static_cast<size_t>(i)].bytes, i);
+            PictureDecoder decoder(items[static_cast<size_t>(i)].bytes, i);
+            const DecodeBudget::Share share = budget.take(decoder.cost());
+            DecodedPicture picture = decoder.decode();
             if (decoded) {
                 decoded(picture.record, *picture.picture);
             }
@@ -117,7 +121,14 @@ void unpackVBF(VbfFile &vbf, PictureMap &pictures, const HeaderFn &onHeader, con
                const DecodedFn &decoded)
 {
     pictures.clear();
-    unpackImageSection(imageSectionData(vbf), pictures, onHeader, progress, decoded);
+    const ImageSectionBytes bytes(vbf);
+    try {
+        unpackImageSection(bytes.data(), pictures, onHeader, progress, decoded);
+    } catch (...) {
+        pictures.holdSectionBytes(bytes.shared());  // the records before the failing picture refer to them
+        throw;
+    }
+    pictures.holdSectionBytes(bytes.shared());
 }
 
 }  // namespace Theme

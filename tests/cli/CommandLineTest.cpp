@@ -17,9 +17,10 @@ TEST_F(CommandLine, HelpListsEveryCommandAndExitsZero)
     const ToolResult result = runTool({"--help"}, scratch);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.err.empty());
-    for (const char *command : {"info", "verify", "pictures", "export-pictures", "replace", "import-pictures",
-                                "objects-export", "objects-import", "render-layout", "vbf-export", "vbf-import",
-                                "section-export", "section-import", "sample", "diff"})
+    for (const char *command :
+         {"info", "verify", "pictures", "export-pictures", "replace", "import-pictures", "objects-export",
+          "objects-import", "render-layout", "vbf-export", "vbf-import", "section-export", "section-import", "sample",
+          "diff", "fonts", "export-fonts", "replace-font"})
         EXPECT_NE(result.out.find(std::string("  ") + command + ' '), std::string::npos) << command;
 }
 

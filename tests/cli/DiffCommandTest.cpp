@@ -73,8 +73,8 @@ Json sameDocument()
                objects + R"(, "countB": )" + objects + R"(, "changed": [], "added": [], "removed": []},
                "pictures": {"countA": )" +
                pictures + R"(, "countB": )" + pictures +
-               R"(, "changed": [], "added": [], "removed": [], "reencoded": 0},
-               "fonts": {"changed": [], "added": [], "removed": []},
+               R"(, "changed": [], "added": [], "removed": [], "reencoded": 0, "descriptorProblems": []},
+               "fonts": {"changed": [], "added": [], "removed": [], "details": []},
                "unknownInt": {"same": true, "a": )" +
                unknown + R"(, "b": )" + unknown + "}}")
                   .c_str());
@@ -90,19 +90,37 @@ std::string objectsPart(size_t countB, const std::string &changed, const std::st
 }
 
 // The "pictures" part for a second list of `countB` pictures.
-std::string picturesPart(size_t countB, const std::string &changed, const std::string &removed, int reencoded)
+std::string picturesPart(size_t countB, const std::string &changed, const std::string &removed, int reencoded,
+                         const std::string &problems = "")
 {
     return R"({"countA": 24, "countB": )" + number(countB) + R"(, "changed": [)" + changed +
-           R"(], "added": [], "removed": [)" + removed + R"(], "reencoded": )" + number(uint64_t(reencoded)) + "}";
+           R"(], "added": [], "removed": [)" + removed + R"(], "reencoded": )" + number(uint64_t(reencoded)) +
+           R"(, "descriptorProblems": [)" + problems + "]}";
 }
 
-// One entry of "changed" in the "pictures" part.
+// One entry of "changed" in the "pictures" part; the descriptors as JSON objects when they changed.
 std::string changedPicture(const PictureRecord &record, const std::string &nameB, const std::string &changes,
-                           const std::string &differing)
+                           const std::string &differing, const std::string &descriptorA = "null",
+                           const std::string &descriptorB = "null")
 {
     return R"({"index": )" + number(uint64_t(record.index)) + R"(, "nameA": )" + quoted(record.name) +
            R"(, "nameB": )" + quoted(nameB) + R"(, "changes": [)" + changes + R"(], "pixelsDiffering": )" + differing +
-           "}";
+           R"(, "descriptorA": )" + descriptorA + R"(, "descriptorB": )" + descriptorB + "}";
+}
+
+std::string descriptorJson(uint32_t width, uint32_t height, unsigned type)
+{
+    return R"({"width": )" + number(width) + R"(, "height": )" + number(height) + R"(, "type": )" + number(type) + "}";
+}
+
+// The sample with the descriptor of picture `record` saying 9999 x 1 type 4, its archive unchanged.
+std::function<void(ImageSection &)> lyingDescriptor(const PictureRecord &record)
+{
+    return [index = size_t(record.index)](ImageSection &s) {
+        s.imageSections.at(index).width = 9999;
+        s.imageSections.at(index).height = 1;
+        s.imageSections.at(index).type = 4;
+    };
 }
 
 // A text line about `record`.
@@ -240,9 +258,24 @@ TEST_F(DiffCommand, OneEditPerKindOfDifference)
         {"a picture removed", editSection([](ImageSection &s) { s.imageSections.pop_back(); }), 1,
          pictureLine(last, "removed"), "0 pictures changed, 1 picture removed, 0 objects changed, header same",
          "pictures", picturesPart(23, "", "23", 0)},
-        {"a font", editSection([](ImageSection &s) { s.ttfSections.at(1).data.at(0) ^= 1; }), 1, "font 1: changed\n",
+        {"a descriptor that disagrees with its picture", editSection(lyingDescriptor(colour)), 1,
+         pictureLine(colour,
+                     "descriptor " + number(colour.width) + "x" + number(colour.height) + " type 14 -> 9999x1 type 4") +
+             pictureLine(colour, "descriptor problem in b (descriptor says 9999x1 type 4, archive holds " +
+                                     number(colour.width) + "x" + number(colour.height) + " type 14)"),
+         "1 picture changed, 1 descriptor problem, 0 objects changed, header same", "pictures",
+         picturesPart(24,
+                      changedPicture(colour, colour.name, R"("descriptor")", "null",
+                                     descriptorJson(colour.width, colour.height, 14), descriptorJson(9999, 1, 4)),
+                      "", 0,
+                      R"({"side": "b", "index": )" + number(uint64_t(colour.index)) + R"(, "name": )" +
+                          quoted(colour.name) + R"(, "descriptor": )" + descriptorJson(9999, 1, 4) +
+                          R"(, "archive": )" + descriptorJson(colour.width, colour.height, 14) + "}")},
+        {"a font", editSection([](ImageSection &s) { s.ttfSections.at(1).data.at(0) ^= 1; }), 1,
+         "font 1: changed (DejaVu Serif Bold -> not a font)\n",
          "0 pictures changed, 0 objects changed, 1 font changed, header same", "fonts",
-         R"({"changed": [1], "added": [], "removed": []})"},
+         R"({"changed": [1], "added": [], "removed": [], "details": [{"index": 1,
+             "a": {"family": "DejaVu Serif", "style": "Bold"}, "b": {"problem": "not a TrueType or OpenType font"}}]})"},
         {"unknownInt", editSection([](ImageSection &s) { s.unknownInt += 1; }), 1,
          "image section: unknownInt " + unknown + " -> " + unknownB + '\n',
          "0 pictures changed, 0 objects changed, unknownInt changed, header same", "unknownInt",
@@ -264,6 +297,41 @@ TEST_F(DiffCommand, SameThemeExitsZeroWithTheSameDocument)
     Json got;
     ASSERT_FALSE(got.Parse(json.out.c_str()).HasParseError());
     EXPECT_TRUE(got == sameDocument()) << json.out;
+}
+
+// A descriptor problem is a difference where one theme has it and the other has not; a theme is the same as itself
+// whatever its descriptors say (verify is what checks one theme).
+TEST_F(DiffCommand, DescriptorProblemsAreDifferencesOfTheThemeThatHasThem)
+{
+    const PictureRecord &colour = firstOfType(EIF::EIF_TYPE_SUPERCOLOR);
+    const auto lying = scratch / "lying.vbf";
+    editSection(lyingDescriptor(colour))(lying);
+    const std::string size = number(colour.width) + "x" + number(colour.height);
+
+    const ToolResult itself = run({"diff", lying.string(), lying.string()});
+    EXPECT_EQ(itself.exitCode, 0) << itself.err;
+    EXPECT_EQ(itself.out, "0 pictures changed, 0 objects changed, header same\n");
+
+    const ToolResult back = run({"diff", lying.string(), sampleTheme().string()});
+    EXPECT_EQ(back.exitCode, 1) << back.err;
+    EXPECT_EQ(back.out,
+              pictureLine(colour, "descriptor 9999x1 type 4 -> " + size + " type 14") +
+                  pictureLine(colour, "descriptor problem in a (descriptor says 9999x1 type 4, archive holds " + size +
+                                          " type 14)") +
+                  "1 picture changed, 1 descriptor problem, 0 objects changed, header same\n");
+
+    // Both descriptors wrong, each in its own way: two problems.
+    const auto otherLie = scratch / "other.vbf";
+    editSection([&](ImageSection &s) { s.imageSections.at(size_t(colour.index)).height = 7; })(otherLie);
+    const ToolResult both = run({"diff", lying.string(), otherLie.string(), "--json"});
+    EXPECT_EQ(both.exitCode, 1) << both.err;
+    Json doc;
+    ASSERT_FALSE(doc.Parse(both.out.c_str()).HasParseError()) << both.out;
+    const auto &problems = doc["pictures"]["descriptorProblems"];
+    ASSERT_EQ(problems.Size(), 2u) << both.out;
+    EXPECT_EQ(std::string(problems[0]["side"].GetString()), "a");
+    EXPECT_EQ(std::string(problems[1]["side"].GetString()), "b");
+    EXPECT_EQ(problems[1]["descriptor"]["height"].GetUint(), 7u);
 }
 
 TEST_F(DiffCommand, TroubleExitsWithTwoAndNamesTheFile)

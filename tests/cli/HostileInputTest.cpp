@@ -1,6 +1,6 @@
 // Hostile files and command lines, run through the built binary: pictures that declare more than the picture limit,
-// replacements of the wrong size, outputs that name an input, descriptors that disagree with their pictures and
-// symbolic links in an export folder.
+// replacements of the wrong size, files that never end or hold more than their header allows, outputs that name an
+// input, descriptors that disagree with their pictures and symbolic links in an export folder.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <map>
 
+#include "BmpCodec.h"
 #include "ExportPath.h"
 #include "HugePictures.h"
+#include "LimitedChild.h"
+#include "ModManifest.h"
+#include "Sanitizers.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"
@@ -23,6 +27,16 @@ namespace {
 
 // Far below what decoding any of the huge pictures here would take, far above what the tool needs otherwise.
 constexpr unsigned long long kToolAddressSpace = 256ull << 20;
+
+// A refusal takes a second of CPU time at most (more under the sanitizers), and little memory where they let us
+// limit it.
+ToolLimits refusalLimits()
+{
+    ToolLimits limits;
+    limits.addressSpace = underAddressSanitizer() ? 0 : kToolAddressSpace;
+    limits.cpuSeconds = underAddressSanitizer() ? 10 : 1;
+    return limits;
+}
 
 class HostileInput : public ::testing::Test {
 protected:
@@ -47,18 +61,6 @@ protected:
         return out;
     }
 };
-
-bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 }  // namespace
 
@@ -112,6 +114,48 @@ TEST_F(HostileInput, ReplacementOfTheWrongSizeIsRefusedBeforeItIsDecoded)
 
 // A command whose output is another kind of file than an input never writes over that input: exit status 2,
 // nothing written, every input as it was.
+// A mod package is outside input: a gigabyte member named out of the package's folder is refused by its name, and a
+// listed picture that inflates to a gigabyte while it declares a few bytes is read no further than it declares, by
+// mod info and mod apply alike, within an address space far too small for the gigabyte.
+TEST_F(HostileInput, ModPackageWithAGigabyteMemberIsRefusedInASmallAddressSpace)
+{
+    if (underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+    constexpr uint64_t kGigabyte = uint64_t{1} << 30;
+    Theme::ModManifest manifest;
+    manifest.pictures = {{"icon_0001.eif", "pictures/icon_0001.png", 14, 2, 2, std::string(64, '0')}};
+    const std::vector<uint8_t> json = testsupport::bytesFromText(Theme::manifestJson(manifest));
+    const std::vector<uint8_t> png = testsupport::blackPng(2, 2);
+    const auto escaping = writeFile(scratch / "escaping.zip",
+                                    testsupport::zipOfZeroMembers({{"../escape.png", {}, kGigabyte, std::nullopt},
+                                                                   {"mod.json", json, 0, std::nullopt},
+                                                                   {"pictures/icon_0001.png", png, 0, std::nullopt}}));
+    const auto lying = writeFile(
+        scratch / "lying.zip", testsupport::zipOfZeroMembers({{"mod.json", json, 0, std::nullopt},
+                                                              {"pictures/icon_0001.png", png, kGigabyte, png.size()}}));
+    const auto out = scratch / "out.vbf";
+    const struct {
+        std::filesystem::path package;
+        std::string message;
+    } cases[] = {
+        {escaping, "member ../escape.png: not a plain name inside the package"},
+        {lying, "member pictures/icon_0001.png can't be read (damaged, or not the size it declares)"},
+    };
+    for (const auto &c : cases) {
+        for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+                 {"mod", "info", c.package.string()},
+                 {"mod", "apply", c.package.string(), sampleTheme().string(), out.string()},
+             }) {
+            SCOPED_TRACE(args[1] + " " + c.package.filename().string());
+            const ToolResult result = runBounded(args);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err, "clustertool: " + c.package.string() + ": " + c.message + "\n");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(scratch.parent_path() / "escape.png"));
+}
+
 TEST_F(HostileInput, OutputThatNamesAnInputIsRefused)
 {
     const auto theme = scratch / "t.vbf";
@@ -254,4 +298,81 @@ TEST_F(HostileInput, ExportNeverWritesThroughASymbolicLink)
     EXPECT_EQ(testsupport::readText(victim), "the user's file");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), std::filesystem::directory_iterator()), 1);
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "gauges" / "gauge_01.bmp"));
+}
+
+// Files that never end, files far larger than their header allows, a PNG whose data inflates to a gigabyte and big
+// files that are no VBF file: each is refused naming the file and saying why, before it is read, within an address
+// space far too small for reading it and a second of processor time (the tool's own start and the sample theme
+// included). A pipe is never waited on.
+TEST_F(HostileInput, HostileFilesAreRefusedWithSmallWork)
+{
+    const std::string theme = sampleTheme().string();
+    const std::string out = (scratch / "out.vbf").string();
+    const Theme::PictureRecord &first = sampleThemePictures().at(0);
+    const uint32_t width = first.width, height = first.height;
+    const std::string pipe = testsupport::makePipe(scratch / "pipe.png").string();
+    const std::string bigPng =
+        testsupport::writeSparseFile(scratch / "big.png", testsupport::blackPng(width, height), 3ull << 30).string();
+    const std::vector<uint8_t> rgba(size_t{width} * height * 4, 0x80);
+    const std::string bigBmp =
+        testsupport::writeSparseFile(scratch / "big.bmp", EIF::BmpCodec::encode(width, height, rgba, false), 3ull << 30)
+            .string();
+    const std::string bomb =
+        writeFile(scratch / "bomb.png", testsupport::greyPngWithData(width, height, 1ull << 30)).string();
+    const std::string bombMessage = "Can't read PNG file " + bomb + ": image data larger than its " +
+                                    std::to_string(width) + " x " + std::to_string(height) + " header allows\n";
+    const auto folder = scratch / "pictures";
+    ASSERT_EQ(run({"export-pictures", theme, folder.string()}).exitCode, 0);
+    const std::string folderBomb = (folder / "icon_0001.png").string();  // picture 0; a PNG wins over the BMP
+    std::filesystem::copy_file(bomb, folderBomb);
+    const std::string zeros = testsupport::writeSparseFile(scratch / "zeros.vbf", {}, 1ull << 30).string();
+    const std::string pipeVbf = testsupport::makePipe(scratch / "pipe.vbf").string();
+    const std::string noHeader = "Parse VBF file error. There is no VBF header in the first 4194304 bytes\n";
+    const auto notRegular = [](const std::string &file) {
+        return "Open VBF file error. '" + file + "' is not a regular file\n";
+    };
+
+    const testsupport::Watchdog watchdog(120);
+    expectFailures(
+        {
+            {"replace by a pipe",
+             {"replace", theme, out, "#0", pipe},
+             1,
+             "clustertool: " + pipe + ": Can't read file " + pipe + ": not a regular file\n",
+             out},
+            {"replace by /dev/zero",
+             {"replace", theme, out, "#0", "/dev/zero"},
+             1,
+             "clustertool: /dev/zero: Can't read file /dev/zero: not a regular file\n",
+             out},
+            {"replace by a PNG of 3 GB",
+             {"replace", theme, out, "#0", bigPng},
+             1,
+             "clustertool: " + bigPng + ": Can't read PNG file " + bigPng + ": larger than its picture can be\n",
+             out},
+            {"replace by a BMP of 3 GB",
+             {"replace", theme, out, "#0", bigBmp},
+             1,
+             "clustertool: " + bigBmp + ": Can't read BMP file " + bigBmp + ": larger than its picture can be\n",
+             out},
+            {"replace by a PNG data bomb",
+             {"replace", theme, out, "#0", bomb},
+             1,
+             "clustertool: " + bomb + ": " + bombMessage,
+             out},
+            {"import-pictures of a PNG data bomb",
+             {"import-pictures", theme, folder.string(), out},
+             1,
+             "clustertool: " + folderBomb + ": Can't read PNG file " + folderBomb + ": image data larger than its " +
+                 std::to_string(width) + " x " + std::to_string(height) + " header allows\n" +
+                 "clustertool: 1 file could not be used; nothing written\n",
+             out},
+            {"verify of 1 GB of zeros", {"verify", zeros}, 1, "clustertool: " + noHeader},
+            {"info of 1 GB of zeros", {"info", zeros}, 1, "clustertool: " + noHeader},
+            {"diff with 1 GB of zeros", {"diff", theme, zeros}, 2, "clustertool: " + zeros + ": " + noHeader},
+            {"verify of a pipe", {"verify", pipeVbf}, 1, "clustertool: " + notRegular(pipeVbf)},
+            {"verify of /dev/zero", {"verify", "/dev/zero"}, 1, "clustertool: " + notRegular("/dev/zero")},
+            {"diff with a pipe", {"diff", pipeVbf, theme}, 2, "clustertool: " + pipeVbf + ": " + notRegular(pipeVbf)},
+        },
+        scratch, refusalLimits());
 }

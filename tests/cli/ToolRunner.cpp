@@ -35,12 +35,19 @@ private:
     int m_fd;
 };
 
-// The tool's command line; with a `limit`, run by a shell that first limits its address space to that many bytes.
-std::vector<std::string> toolCommand(const std::vector<std::string> &args, unsigned long long limit = 0)
+// The tool's command line; with limits or environment, run by a shell that first sets them.
+std::vector<std::string> toolCommand(const std::vector<std::string> &args, const ToolLimits &limits = {})
 {
     std::vector<std::string> words;
-    if (limit != 0)
-        words = {"/bin/sh", "-c", "ulimit -v " + std::to_string(limit / 1024) + " && exec \"$0\" \"$@\""};
+    std::string setup;
+    if (limits.addressSpace != 0)
+        setup += "ulimit -v " + std::to_string(limits.addressSpace / 1024) + " && ";
+    if (limits.cpuSeconds != 0)
+        setup += "ulimit -t " + std::to_string(limits.cpuSeconds) + " && ";
+    for (const std::string &setting : limits.environment)
+        setup += "export '" + setting + "' && ";
+    if (!setup.empty())
+        words = {"/bin/sh", "-c", setup + "exec \"$0\" \"$@\""};
     words.push_back(CLUSTERTOOL_PATH);
     words.insert(words.end(), args.begin(), args.end());
     return words;
@@ -76,18 +83,26 @@ ToolResult spawnTool(std::vector<std::string> words, const std::filesystem::path
 
 }  // namespace
 
-ToolResult runToolWithAddressSpaceLimit(const std::vector<std::string> &args, const std::filesystem::path &scratch,
-                                        unsigned long long limit)
+ToolResult runToolWithLimits(const std::vector<std::string> &args, const std::filesystem::path &scratch,
+                             const ToolLimits &limits)
 {
     const auto errPath = scratch / "tool_stderr.txt";
-    ToolResult result = spawnTool(toolCommand(args, limit), scratch / "tool_stdout.txt", errPath.string());
+    ToolResult result = spawnTool(toolCommand(args, limits), scratch / "tool_stdout.txt", errPath.string());
     result.err = testsupport::readText(errPath);
     return result;
 }
 
+ToolResult runToolWithAddressSpaceLimit(const std::vector<std::string> &args, const std::filesystem::path &scratch,
+                                        unsigned long long limit)
+{
+    ToolLimits limits;
+    limits.addressSpace = limit;
+    return runToolWithLimits(args, scratch, limits);
+}
+
 ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::path &scratch)
 {
-    return runToolWithAddressSpaceLimit(args, scratch, 0);
+    return runToolWithLimits(args, scratch, {});
 }
 
 ToolResult runToolWithOutput(const std::vector<std::string> &args, const std::filesystem::path &scratch,
@@ -135,11 +150,12 @@ ToolResult runToolOnTerminal(const std::vector<std::string> &args, const std::fi
     return result;
 }
 
-void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch)
+void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch,
+                    const ToolLimits &limits)
 {
     for (const ToolFailure &failure : cases) {
         SCOPED_TRACE(failure.what);
-        const ToolResult result = runTool(failure.args, scratch);
+        const ToolResult result = runToolWithLimits(failure.args, scratch, limits);
         EXPECT_EQ(result.exitCode, failure.exitCode);
         const bool whole = !failure.err.empty() && failure.err.back() == '\n';
         EXPECT_EQ(whole ? result.err : result.err.substr(0, failure.err.size()), failure.err);

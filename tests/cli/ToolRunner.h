@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Sanitizers.h"
+
 struct ToolResult {
     int exitCode = -1;  // the exit status, or -1 when the process did not exit normally
     std::string out;
@@ -22,6 +24,20 @@ ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::
 // AddressSanitizer cannot start under such a limit; such tests skip there.
 ToolResult runToolWithAddressSpaceLimit(const std::vector<std::string> &args, const std::filesystem::path &scratch,
                                         unsigned long long limit);
+
+// Resource limits and environment of one run, for resource tests (see runToolWithLimits).
+struct ToolLimits {
+    unsigned long long addressSpace = 0;   // bytes (the shell's ulimit -v); 0 for none
+    unsigned cpuSeconds = 0;               // CPU time (ulimit -t), the tool killed beyond it; 0 for none
+    std::vector<std::string> environment;  // NAME=value settings added to the test's own environment
+};
+
+// Like runTool, under `limits`. An address-space limit cannot be used under AddressSanitizer (the build cannot start
+// under one): see underAddressSanitizer.
+ToolResult runToolWithLimits(const std::vector<std::string> &args, const std::filesystem::path &scratch,
+                             const ToolLimits &limits);
+
+using testsupport::underAddressSanitizer;
 
 // Like runTool, with standard output into the file or device `out` (e.g. "/dev/full"); `out` of the result is
 // empty.
@@ -47,6 +63,7 @@ struct ToolFailure {
     std::filesystem::path notCreated = {};  // a file the command must not leave behind (none when empty)
 };
 
-// Runs each case with runTool and checks its exit status and standard error, that standard output stays empty and
-// that `notCreated` does not exist afterwards.
-void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch);
+// Runs each case with runToolWithLimits and checks its exit status and standard error, that standard output stays
+// empty and that `notCreated` does not exist afterwards.
+void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch,
+                    const ToolLimits &limits = {});

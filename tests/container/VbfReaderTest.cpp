@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "LimitedChild.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "VbfFile.h"
@@ -26,7 +27,22 @@ using vbftest::WarningLog;
 namespace {
 
 const char kMissingChecksum[] = "Parse VBF file error. ASCII header doesn't contain CRC32 checksum";
-const char kCrc32Mismatch[] = "Parse VBF file error. Binary data CRC32 mismatch";
+const char kNoHeader[] = "Parse VBF file error. There is no VBF header in the first 4194304 bytes";
+// The reader's error for a checksum entry `header` over binary data whose CRC-32 is that of `binary`.
+std::string crc32Mismatch(uint32_t header, const Bytes &binary)
+{
+    char values[64];
+    std::snprintf(values, sizeof values, " (header 0x%08X, computed 0x%08X)", static_cast<unsigned>(header),
+                  static_cast<unsigned>(vbftest::referenceCrc32(binary)));
+    return std::string("Parse VBF file error. Binary data CRC32 mismatch") + values;
+}
+
+std::string upperHex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+    return text;
+}
 const char kNoByteCount[] = "Warn. VBF ascii header not contain content length\n";
 const char kByteCountMismatch[] = "Warn. VBF ascii header content length and real content length mismatch\n";
 
@@ -97,6 +113,14 @@ TEST(VbfReader, OpensValidFileIntoModel)
     EXPECT_EQ(vbf.calcCRC32(), vbf.headerCrc32);
 }
 
+// `header` (ending in "}") padded with dashes before its last brace so that it takes `size` bytes in the file.
+std::string paddedHeader(std::string header, size_t size, const Bytes &binary)
+{
+    const size_t built = buildVbf(header, binary).size() - binary.size();
+    header.insert(header.size() - 1, std::string(size - built, '-'));
+    return header;
+}
+
 TEST(VbfReader, RejectsBrokenFiles)
 {
     const Bytes frames = vbftest::framesOf(twoFrames());
@@ -121,13 +145,22 @@ TEST(VbfReader, RejectsBrokenFiles)
         {"empty file", {}, kMissingChecksum},
         {"no checksum entry", buildVbf("header { sw = 1; }", frames), kMissingChecksum},
         {"checksum entry behind the header", buildVbf("h { }\nfile_checksum = 0x@CRC@;", frames), kMissingChecksum},
-        {"checksum wrong", buildVbf("h { file_checksum = 0x12345678; }", frames), kCrc32Mismatch},
+        {"checksum wrong", buildVbf("h { file_checksum = 0x12345678; }", frames), crc32Mismatch(0x12345678, frames)},
         {"checksum wrong and a frame past the end", buildVbf("h { file_checksum = 0x12345678; }", tooLong),
-         kCrc32Mismatch},
-        {"checksum not hexadecimal", buildVbf("h { file_checksum = 0xZZ; }", frames), "stoul"},
-        {"checksum beyond 32 bits", buildVbf("h { file_checksum = 0x1@CRC@; }", frames), "stoul"},
+         crc32Mismatch(0x12345678, tooLong)},
+        {"checksum not hexadecimal", buildVbf("h { file_checksum = 0xZZ; }", frames),
+         "file_checksum value is not a hexadecimal number"},
+        {"checksum beyond 32 bits", buildVbf("h { file_checksum = 0x1@CRC@; }", frames),
+         "file_checksum value 0x1" + upperHex(vbftest::referenceCrc32(frames)) + " is wider than 32 bits"},
         {"frame length past the end", buildVbf(shortHeader, tooLong), exceedsAt(shortHeaderSize)},
         {"fewer than 10 bytes left", buildVbf(shortHeader, shortTail), exceedsAt(shortHeaderSize + frames.size())},
+        // The end of the header is looked for in the first 4 MiB only; a file of no more is header when no brace
+        // ends one.
+        {"header one byte longer than 4 MiB",
+         buildVbf(paddedHeader("h { file_checksum = 0x@CRC@; }", VbfFormat::kMaxHeaderSize + 1, frames), frames),
+         kNoHeader},
+        {"4 MiB and a byte of zeros", Bytes(VbfFormat::kMaxHeaderSize + 1, 0), kNoHeader},
+        {"4 MiB of zeros", Bytes(VbfFormat::kMaxHeaderSize, 0), kMissingChecksum},
     };
     for (const Case &c : cases) {
         VbfFile vbf;
@@ -148,33 +181,41 @@ TEST(VbfReader, ConversionErrorsKeepTheirStandardTypes)
     EXPECT_THROW(vbf.OpenBuffer(buildVbf("h { file_checksum = 0x100000000; }", frames), "big.vbf"), std::out_of_range);
 }
 
+// A pipe or a device is refused before a byte is read: the reader would wait for the pipe's writer, or never end.
 TEST(VbfReader, OpenErrorsNameThePathAndCause)
 {
     TempDir dir;
-    VbfFile vbf;
-    try {
-        vbf.OpenFile(dir / "missing.vbf");
-        FAIL() << "no error";
-    } catch (const std::runtime_error &error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Open VBF file error. '" + (dir / "missing.vbf").string() + "' No such file or directory");
+    const auto pipe = testsupport::makePipe(dir / "pipe.vbf");
+    const struct {
+        std::filesystem::path file;
+        std::string cause;
+    } cases[] = {
+        {dir / "missing.vbf", "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {pipe, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+    };
+    const testsupport::Watchdog watchdog(30);
+    for (const auto &c : cases) {
+        VbfFile vbf;
+        EXPECT_EQ(errorOf<std::runtime_error>([&] { vbf.OpenFile(c.file); }),
+                  "Open VBF file error. '" + c.file.string() + "' " + c.cause);
+        EXPECT_FALSE(vbf.loaded);
+        EXPECT_EQ(vbf.fileName, "");
     }
-    try {
-        vbf.OpenFile(dir.path());
-        FAIL() << "no error";
-    } catch (const std::runtime_error &error) {
-        EXPECT_EQ(std::string(error.what()), "Open VBF file error. '" + dir.path().string() + "' Is a directory");
-    }
-    EXPECT_FALSE(vbf.loaded);
-    EXPECT_EQ(vbf.fileName, "");
 }
 
-// `header` (ending in "}") padded with dashes before its last brace so that it takes `size` bytes in the file.
-std::string paddedHeader(std::string header, size_t size, const Bytes &binary)
+// Resource test: a big file that is no VBF file is refused after the 4 MiB the header may take, not read whole.
+TEST(VbfReader, BigFileThatIsNoVbfIsNotReadWhole)
 {
-    const size_t built = buildVbf(header, binary).size() - binary.size();
-    header.insert(header.size() - 1, std::string(size - built, '-'));
-    return header;
+    TempDir dir;
+    const auto zeros = testsupport::writeSparseFile(dir / "zeros.vbf", {}, 3ull << 30);
+    EXPECT_EQ(testsupport::runInLimitedChild(testsupport::ChildLimits::smallWork(16u << 20, 1),
+                                             [&] {
+                                                 VbfFile vbf;
+                                                 return errorOf([&] { vbf.OpenFile(zeros); });
+                                             }),
+              kNoHeader);
 }
 
 TEST(VbfReader, ShortReadReportsBytesRead)
@@ -206,6 +247,7 @@ TEST(VbfReader, WarnsAndGoesOn)
     const std::string plain = "h { file_checksum = 0x@CRC@; }";
     const std::string offByOne = std::to_string(binary.size() - VbfFormat::kByteCountBias + 1);
     const Bytes emptyFrameBad = vbftest::framesOf({{1, {}, 0}});
+    const Bytes oneFrame = vbftest::framesOf({{1, {1, 2, 3, 4, 5}, {}}});  // 15 bytes of binary data
 
     struct Case {
         const char *name;
@@ -216,7 +258,13 @@ TEST(VbfReader, WarnsAndGoesOn)
         {"no byte-count entry", buildVbf(plain, frames), kNoByteCount},
         {"byte count off by one", buildVbf("h { file_checksum = 0x@CRC@; Bytes: " + offByOne + " }", frames),
          kByteCountMismatch},
-        {"byte count beyond signed 32 bits", buildVbf("h { file_checksum = 0x@CRC@; Bytes: 4294967276 }", Bytes{}),
+        // The writer computes the count modulo 2^32: binary data shorter than 20 bytes wraps it (as a file of more
+        // than 2 GiB goes beyond a signed 32-bit count).
+        {"byte count wrapped by the writer", buildVbf("h { file_checksum = 0x@CRC@; Bytes: 4294967276 }", Bytes{}), ""},
+        {"byte count wrapped, one frame", buildVbf("h { file_checksum = 0x@CRC@; Bytes: 4294967291 }", oneFrame), ""},
+        {"byte count beyond 32 bits", buildVbf("h { file_checksum = 0x@CRC@; Bytes: 8589934572 }", Bytes{}),
+         kByteCountMismatch},
+        {"byte count wrapped wrongly", buildVbf("h { file_checksum = 0x@CRC@; Bytes: 4294967275 }", Bytes{}),
          kByteCountMismatch},
         {"byte count in any spacing is read", buildVbf("h { file_checksum = 0x@CRC@; Bytes:@BYTES@ }", frames), ""},
         {"bad first section CRC-16", buildVbf(header416, badFirst), "Warn. VBF section at 0x1a0 CRC16 mismatch\n"},
@@ -277,6 +325,7 @@ TEST(VbfReader, FindsHeaderEndByBraceCounting)
         {"header of 65536 bytes", paddedHeader("h { file_checksum = 0x@CRC@; }", 65536, frames)},
         {"header of 65537 bytes", paddedHeader("h { file_checksum = 0x@CRC@; }", 65537, frames)},
         {"header of 200000 bytes", paddedHeader("h { file_checksum = 0x@CRC@; }", 200000, frames)},
+        {"header of 4 MiB", paddedHeader("h { file_checksum = 0x@CRC@; }", VbfFormat::kMaxHeaderSize, frames)},
     };
     for (const Case &c : cases) {
         VbfFile vbf;
@@ -311,7 +360,8 @@ TEST(VbfReader, ChecksumEntryForms)
     const std::pair<std::string, std::string> cases[] = {
         {std::string("h { file_checksum = 0x") + lower + "; }", ""},
         {std::string("h { file_checksum = 0x -") + negated + "; }", ""},
-        {"h { file_checksum = 0x-100000000; }", "stoul"},
+        {"h { file_checksum = 0x-100000000; }", "file_checksum value -0x100000000 is wider than 32 bits"},
+        {"h { file_checksum = 0x 0X15125455E; }", "file_checksum value 0x15125455E is wider than 32 bits"},
     };
     for (const auto &[header, error] : cases) {
         VbfFile vbf;

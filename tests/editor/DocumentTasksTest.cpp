@@ -48,7 +48,8 @@ private slots:
         fixture::spoilSectionChecksum(broken, 0);
         const OpenOutcome outcome = openTask(broken, {});
         QVERIFY(!outcome.theme);
-        QVERIFY2(outcome.error.startsWith("Picture 5 (gauges/gauge_05.eif) in broken.vbf: "), qPrintable(outcome.error));
+        QVERIFY2(outcome.error.startsWith("Picture 5 (gauges/gauge_05.eif) in broken.vbf: "),
+                 qPrintable(outcome.error));
         QCOMPARE(outcome.warnings.size(), 1);
         QVERIFY2(outcome.warnings[0].endsWith(" CRC16 mismatch"), qPrintable(outcome.warnings[0]));
     }
@@ -73,6 +74,31 @@ private slots:
         QVERIFY(!outcome.comparison);
         const QString prefix = documentBroken ? "mine.vbf" : "other.vbf";
         QVERIFY2(outcome.error.startsWith(prefix + ": Picture 3 (needles/needle_03.eif): "), qPrintable(outcome.error));
+    }
+
+    void failedModExportNamesTheStockFileAndWritesNothing()
+    {
+        const QString broken = copyOfSample("stock.vbf");
+        fixture::breakPicture(broken, 3, "needles/needle_03.eif");
+        Theme::OpenedTheme opened = Theme::openTheme(fixture::toPath(m_sample));
+        ModExportRequest request;
+        request.stockPath = broken;
+        request.stockName = "stock.vbf";
+        request.moddedName = "theme.vbf";
+        request.details.name = "Red";
+        request.target = path("red.zip");
+        const ModExportOutcome outcome =
+            exportModTask(opened.vbf, opened.pictures, opened.fonts, opened.header, request, {});
+        QVERIFY2(outcome.error.startsWith("stock.vbf: Picture 3 (needles/needle_03.eif): "), qPrintable(outcome.error));
+        QVERIFY(!QFile::exists(request.target));
+    }
+
+    void modThatIsNoPackageFailsThePlan()
+    {
+        const Theme::OpenedTheme opened = Theme::openTheme(fixture::toPath(m_sample));
+        const ModPlanOutcome outcome = planModTask(m_sample, opened.pictures, opened.header, opened.fonts, {});
+        QVERIFY(!outcome.error.isEmpty());
+        QVERIFY(outcome.plan.results.empty());
     }
 
     void replacementOfAnotherSizeGivesBothSizes()
@@ -106,7 +132,7 @@ private slots:
         Theme::applyPictureReplacements(opened.pictures, replacements);
         const std::vector<uint8_t> before = testsupport::readFile(fixture::toPath(theme));
 
-        const SaveOutcome outcome = saveTask(opened.vbf, opened.pictures, opened.header,
+        const SaveOutcome outcome = saveTask(opened.vbf, opened.pictures, opened.fonts, opened.header,
                                              path("no such folder/save.vbf"), std::nullopt, {});
         QVERIFY2(outcome.error.startsWith("Save VBF error. "), qPrintable(outcome.error));
         QVERIFY(!outcome.reloaded);

@@ -4,20 +4,22 @@
 // and the removal of the marks on an edit and on close.
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <iterator>
 #include <set>
 #include <utility>
 
 #include "DiffSummary.h"
 #include "EditorHarness.h"
+#include "LimitedChild.h"
 #include "PictureTableModel.h"
 #include "TestFiles.h"
 #include "ThemeDiff.h"
 #include "ThemeFixture.h"
 #include "VbfFile.h"
+#include "VbfImageSection.h"
 
 using clusteredit::PictureTableModel;
 
@@ -29,14 +31,7 @@ const int kColumnX = 2;
 const uint32_t kNewX = 4321;
 
 // Runs the tool with `arguments`; its exit status.
-int runTool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(CLUSTERTOOL_PROGRAM, arguments);
-    if (!tool.waitForFinished(120000))
-        return -1;
-    return tool.exitCode();
-}
+int runTool(const QStringList &arguments) { return fixture::runProgram(CLUSTERTOOL_PROGRAM, arguments); }
 
 // The CSV text with column `column` of data row `row` set to `value`.
 QString withCell(const QString &csv, int row, int column, uint32_t value)
@@ -46,15 +41,6 @@ QString withCell(const QString &csv, int row, int column, uint32_t value)
     cells[column] = QString::number(value);
     lines[row + 1] = cells.join(',');
     return lines.join('\n');
-}
-
-Theme::ThemeDiff coreDiff(const QString &a, const QString &b)
-{
-    VbfFile first, second;
-    const auto quiet = [](const std::string &) {};
-    first.OpenFile(fixture::toPath(a), quiet);
-    second.OpenFile(fixture::toPath(b), quiet);
-    return Theme::compareThemes(first, second);
 }
 
 }  // namespace
@@ -137,7 +123,7 @@ private slots:
                                withCell(csv, kEditedRow, kColumnX, kNewX).toStdString());
         m_edited = path("edited.vbf");
         QCOMPARE(runTool({"objects-import", path("replaced.vbf"), path("edited.csv"), m_edited}), 0);
-        m_diff = coreDiff(m_sample, m_edited);
+        m_diff = fixture::compareFiles(m_sample, m_edited);
         QCOMPARE(m_diff.objects.changed.size(), size_t(1));
         QVERIFY(!m_diff.pictures.changed.empty());
     }
@@ -263,20 +249,72 @@ private slots:
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 
-    void anUnreadableOtherFileKeepsTheDocumentUnmarked()
+    // A descriptor that disagrees with its picture in the other file only marks the picture as changed, and its
+    // tooltip says what the descriptors say and what the archive holds.
+    void descriptorProblemsAreMarked()
     {
+        const QString lying = path("lying.vbf");
+        const int index = m_replaced;
+        {
+            VbfFile vbf;
+            vbf.OpenFile(fixture::toPath(m_sample));
+            ImageSection section = Theme::readImageSection(vbf);
+            section.imageSections.at(size_t(index)).width = 9999;
+            section.imageSections.at(size_t(index)).height = 1;
+            Theme::replaceImageSection(vbf, section);
+            vbf.SaveToFile(fixture::toPath(lying));
+        }
+        const fixture::ThemeContent content = fixture::load(m_sample);
+        const Theme::PictureRecord &record = content.pictures.at(index);
         EditorHarness editor;
         QVERIFY(editor.open(m_sample));
+        compare(editor, lying);
+        QCOMPARE(markedPictures(editor), std::set<int>{index});
+        const QString size = QString("%1 x %2").arg(record.width).arg(record.height);
+        QCOMPARE(editor.pictureCell(index, PictureTableModel::Changed).data(Qt::ToolTipRole).toString(),
+                 QString("Descriptor: %1 type 14 -> 9999 x 1 type 14\n"
+                         "Descriptor problem in lying.vbf: descriptor says 9999 x 1 type 14, archive holds %1 type 14")
+                     .arg(size));
+        QVERIFY(editor.status().endsWith("1 picture changed, 1 descriptor problem, 0 objects changed, header same"));
+    }
+
+    // Whatever keeps the other file from being compared, the box names it, and the document stays unmarked. A pipe
+    // is not waited on and a big file that is no theme is not read whole.
+    void anUnreadableOtherFileKeepsTheDocumentUnmarked()
+    {
+        const testsupport::Watchdog watchdog(60);
         const QString broken = path("broken.vbf");
         testsupport::writeText(fixture::toPath(broken), "not a theme");
-        editor.dialogs.expectFile(broken);
-        editor.dialogs.expectMessage();
-        editor.action("actionCompareWith")->trigger();
-        QVERIFY(editor.waitIdle());
-        QCOMPARE(editor.dialogs.messages.size(), 1);
-        QVERIFY2(editor.dialogs.messages[0].contains("VBF"), qPrintable(editor.dialogs.messages[0]));
-        QCOMPARE(editor.status(), QString("Compare failed"));
-        expectNoMarks(editor);
+        const QString pipe = path("pipe.vbf");
+        testsupport::makePipe(fixture::toPath(pipe));
+        const QString zeros = path("zeros.vbf");
+        testsupport::writeSparseFile(fixture::toPath(zeros), {}, 1ull << 30);
+        const QString brokenPicture = path("broken-picture.vbf");
+        QVERIFY(QFile::copy(m_sample, brokenPicture));
+        fixture::breakPicture(brokenPicture, 2, "broken.eif");
+        const struct {
+            QString file;
+            QString message;  // how the box's text begins
+        } cases[] = {
+            {broken, "broken.vbf: Parse VBF file error. ASCII header doesn't contain CRC32 checksum"},
+            {pipe, "pipe.vbf: Open VBF file error. '" + pipe + "' is not a regular file"},
+            {zeros, "zeros.vbf: Parse VBF file error. There is no VBF header in the first 4194304 bytes"},
+            {brokenPicture, "broken-picture.vbf: Picture 2 (broken.eif): "},
+        };
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        for (const auto &c : cases) {
+            editor.dialogs.expectFile(c.file);
+            editor.dialogs.expectMessage();
+            editor.action("actionCompareWith")->trigger();
+            QVERIFY(waitFor([&] { return editor.dialogs.allAnswered(); }));
+            QVERIFY(editor.waitIdle());
+            QVERIFY2(editor.dialogs.messages.last().startsWith(c.message), qPrintable(editor.dialogs.messages.last()));
+            QCOMPARE(editor.status(), QString("Compare failed"));
+            expectNoMarks(editor);
+        }
+        QCOMPARE(editor.dialogs.messages.size(), int(std::size(cases)));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 };
 

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -39,9 +41,21 @@ ScreenView *showScreen(EditorHarness &editor)
     return tab->view();
 }
 
-// Whether the view shows exactly what renderLayout draws of `table` on `size`.
-bool showsLayout(const ScreenView &view, const Theme::HeaderRecords &table, Theme::LayoutSize size)
+// Waits until the drawing the view asked for last has come (it is made off the GUI thread).
+bool drawingCame(ScreenView &view)
 {
+    QSignalSpy shown(&view, &ScreenView::layoutShown);
+    while (view.isDrawing())
+        if (!shown.wait(60000))
+            return false;
+    return true;
+}
+
+// Whether the view shows exactly what renderLayout draws of `table` on `size`, once its drawing has come.
+bool showsLayout(ScreenView &view, const Theme::HeaderRecords &table, Theme::LayoutSize size)
+{
+    if (!drawingCame(view))
+        return false;
     const EIF::RgbaPicture expected = Theme::renderLayout(table, size);
     const QImage shown = view.layoutImage().convertToFormat(QImage::Format_RGBA8888);
     if (shown.width() != int(expected.width) || shown.height() != int(expected.height))
@@ -53,7 +67,7 @@ bool showsLayout(const ScreenView &view, const Theme::HeaderRecords &table, Them
     return true;
 }
 
-bool showsTable(const ScreenView &view, const Theme::HeaderRecords &table)
+bool showsTable(ScreenView &view, const Theme::HeaderRecords &table)
 {
     return showsLayout(view, table, Theme::layoutExtent(table));
 }
@@ -158,6 +172,7 @@ private slots:
         ScreenView *view = showScreen(editor);
         view->setZoom(1);
         editor.table()->clearSelection();
+        QVERIFY(drawingCame(*view));
         const auto drawing = [&] {
             view->viewport()->repaint();
             const QPointF origin = view->viewportPoint(0, 0);
@@ -284,6 +299,8 @@ private slots:
             {5, 5, 90, 60, 0, 0, 0, 255, 255, 255, 0, 0},
         };
         importCsv(editor, table, "objects.csv");
+        for (size_t row = 0; row < table.size(); ++row)
+            table[row].reserved = before.at(row).reserved;  // kept by row: the file has no such column
         QVERIFY(fixture::sameRecords(records(editor), table));
         QVERIFY(showsTable(*view, table));
         undo(editor);
@@ -319,6 +336,65 @@ private slots:
         QVERIFY(!later.window->findChild<QCheckBox *>("checkBox_canvasFromObjects")->isChecked());
         QVERIFY(later.open(copyOfSample("large.vbf")));
         QVERIFY(showsLayout(*showScreen(later), records(later), {64, 32}));
+    }
+
+    // A canvas of more pixels than the tab draws is refused with its reason before anything is drawn, and not kept
+    // for the next start; one kept in the settings by hand is not used.
+    void canvasBeyondTheTabsLimitIsRefused()
+    {
+        QTemporaryDir settings;
+        const QString settingsFile = settings.filePath("settings.ini");
+        {
+            EditorHarness editor(settingsFile);
+            QVERIFY(editor.open(copyOfSample("limit.vbf")));
+            ScreenView *view = showScreen(editor);
+            editor.window->findChild<QCheckBox *>("checkBox_canvasFromObjects")->setChecked(false);
+            auto *width = editor.window->findChild<QSpinBox *>("spinBox_canvasWidth");
+            auto *height = editor.window->findChild<QSpinBox *>("spinBox_canvasHeight");
+            width->setValue(8192);
+            height->setValue(4096);  // 32 megapixels: the limit itself is drawn
+            QVERIFY(screenTab(editor)->refusal().isEmpty());
+            QVERIFY(showsLayout(*view, records(editor), {8192, 4096}));
+            height->setValue(4097);
+            QCOMPARE(screenTab(editor)->refusal(),
+                     QString("Canvas too large: 8192 x 4097 is above the Screen tab's limit of 32 megapixels; give a "
+                             "smaller canvas size"));
+            QVERIFY(!view->isDrawing());
+            width->setValue(16384);
+            height->setValue(16384);
+            QVERIFY(screenTab(editor)->refusal().startsWith("Canvas too large: 16384 x 16384 "));
+            QVERIFY(!view->isDrawing());
+        }
+        {
+            EditorHarness later(settingsFile);
+            QVERIFY(later.open(copyOfSample("limit.vbf")));
+            QVERIFY(showsLayout(*showScreen(later), records(later), {8192, 4096}));
+        }
+        QSettings tampered(settingsFile, QSettings::IniFormat);
+        tampered.setValue("screen/width", 16384);
+        tampered.setValue("screen/height", 16384);
+        tampered.sync();
+        EditorHarness tamperedStart(settingsFile);
+        QVERIFY(tamperedStart.open(copyOfSample("limit.vbf")));
+        QVERIFY(showsLayout(*showScreen(tamperedStart), records(tamperedStart), {800, 480}));
+    }
+
+    // A table of 2000 objects on an 8000 x 4000 canvas: the GUI thread only asks for the drawing (the view waits for
+    // it right after the table came), and what comes is exactly the drawing.
+    void largeDrawingsAreMadeOffTheGuiThread()
+    {
+        EditorHarness editor;
+        QVERIFY(editor.open(copyOfSample("busy.vbf")));
+        ScreenView *view = showScreen(editor);
+        Theme::HeaderRecords table;
+        for (uint32_t row = 0; row < 2000; ++row)
+            table.push_back({8000 - row, 4000 - row % 7, row, row % 7, 0, uint8_t(row % 5), 0, uint8_t(row),
+                             uint8_t(row >> 3), 90, 0, 0});
+        importCsv(editor, table, "busy.csv");
+        QVERIFY(view->isDrawing());
+        QVERIFY(view->layoutImage().width() != 8000);
+        QVERIFY(showsTable(*view, table));
+        QCOMPARE(view->layoutImage().width(), 8000);
     }
 
     void hoverShowsTheObject()

@@ -62,6 +62,7 @@ struct ChildLimits {
     rlim_t fileSize = RLIM_INFINITY;            // largest file the child may write (a FileSizeLimit)
     rlim_t addressSpaceGrowth = RLIM_INFINITY;  // bytes its address space may grow beyond its size at the fork
     unsigned seconds = 120;                     // killed with SIGALRM after this long
+    rlim_t cpuSeconds = RLIM_INFINITY;          // CPU time it may use (RLIMIT_CPU); killed with SIGXCPU beyond it
 
     static ChildLimits fileSizeOf(rlim_t bytes)
     {
@@ -74,6 +75,14 @@ struct ChildLimits {
     {
         ChildLimits limits;
         limits.addressSpaceGrowth = bytes;
+        return limits;
+    }
+    // For work that must stay small whatever its input: `bytes` of address space growth and `cpu` seconds of
+    // processor time (not of the clock, so a busy machine does not fail it).
+    static ChildLimits smallWork(rlim_t bytes, rlim_t cpu)
+    {
+        ChildLimits limits = addressSpaceGrowthOf(bytes);
+        limits.cpuSeconds = cpu;
         return limits;
     }
 };
@@ -90,6 +99,17 @@ inline void limitAddressSpaceGrowth(rlim_t growth)
     limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + growth;
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         throw std::runtime_error("test: cannot set the address-space limit");
+}
+
+// A forked child's CPU time starts from 0, so the parent's own time does not count.
+inline void limitCpuTime(rlim_t seconds)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_CPU, &limit) != 0)
+        throw std::runtime_error("test: cannot read the CPU time limit");
+    limit.rlim_cur = seconds;
+    if (setrlimit(RLIMIT_CPU, &limit) != 0)
+        throw std::runtime_error("test: cannot set the CPU time limit");
 }
 
 inline void writeAll(int fd, const std::string &text)
@@ -125,6 +145,8 @@ inline std::string runInLimitedChild(const ChildLimits &limits, const std::funct
         try {
             if (limits.addressSpaceGrowth != RLIM_INFINITY)
                 detail::limitAddressSpaceGrowth(limits.addressSpaceGrowth);
+            if (limits.cpuSeconds != RLIM_INFINITY)
+                detail::limitCpuTime(limits.cpuSeconds);
             std::optional<FileSizeLimit> fileSize;
             if (limits.fileSize != RLIM_INFINITY)
                 fileSize.emplace(limits.fileSize);

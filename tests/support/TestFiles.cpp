@@ -4,6 +4,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 Bytes bytesFromText(const std::string &text) { return Bytes(text.begin(), text.end()); }
@@ -50,6 +53,22 @@ std::optional<std::filesystem::path> fileThatReadsShort()
             return std::filesystem::path(candidate);
     }
     return std::nullopt;
+}
+
+std::filesystem::path writeSparseFile(const std::filesystem::path &path, const Bytes &bytes, uint64_t size)
+{
+    writeFile(path, bytes);
+    if (truncate(path.c_str(), static_cast<off_t>(size)) != 0)
+        throw std::runtime_error("test: cannot extend " + path.string());
+    return path;
+}
+
+std::filesystem::path makePipe(const std::filesystem::path &path)
+{
+    std::filesystem::remove(path);
+    if (mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("test: cannot make a pipe at " + path.string());
+    return path;
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 // visibility answer and hit test checked against the drawing itself.
 
 #include "ScreenLayout.h"
+#include "LimitedChild.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 
 using testsupport::errorOf;
@@ -100,6 +102,26 @@ const std::vector<DrawingCase> &drawingCases()
     return cases;
 }
 
+// The painter's algorithm, pixel by pixel: every object in paint order overwrites what lies under it. Slow (objects
+// x canvas), and plainly right; the drawing must give exactly its bytes.
+EIF::RgbaPicture paintedOneByOne(const HeaderRecords &records, LayoutSize size)
+{
+    EIF::RgbaPicture picture{uint32_t(size.width), uint32_t(size.height), {}};
+    for (uint64_t pixel = 0; pixel < size.width * size.height; ++pixel)
+        picture.rgba.insert(picture.rgba.end(), {0, 0, 0, 255});
+    for (size_t row : Theme::paintOrder(records)) {
+        const ImageSection::HeaderRecord &record = records[row];
+        for (uint64_t y = record.y; y < std::min(uint64_t{record.y} + record.height, size.height); ++y)
+            for (uint64_t x = record.x; x < std::min(uint64_t{record.x} + record.width, size.width); ++x) {
+                uint8_t *at = &picture.rgba[(y * size.width + x) * 4];
+                at[0] = record.r;
+                at[1] = record.g;
+                at[2] = record.b;
+            }
+    }
+    return picture;
+}
+
 LayoutSize canvasOf(const DrawingCase &c) { return c.canvas.value_or(Theme::layoutExtent(c.records)); }
 
 TEST(ScreenLayout, DrawsExactPixels)
@@ -114,6 +136,72 @@ TEST(ScreenLayout, DrawsExactPixels)
         EXPECT_EQ(gridOf(picture), c.expected) << c.what;
         EXPECT_EQ(picture.rgba, pixelsOf(c.expected)) << c.what;
     }
+}
+
+// Random tables of every kind of overlap: nested, crossing, touching, spanning whole rows or columns, reaching past
+// the canvas, of size 0, with few Z-indexes (many ties) or many.
+TEST(ScreenLayout, DrawsWhatThePainterDrawsOnRandomTables)
+{
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 300; ++round) {
+        const uint32_t width = 1 + random() % 70;
+        const uint32_t height = 1 + random() % 50;
+        const uint32_t zIndexes = 1 + random() % (round % 2 ? 3 : 255);
+        HeaderRecords records(random() % 120);
+        for (auto &record : records) {
+            const auto coordinate = [&](uint32_t side) {
+                return random() % 8 == 0 ? side + random() % 5 : random() % side;
+            };
+            record = object(coordinate(width), coordinate(height), 0, 0, uint8_t(random() % zIndexes), 'K');
+            record.width = random() % 6 == 0 ? width : random() % (width / 2 + 2);
+            record.height = random() % 6 == 0 ? height : random() % (height / 2 + 2);
+            if (random() % 50 == 0)
+                record.width = kFar;
+            record.r = uint8_t(random());
+            record.g = uint8_t(random());
+            record.b = uint8_t(random());
+        }
+        const LayoutSize size{width, height};
+        const EIF::RgbaPicture expected = paintedOneByOne(records, size);
+        const EIF::RgbaPicture drawn = Theme::renderLayout(records, size);
+        ASSERT_EQ(drawn.width, width);
+        ASSERT_EQ(drawn.height, height);
+        ASSERT_TRUE(drawn.rgba == expected.rgba)
+            << "round " << round << ": " << records.size() << " objects on " << width << " x " << height;
+    }
+}
+
+// 65535 objects that each cover most of an 8000 x 4000 canvas: painted one over the other that is 2 x 10^12 pixel
+// writes (a quarter of an hour); drawn once per pixel it is a small fraction of that. A child with a minute of CPU
+// time (a few seconds are used, more under the sanitizers) and not much more memory than the picture draws it, and
+// the pixels are those of the topmost objects.
+TEST(ScreenLayout, HugeTablesOnLargeCanvasesCostThePixelsOnly)
+{
+    HeaderRecords records;
+    std::mt19937 random(65535);
+    for (uint32_t row = 0; row < 65535; ++row) {
+        records.push_back(object(random() % 100, random() % 100, 7900, 3900, uint8_t(random()), 'K'));
+        records.back().r = uint8_t(row);
+        records.back().g = uint8_t(row >> 8);
+    }
+    const LayoutSize size{8000, 4000};
+    testsupport::ChildLimits limits = testsupport::ChildLimits::addressSpaceGrowthOf(256ull << 20);
+    limits.cpuSeconds = 60;
+    const std::string result = testsupport::runInLimitedChild(limits, [&] {
+        const EIF::RgbaPicture picture = Theme::renderLayout(records, size);
+        std::string wrong;
+        for (const auto &[x, y] : std::vector<std::pair<uint32_t, uint32_t>>{
+                 {0, 0}, {50, 50}, {99, 99}, {4000, 2000}, {7950, 3950}, {7999, 3999}, {7999, 0}, {0, 3999}}) {
+            const std::optional<size_t> row = Theme::topmostObjectAt(records, size, x, y);
+            const uint8_t *pixel = &picture.rgba[(size_t{y} * size.width + x) * 4];
+            const uint8_t expected[4] = {row ? records[*row].r : uint8_t(0), row ? records[*row].g : uint8_t(0), 0,
+                                         255};
+            if (!std::equal(expected, expected + 4, pixel))
+                wrong += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+        return wrong.empty() ? std::string("drawn") : "wrong pixels at" + wrong;
+    });
+    EXPECT_EQ(result, "drawn");
 }
 
 TEST(ScreenLayout, ExtentIsExactIn64Bits)

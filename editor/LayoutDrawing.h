@@ -1,0 +1,64 @@
+#pragma once
+// The Screen tab's drawing of the objects table (Theme::renderLayout), made on a worker thread of the global pool so
+// that a large canvas or table never stalls the window. Only the latest request is ever shown: a request that comes
+// while a drawing runs waits (replacing any request that waited before it, which is then never drawn), and the
+// running drawing's result is dropped when a later request exists by the time it ends. Which results are shown
+// depends only on the order of requests and endings on the GUI thread, never on the threads' timing.
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "ScreenLayout.h"
+
+namespace clusteredit {
+
+class LayoutDrawing : public QObject {
+    Q_OBJECT
+
+public:
+    using DrawFn = std::function<EIF::RgbaPicture(const Theme::HeaderRecords &, Theme::LayoutSize)>;
+
+    // Draws with `draw` (tests pass one that waits for them); Theme::renderLayout when none is given.
+    explicit LayoutDrawing(QObject *parent = nullptr, DrawFn draw = {});
+    // Does not wait: a drawing still running ends on its worker thread and its result is dropped.
+    ~LayoutDrawing() override;
+
+    // Asks for the drawing of `records` on `size`. Every earlier request is superseded.
+    void request(Theme::HeaderRecords records, Theme::LayoutSize size);
+    // Supersedes every request without a new one: nothing is shown until the next request.
+    void cancel();
+    // Whether the latest request has neither been shown nor failed yet.
+    bool isPending() const { return m_pending; }
+
+signals:
+    // The drawing of the latest request, on the GUI thread.
+    void drawn(const QImage &image);
+    // The latest request could not be drawn (the drawing's message, e.g. out of memory).
+    void failed(const QString &message);
+
+private:
+    struct Request {
+        Theme::HeaderRecords records;
+        Theme::LayoutSize size;
+    };
+    struct Result {
+        QImage image;
+        QString error;
+    };
+
+    void start(Request request);
+    void finished(uint64_t generation, const Result &result);
+
+    DrawFn m_draw;
+    uint64_t m_latest = 0;             // generation of the latest request
+    std::optional<Request> m_waiting;  // the latest request, while an earlier drawing still runs
+    bool m_running = false;
+    bool m_pending = false;
+};
+
+}  // namespace clusteredit
