@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -261,6 +262,8 @@ void ImagesTab::exportFinished(const QString &folder, const ExportOutcome &outco
         showWarning(window(), outcome.error);
         return;
     }
+    // The edited files are picked up from there.
+    m_settings.rememberFolder(Place::Replace, folder);
     const Theme::ExportSummary &summary = outcome.summary;
     m_status.showOutcome(
         QString("Exported %1 to %2").arg(counted(summary.written, "picture", "pictures"), shownPath(folder)));
@@ -284,18 +287,18 @@ void ImagesTab::exportImage()
     const Theme::PictureRecord &record = found->second;
     // Only the file part of the member name is proposed; the user picks the folder.
     const QString proposed = fromPath(Theme::exportRelativePath(record.name, record.index, kBmpExtension).filename());
-    QString filter;
-    const QString chosen = askSaveFile(window(), m_settings, Place::Export, tr("Export images"), proposed,
-                                       QString(kBmpFilter) + ";;" + kPngFilter, &filter);
-    if (chosen.isEmpty())
+    // The extension tells the format, and the dialog asks about the file the export writes.
+    const QString path = askSaveFile(window(), m_settings, Place::Export, tr("Export images"), proposed,
+                                     QString(kBmpFilter) + ";;" + kPngFilter, nullptr, exportFilePath);
+    if (path.isEmpty())
         return;
-    const QString path = exportFilePath(chosen, filter);
     const QString error =
         messageOf([&] { Theme::writePictureFile(*m_document.pictures().picture(record.index), toPath(path)); });
     if (!error.isEmpty()) {
         showWarning(window(), error);
         return;
     }
+    m_settings.rememberFolder(Place::Replace, QFileInfo(path).absolutePath());
     m_status.showOutcome("Exported picture to " + shownPath(path));
 }
 

@@ -50,8 +50,8 @@ void ObjectsTab::commitCellEditor()
 void ObjectsTab::exportCsv()
 {
     const QString proposed = fromPath(toPath(m_document.path()).stem()) + "_objects.csv";
-    const QString path =
-        askSaveFile(window(), m_settings, Place::Csv, tr("Export objects"), proposed, tr("CSV (*.csv);;All Files (*)"));
+    const QString path = askSaveFile(window(), m_settings, Place::Csv, tr("Export objects"), proposed,
+                                     tr("CSV (*.csv);;") + tr(kAllFilesFilter));
     if (path.isEmpty())
         return;
     const QString error =

@@ -316,7 +316,8 @@ private slots:
         editor.action("actionExportMod")->trigger();
         QVERIFY(editor.waitIdle());
         QVERIFY(editor.dialogs.unexpected.isEmpty());
-        QCOMPARE(editor.dialogs.fileDialogs.value(1), QString("Stock Theme the Mod Changes | VBF File (*.vbf)"));
+        QCOMPARE(editor.dialogs.fileDialogs.value(1),
+                 QString("Stock Theme the Mod Changes | VBF file (*.vbf);;All files (*)"));
         QCOMPARE(editor.status(), QString("Exported 1 picture, 1 object field, 1 font to against.zip"));
         const Theme::ModManifest ours = Theme::loadModPackage(fixture::toPath(mod)).manifest;
         Theme::ModManifest tools = Theme::loadModPackage(fixture::toPath(m_mod)).manifest;
