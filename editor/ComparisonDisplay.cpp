@@ -29,7 +29,7 @@ ComparisonDisplay::ComparisonDisplay(ThemeDocument &document, PictureTable &pict
 void ComparisonDisplay::compareWith()
 {
     const QString path =
-        askOpenFile(&m_window, m_settings, EditorSettings::Place::Open, tr("Compare with"), tr("VBF File (*.vbf)"));
+        askOpenFile(&m_window, m_settings, EditorSettings::Place::Open, tr("Compare with"), tr(kVbfFilesFilter));
     if (!path.isEmpty())
         startCompare(path);
 }

@@ -61,7 +61,7 @@ void DocumentLifecycle::open()
     if (m_tasks.isBusy())
         return;
     proceedAfterUnsavedChanges([this] {
-        const QString path = askOpenFile(&m_window, m_settings, Place::Open, tr("Open VBF"), tr("VBF File (*.vbf)"));
+        const QString path = askOpenFile(&m_window, m_settings, Place::Open, tr("Open VBF"), tr(kVbfFilesFilter));
         if (!path.isEmpty())
             startOpen(path);
     });
@@ -182,8 +182,8 @@ bool DocumentLifecycle::saveDocument(std::function<void()> afterSave)
 bool DocumentLifecycle::saveDocumentAs(std::function<void()> afterSave)
 {
     // Proposed: the document's own file name, in the folder of the last Save As (else the document's own folder).
-    const QString path = askSaveFile(&m_window, m_settings, Place::Save, tr("Save VBF"), m_document.path(),
-                                     tr("VBF file (*.vbf);;All Files (*)"));
+    const QString path =
+        askSaveFile(&m_window, m_settings, Place::Save, tr("Save VBF"), m_document.path(), tr(kVbfFilesFilter));
     if (path.isEmpty())
         return false;
     startSave(path, std::move(afterSave));

@@ -12,14 +12,20 @@ struct EditorCommandLine {
     // --quit-after-open, for measurements (e.g. the memory an open takes): the program ends once FILE.vbf has
     // opened (status 0) or failed to (status 1), showing no dialog.
     bool quitAfterOpen = false;
-    // Not negative when the program ends at once with this status (a usage error, printed to standard error).
+    // Not negative when the program ends at once with this status: 0 after --help or --version (printed to standard
+    // output), 2 on a usage error (printed to standard error).
     int exitCode = -1;
 };
 
-// Parses `arguments` (QApplication::arguments(): the program first, Qt's own options already taken out) with
-// QCommandLineParser. --help, --help-all and --version print to standard output and end the program with status 0,
-// an unknown option prints to standard error and ends it with status 1 (QCommandLineParser::process); more than one
-// file is a usage error with status 1, reported through the result.
-EditorCommandLine parseEditorCommandLine(const QStringList &arguments);
+// Who parses: before the application object exists (so that --help, --version and usage errors need no display), the
+// raw arguments may still hold the GUI toolkit's own options (such as -platform), which are not ours to judge; once it
+// exists, those are taken out and every other unknown option is a usage error.
+enum class ArgumentSource { Raw, Application };
+
+// Parses `arguments` (the program first) with QCommandLineParser and prints what --help, --version or a usage error
+// print. From ArgumentSource::Raw, an unknown single-dash option leaves the verdict to the parse after the
+// application object exists (exitCode stays -1); a usage error is any other unknown option or more than one file.
+EditorCommandLine parseEditorCommandLine(const QStringList &arguments,
+                                         ArgumentSource source = ArgumentSource::Application);
 
 }  // namespace clusteredit

@@ -39,7 +39,7 @@ using Place = EditorSettings::Place;
 
 const QStringList kFontExtensions = {"ttf", "otf"};
 const int kTableWidth = 420;  // the table's first width: its columns with names of the usual length
-const char *const kFontFilter = "Fonts (*.ttf *.otf);;All Files (*)";
+const char *const kFontFilter = "Fonts (*.ttf *.otf);;All files (*)";
 
 // A new font is checked while the window waits: a font the parser needs longer for is refused, not waited for.
 Theme::FontProbeLimits editorProbeLimits()

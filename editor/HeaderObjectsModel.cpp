@@ -12,7 +12,7 @@ constexpr int kFirstByteColumn = 4;
 constexpr int kColumnX = 2;
 constexpr int kColumnY = 3;
 
-const char *const kColumnTitles[kColumnCount] = {"Width",     "Height", "X", "Y", "Type",   "Z index",
+const char *const kColumnTitles[kColumnCount] = {"Width",     "Height", "X", "Y", "Type",   "Z-index",
                                                  "Intensity", "R",      "G", "B", "Palette"};
 
 // A cell edit arrives as the line editor's text; anything that is not an unsigned decimal number
@@ -78,6 +78,8 @@ QVariant HeaderObjectsModel::data(const QModelIndex &index, int role) const
     if (role == Qt::BackgroundRole || role == Qt::ToolTipRole)
         return m_comparison ? clusteredit::objectCellMark(*m_comparison, index.row(), index.column(), role)
                             : QVariant();
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignRight | Qt::AlignVCenter);  // numbers, read by their place values
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     const quint32 field = value(index.row(), index.column());

@@ -3,8 +3,12 @@
 #include "ui_imagestab.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "DisplayText.h"
 #include "DocumentTasks.h"
@@ -55,6 +59,7 @@ ImagesTab::ImagesTab(ThemeDocument &document, EditorSettings &settings, TaskRunn
     ui->splitter_images->setStretchFactor(0, 1);
     ui->splitter_images->setStretchFactor(1, 1);
     ui->splitter_images->setSizes({kListShare, kListShare});
+    setUpStartHint();
 
     connect(ui->pushButton_exportAll, &QPushButton::clicked, this, &ImagesTab::exportAll);
     connect(ui->pushButton_exportImage, &QPushButton::clicked, this, &ImagesTab::exportImage);
@@ -81,6 +86,19 @@ QString ImagesTab::eitTypeToString(unsigned char type)
     }
 }
 
+void ImagesTab::setUpStartHint()
+{
+    // Where the pictures will be, in the table's place while no file is open: how to begin.
+    m_startHint = new QLabel(tr("Open a firmware file (Ctrl+O) or drop one here"));
+    m_startHint->setObjectName("label_startHint");
+    m_startHint->setWordWrap(true);
+    m_startHint->setAlignment(Qt::AlignCenter);
+    m_startHint->setFrameShape(QFrame::StyledPanel);
+    m_startHint->setSizePolicy(ui->lw->sizePolicy());
+    ui->verticalLayout_2->insertWidget(ui->verticalLayout_2->indexOf(ui->lw) + 1, m_startHint);
+    ui->lw->hide();
+}
+
 QSplitter &ImagesTab::splitter() { return *ui->splitter_images; }
 
 QList<QLabel *> ImagesTab::pictureInfoLabels() const { return {m_width, m_height, m_type}; }
@@ -89,6 +107,21 @@ void ImagesTab::setContextActions(const QList<QAction *> &actions)
 {
     ui->lw->setContextMenuPolicy(Qt::ActionsContextMenu);
     ui->lw->addActions(actions);
+}
+
+void ImagesTab::bindPreviewToggle(QAction &action, PreviewToggle toggle)
+{
+    QCheckBox *box = m_preview->findChild<QCheckBox *>(toggle == PreviewToggle::Checkerboard ? "checkBox_checkerboard"
+                                                                                             : "checkBox_showOriginal");
+    action.setCheckable(true);
+    action.setChecked(box->isChecked());
+    connect(box, &QCheckBox::toggled, &action, &QAction::setChecked);
+    connect(&action, &QAction::triggered, box, [box, &action](bool checked) {
+        if (box->isEnabled())
+            box->setChecked(checked);
+        else
+            action.setChecked(box->isChecked());
+    });
 }
 
 void ImagesTab::setActive(bool active)
@@ -141,7 +174,16 @@ void ImagesTab::resumeReading()
 
 void ImagesTab::showDocument()
 {
+    // Another file, or none: the last file's filter would hide its names.
+    m_pictureTable->clearFilter();
+    showPictures();
+}
+
+void ImagesTab::showPictures()
+{
     m_selectionPending = false;  // the table is new
+    m_startHint->setVisible(!m_document.isOpen());
+    ui->lw->setVisible(m_document.isOpen());
     m_pictureTable->reset();
     m_pictureTable->resumeThumbnails();
     clearPictureInfo();
@@ -150,7 +192,7 @@ void ImagesTab::showDocument()
 void ImagesTab::showSavedDocument()
 {
     const int index = selectedPicture();
-    showDocument();
+    showPictures();
     if (index >= 0)
         m_pictureTable->selectPicture(index);
 }
@@ -220,6 +262,8 @@ void ImagesTab::exportFinished(const QString &folder, const ExportOutcome &outco
         showWarning(window(), outcome.error);
         return;
     }
+    // The edited files are picked up from there.
+    m_settings.rememberFolder(Place::Replace, folder);
     const Theme::ExportSummary &summary = outcome.summary;
     m_status.showOutcome(
         QString("Exported %1 to %2").arg(counted(summary.written, "picture", "pictures"), shownPath(folder)));
@@ -243,18 +287,18 @@ void ImagesTab::exportImage()
     const Theme::PictureRecord &record = found->second;
     // Only the file part of the member name is proposed; the user picks the folder.
     const QString proposed = fromPath(Theme::exportRelativePath(record.name, record.index, kBmpExtension).filename());
-    QString filter;
-    const QString chosen = askSaveFile(window(), m_settings, Place::Export, tr("Export images"), proposed,
-                                       QString(kBmpFilter) + ";;" + kPngFilter, &filter);
-    if (chosen.isEmpty())
+    // The extension tells the format, and the dialog asks about the file the export writes.
+    const QString path = askSaveFile(window(), m_settings, Place::Export, tr("Export images"), proposed,
+                                     QString(kBmpFilter) + ";;" + kPngFilter, nullptr, exportFilePath);
+    if (path.isEmpty())
         return;
-    const QString path = exportFilePath(chosen, filter);
     const QString error =
         messageOf([&] { Theme::writePictureFile(*m_document.pictures().picture(record.index), toPath(path)); });
     if (!error.isEmpty()) {
         showWarning(window(), error);
         return;
     }
+    m_settings.rememberFolder(Place::Replace, QFileInfo(path).absolutePath());
     m_status.showOutcome("Exported picture to " + shownPath(path));
 }
 

@@ -20,6 +20,9 @@ class Ui_ImagesTab;
 
 namespace clusteredit {
 
+// The preview's toggles that the window's View menu carries too.
+enum class PreviewToggle { Checkerboard, ShowOriginal };
+
 class PicturePreview;
 class PictureTable;
 class StatusLine;
@@ -50,6 +53,9 @@ public:
     QList<QLabel *> pictureInfoLabels() const;
     // The picture table's context menu.
     void setContextActions(const QList<QAction *> &actions);
+    // Makes the checkable `action` a second control of the preview's `toggle`: each follows the other, and the action
+    // changes nothing while the toggle is off limits (Show original of a picture that is not replaced).
+    void bindPreviewToggle(QAction &action, PreviewToggle toggle);
 
     // Whether the filter, the buttons and image drops take input (a document is open and no task runs).
     void setActive(bool active);
@@ -69,7 +75,8 @@ public:
     // Lets the readers go on; shows a selection made meanwhile, or again the selected picture whose decode the stop
     // dropped.
     void resumeReading();
-    // Shows the document as it now is (after an open or a close): the table rebuilt, nothing selected.
+    // Shows the document as it now is (after an open or a close): the table rebuilt, nothing selected, the filter
+    // empty; without a document, how to begin.
     void showDocument();
     // Shows the document as just saved: the table rebuilt, the selected picture still selected.
     void showSavedDocument();
@@ -87,6 +94,9 @@ signals:
     void selectedPictureChanged();
 
 private:
+    void setUpStartHint();
+    // The table rebuilt from the document, nothing selected, the filter applied again.
+    void showPictures();
     void showPictureInfo(int index);
     void clearPictureInfo();
     void showPictureChange(int index);
@@ -110,6 +120,7 @@ private:
     QLabel *m_width = nullptr;
     QLabel *m_height = nullptr;
     QLabel *m_type = nullptr;
+    QLabel *m_startHint = nullptr;
     // The table selection changed while a task ran; the preview catches up when the task has ended.
     bool m_selectionPending = false;
 };

@@ -23,9 +23,11 @@
 #include "MessageBoxes.h"
 #include "ModActions.h"
 #include "ObjectsTab.h"
+#include "PicturePreview.h"
 #include "ProjectVersion.h"
 #include "PropertiesDialog.h"
 #include "ScreenTab.h"
+#include "ScreenView.h"
 #include "WarningsButton.h"
 
 using namespace clusteredit;
@@ -59,6 +61,8 @@ MainWindow::~MainWindow()
     m_tasks.waitForFinished();
     // The undo history reports its last changes while the document goes, after the parts that show it.
     QObject::disconnect(&m_document.undoStack(), nullptr, this, nullptr);
+    // The tabs go before the tab widget, which reports each as a change of the current tab.
+    QObject::disconnect(ui->tabWidget, nullptr, this, nullptr);
 }
 
 void MainWindow::openFile(const QString &path) { m_lifecycle->openFile(path); }
@@ -100,9 +104,9 @@ void MainWindow::setUpStatusBar()
 void MainWindow::setUpMenus()
 {
     QUndoStack &undo = m_document.undoStack();
-    m_undoAction = undo.createUndoAction(this, tr("Undo"));
+    m_undoAction = undo.createUndoAction(this, tr("&Undo"));
     m_undoAction->setObjectName("actionUndo");
-    m_redoAction = undo.createRedoAction(this, tr("Redo"));
+    m_redoAction = undo.createRedoAction(this, tr("&Redo"));
     m_redoAction->setObjectName("actionRedo");
     QAction *first = ui->menu_Edit->actions().value(0);
     ui->menu_Edit->insertActions(first, {m_undoAction, m_redoAction});
@@ -112,6 +116,9 @@ void MainWindow::setUpMenus()
     auto *separator = new QAction(this);
     separator->setSeparator(true);
     m_images->setContextActions({ui->actionExportImage, ui->actionReplaceImage, separator, ui->actionRevertPicture});
+    m_images->bindPreviewToggle(*ui->actionCheckerboard, PreviewToggle::Checkerboard);
+    m_images->bindPreviewToggle(*ui->actionShowOriginal, PreviewToggle::ShowOriginal);
+    ui->actionShowOutlines->setChecked(m_screen->view()->showsOutlines());
 }
 
 void MainWindow::setUpShortcuts()
@@ -126,6 +133,14 @@ void MainWindow::setUpShortcuts()
     m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     ui->actionFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    // The View menu's keys work wherever the focus is in the window.
+    ui->actionZoomFit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    ui->actionZoomActual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    ui->actionZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ui->actionZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    ui->actionCheckerboard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    ui->actionShowOriginal->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    ui->actionShowOutlines->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
 }
 
 void MainWindow::onTriggered(QAction *action, std::function<void()> handler)
@@ -157,10 +172,27 @@ void MainWindow::connectActions()
     onTriggered(ui->actionRevertPicture, [this] { m_images->revertPicture(); });
     onTriggered(ui->actionExportImage, [this] { m_images->exportImage(); });
     onTriggered(ui->actionReplaceImage, [this] { m_images->replaceImage(); });
+    onTriggered(ui->actionExportAll, [this] { m_images->exportAll(); });
+    onTriggered(ui->actionExportCsv, [this] { m_objects->exportCsv(); });
+    onTriggered(ui->actionImportCsv, [this] { m_objects->importCsv(); });
+    onTriggered(ui->actionZoomFit, [this] { zoomShownView(&PicturePreview::zoomToFit, &ScreenView::zoomToFit); });
+    onTriggered(ui->actionZoomActual,
+                [this] { zoomShownView(&PicturePreview::zoomToActualSize, &ScreenView::zoomToActualSize); });
+    onTriggered(ui->actionZoomIn, [this] { zoomShownView(&PicturePreview::zoomIn, &ScreenView::zoomIn); });
+    onTriggered(ui->actionZoomOut, [this] { zoomShownView(&PicturePreview::zoomOut, &ScreenView::zoomOut); });
+    connect(ui->actionShowOutlines, &QAction::toggled, m_screen->view(), &ScreenView::setShowOutlines);
     onTriggered(ui->actionFind, [this] {
         ui->tabWidget->setCurrentWidget(m_images.get());
         m_images->focusFilter();
     });
+}
+
+void MainWindow::zoomShownView(void (PicturePreview::*preview)(), void (ScreenView::*screen)())
+{
+    if (ui->tabWidget->currentWidget() == m_screen.get())
+        (m_screen->view()->*screen)();
+    else if (ui->tabWidget->currentWidget() == m_images.get())
+        (m_images->preview().*preview)();
 }
 
 void MainWindow::connectParts()
@@ -192,6 +224,7 @@ void MainWindow::connectParts()
     connect(m_comparison.get(), &ComparisonDisplay::comparisonChanged, m_fonts.get(), &FontsTab::setComparison);
     connect(m_fonts.get(), &FontsTab::statusMessage, &m_status, &StatusLine::showOutcome);
     connect(m_warningsButton, &QToolButton::clicked, this, &MainWindow::showReaderWarnings);
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &MainWindow::updateActions);
 
     QUndoStack &undo = m_document.undoStack();
     connect(&undo, &QUndoStack::cleanChanged, this, &MainWindow::updateModified);
@@ -209,8 +242,15 @@ void MainWindow::updateActions()
     const bool editable = idle && m_document.isOpen();
     for (QAction *action : {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder,
                             ui->actionCompareWith, ui->actionExportMod, ui->actionApplyMod, ui->actionProperties,
-                            ui->actionExportImage, ui->actionReplaceImage, ui->actionFind})
+                            ui->actionExportImage, ui->actionReplaceImage, ui->actionFind, ui->actionExportAll,
+                            ui->actionExportCsv, ui->actionImportCsv, ui->actionCheckerboard, ui->actionShowOutlines})
         action->setEnabled(editable);
+    // Zoom acts on the view of the tab shown: the picture preview or the screen.
+    const QWidget *tab = ui->tabWidget->currentWidget();
+    const bool zoomable = editable && (tab == m_images.get() || tab == m_screen.get());
+    for (QAction *action : {ui->actionZoomFit, ui->actionZoomActual, ui->actionZoomIn, ui->actionZoomOut})
+        action->setEnabled(zoomable);
+    ui->actionShowOriginal->setEnabled(idle && m_images->isSelectedReplaced());
     m_images->setActive(editable);
     m_objects->setEnabled(editable);
     m_screen->setEnabled(editable);

@@ -28,6 +28,8 @@ class FontsTab;
 class ImagesTab;
 class ModActions;
 class ObjectsTab;
+class PicturePreview;
+class ScreenView;
 class ScreenTab;
 class WarningsButton;
 }  // namespace clusteredit
@@ -70,6 +72,8 @@ private:
     // Runs `handler` when `action` is triggered while it is enabled, so that updateActions() alone decides when an
     // action may run (Qt 5's QAction::trigger() fires a disabled action too).
     void onTriggered(QAction *action, std::function<void()> handler);
+    // View > Fit, Actual size, Zoom in and out: on the picture preview or the screen, whichever tab shows.
+    void zoomShownView(void (clusteredit::PicturePreview::*preview)(), void (clusteredit::ScreenView::*screen)());
 
     // Enables every action and control as the document, the running task, the undo history, the selection and the
     // comparison allow.

@@ -67,6 +67,17 @@ bool askToApplyOthers(QWidget *parent, const QString &question, const QStringLis
     return box.exec() == QMessageBox::Apply;
 }
 
+bool askToReplaceObjects(QWidget *parent, int csvRows, int tableRows)
+{
+    QMessageBox box(QMessageBox::Question, kProgramName,
+                    QString("The CSV file has %1; the table has %2.")
+                        .arg(counted(csvRows, "object", "objects"), counted(tableRows, "object", "objects")),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setInformativeText("Replace the whole table?");
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool askAboutList(QWidget *parent, const QString &text, const QStringList &lines, const QString &accept)
 {
     QMessageBox box(QMessageBox::Question, kProgramName, listed(text, lines), QMessageBox::Cancel, parent);

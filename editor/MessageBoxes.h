@@ -41,6 +41,11 @@ void showReaderWarnings(QWidget *parent, const QString &fileName, const QStringL
 // lists them), with Apply and Cancel. Cancel, the default, and closing the box apply nothing. True for Apply.
 bool askToApplyOthers(QWidget *parent, const QString &question, const QStringList &failures);
 
+// The question before an objects CSV of `csvRows` rows replaces the table of `tableRows`: "The CSV file has 10
+// objects; the table has 123." / "Replace the whole table?" with Yes and No. No, the default, and closing the box
+// keep the table. True for Yes.
+bool askToReplaceObjects(QWidget *parent, int csvRows, int tableRows);
+
 // The question before an action that would drop unsaved changes: "The theme has unsaved changes." / "Do you want to
 // save them?" with Save (the default), Discard and Cancel. Closing the box counts as Cancel.
 enum class UnsavedChangesAnswer { Save, Discard, Cancel };

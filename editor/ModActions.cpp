@@ -26,7 +26,6 @@ namespace {
 
 using Place = EditorSettings::Place;
 
-const char *const kVbfFilter = "VBF File (*.vbf)";
 const char *const kModFilter = "Mod package (*.zip)";
 
 // "3 pictures, 1 object field, 1 font"
@@ -115,7 +114,7 @@ bool ModActions::chooseStock(QString &stockPath)
         if (box.clickedButton() != other)
             return false;
     }
-    stockPath = askOpenFile(&m_window, m_settings, Place::Open, tr("Stock Theme the Mod Changes"), tr(kVbfFilter));
+    stockPath = askOpenFile(&m_window, m_settings, Place::Open, tr("Stock Theme the Mod Changes"), tr(kVbfFilesFilter));
     return !stockPath.isEmpty();
 }
 

@@ -3,6 +3,7 @@
 #include "ui_objectstab.h"
 
 #include <QFileInfo>
+#include <QToolTip>
 
 #include <utility>
 
@@ -49,8 +50,8 @@ void ObjectsTab::commitCellEditor()
 void ObjectsTab::exportCsv()
 {
     const QString proposed = fromPath(toPath(m_document.path()).stem()) + "_objects.csv";
-    const QString path =
-        askSaveFile(window(), m_settings, Place::Csv, tr("Export objects"), proposed, tr("CSV (*.csv);;All Files (*)"));
+    const QString path = askSaveFile(window(), m_settings, Place::Csv, tr("Export objects"), proposed,
+                                     tr("CSV (*.csv);;") + tr(kAllFilesFilter));
     if (path.isEmpty())
         return;
     const QString error =
@@ -77,6 +78,11 @@ void ObjectsTab::importCsv()
     const QString name = QFileInfo(path).fileName();
     const int before = m_document.objects().rowCount();
     const int count = int(import.records.size());
+    // Another number of rows is another table, not an edit of this one: only on the user's word.
+    if (count != before && !askToReplaceObjects(window(), count, before)) {
+        m_status.showOutcome("Import cancelled: the table is unchanged");
+        return;
+    }
     m_document.undoStack().push(new ImportObjectsCommand(m_document.objects(), std::move(import.records), name));
     const QString note = import.note().empty() ? QString() : "; " + fromUtf8(import.note());
     m_status.showOutcome(
@@ -92,6 +98,10 @@ void ObjectsTab::cellValueEntered(const QModelIndex &index, const QString &text)
     const QString refusal = HeaderObjectsModel::checkValue(index.column(), text, value);
     if (!refusal.isEmpty()) {
         m_status.showRefusal(refusal);
+        // Also at the cell, where the eyes are.
+        QWidget *cells = ui->tableView->viewport();
+        const QRect cell = ui->tableView->visualRect(index);
+        QToolTip::showText(cells->mapToGlobal(cell.bottomLeft()), refusal, cells, cell);
         return;
     }
     // The reason for an earlier refusal no longer holds once a value went in.

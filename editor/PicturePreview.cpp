@@ -5,11 +5,9 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,7 +82,7 @@ QToolButton *barButton(QWidget *parent, const char *name, const QString &text, c
     button->setText(text);
     button->setToolTip(tip);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);  // the keys stay with the picture
+    button->setFocusPolicy(Qt::TabFocus);  // reached by Tab; a click leaves the focus with the picture
     return button;
 }
 
@@ -92,7 +90,7 @@ QCheckBox *barCheckBox(QWidget *parent, const char *name, const QString &text)
 {
     auto *box = new QCheckBox(text, parent);
     box->setObjectName(name);
-    box->setFocusPolicy(Qt::NoFocus);
+    box->setFocusPolicy(Qt::TabFocus);
     return box;
 }
 
@@ -117,14 +115,6 @@ PicturePreview::PicturePreview(QWidget *parent)
     // Drops, Ctrl+wheel and size changes land on the viewport; the filter handles them here.
     m_area->viewport()->setAcceptDrops(true);
     m_area->viewport()->installEventFilter(this);
-    const auto shortcut = [this](const QKeySequence &keys, void (PicturePreview::*zoom)()) {
-        auto *key = new QShortcut(keys, this);
-        key->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(key, &QShortcut::activated, this, zoom);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), &PicturePreview::zoomIn);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), &PicturePreview::zoomIn);  // "+" without Shift
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), &PicturePreview::zoomOut);
     updateInfo();
 }
 

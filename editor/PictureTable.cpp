@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTableView>
 
 #include <algorithm>
@@ -51,6 +52,8 @@ void PictureTable::setUpView()
     m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view.setSelectionMode(QAbstractItemView::SingleSelection);
     m_view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the buttons and the preview; the arrow keys move through the rows.
+    m_view.setTabKeyNavigation(false);
     m_view.setWordWrap(false);
     m_view.setShowGrid(false);
     m_view.setAlternatingRowColors(true);
@@ -107,6 +110,12 @@ void PictureTable::reset()
     m_model.reset();
     m_proxy.setFilterFixedString(m_filter.text());
     updateNoMatch();
+}
+
+void PictureTable::clearFilter()
+{
+    const QSignalBlocker blocker(m_filter);
+    m_filter.clear();
 }
 
 int PictureTable::selectedPicture() const

@@ -32,6 +32,8 @@ public:
     // Shows the document's pictures as they now are (after an open, a save or a close): nothing selected, the filter
     // applied again.
     void reset();
+    // Empties the filter field without filtering or selecting now; reset() applies it.
+    void clearFilter();
     // The picture index of the selected row, -1 when none is selected.
     int selectedPicture() const;
     // Selects the row of picture `index` and scrolls to it; selects nothing when it has no row now.

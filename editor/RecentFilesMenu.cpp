@@ -44,7 +44,7 @@ void RecentFilesMenu::refresh()
         connect(entry, &QAction::triggered, this, [this, path] { emit fileChosen(path); });
     }
     m_menu.addSeparator();
-    QAction *clear = m_menu.addAction(tr("Clear Menu"));
+    QAction *clear = m_menu.addAction(tr("&Clear Menu"));
     clear->setObjectName("actionClearRecentFiles");
     connect(clear, &QAction::triggered, this, [this] {
         m_settings.clearRecentFiles();

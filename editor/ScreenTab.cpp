@@ -6,7 +6,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -106,11 +105,6 @@ QWidget *ScreenTab::createControls()
     connect(m_fromObjects, &QCheckBox::toggled, this, &ScreenTab::canvasEdited);
     connect(m_width, QOverload<int>::of(&QSpinBox::valueChanged), this, &ScreenTab::canvasEdited);
     connect(m_height, QOverload<int>::of(&QSpinBox::valueChanged), this, &ScreenTab::canvasEdited);
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
-        new QShortcut(
-            keys, this, [this] { m_view->zoomIn(); }, Qt::WidgetWithChildrenShortcut);
-    new QShortcut(
-        QKeySequence(Qt::CTRL | Qt::Key_Minus), this, [this] { m_view->zoomOut(); }, Qt::WidgetWithChildrenShortcut);
     return controls;
 }
 

@@ -157,6 +157,12 @@ void ScreenView::zoomIn() { setZoom(m_zoom * kZoomStep); }
 
 void ScreenView::zoomOut() { setZoom(m_zoom / kZoomStep); }
 
+void ScreenView::setShowOutlines(bool show)
+{
+    m_showOutlines = show;
+    viewport()->update();
+}
+
 QPointF ScreenView::viewportPoint(double x, double y) const
 {
     const QSize view = viewport()->size();
@@ -200,7 +206,8 @@ void ScreenView::paintEvent(QPaintEvent *)
         // At its own size: a drawing of an earlier canvas shows as it was until the new one comes.
         painter.drawImage(QRectF(viewportPoint(0, 0), QSizeF(m_image.size()) * m_zoom), m_image);
     }
-    paintObjects(painter, visible);
+    if (m_showOutlines)
+        paintObjects(painter, visible);
     paintSelection(painter);
 }
 

@@ -55,6 +55,12 @@ public:
     void setZoom(double zoom, std::optional<QPoint> anchor = std::nullopt);
     void zoomIn();
     void zoomOut();
+    // One canvas pixel per screen pixel.
+    void zoomToActualSize() { setZoom(1); }
+
+    // Whether every object gets its outline and row number (the selection's highlight shows either way).
+    bool showsOutlines() const { return m_showOutlines; }
+    void setShowOutlines(bool show);
 
     // Where `point` of the viewport lies on the canvas, in canvas pixels (may lie outside the canvas).
     QPoint canvasPoint(QPoint point) const;
@@ -111,6 +117,7 @@ private:
     int m_selected = -1;
     double m_zoom = 1;
     bool m_fit = true;
+    bool m_showOutlines = true;
     Drag m_drag;
 };
 

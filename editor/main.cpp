@@ -2,6 +2,7 @@
 // would, so file managers can hand .vbf files to it; `--help` and `--version` print and end.
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "EditorCommandLine.h"
@@ -10,11 +11,21 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
     // Also where the settings live (QSettings): recent files, dialog folders, window layout.
     QApplication::setOrganizationName("Velquor");
     QApplication::setApplicationName("clusteredit");
     QApplication::setApplicationVersion(kProjectVersion);
+    // Before the GUI exists (a core application needs no display), so that --help, --version and usage errors work
+    // without one.
+    {
+        const QCoreApplication core(argc, argv);
+        const clusteredit::EditorCommandLine early =
+            clusteredit::parseEditorCommandLine(QCoreApplication::arguments(), clusteredit::ArgumentSource::Raw);
+        if (early.exitCode >= 0)
+            return early.exitCode;
+    }
+
+    QApplication app(argc, argv);
     const clusteredit::EditorCommandLine commandLine = clusteredit::parseEditorCommandLine(QApplication::arguments());
     if (commandLine.exitCode >= 0)
         return commandLine.exitCode;

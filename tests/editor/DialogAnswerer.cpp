@@ -1,6 +1,7 @@
 #include "DialogAnswerer.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -19,9 +20,9 @@ DialogAnswerer::DialogAnswerer()
 
 void DialogAnswerer::expect(std::function<void(QWidget *)> answer) { m_answers.push_back(std::move(answer)); }
 
-void DialogAnswerer::expectFile(const QString &path, QString *proposed, const QString &filter)
+void DialogAnswerer::expectFile(const QString &path, QString *proposed, const QString &filter, bool askOverwrite)
 {
-    expect([this, path, proposed, filter](QWidget *widget) {
+    expect([this, path, proposed, filter, askOverwrite](QWidget *widget) {
         auto *dialog = qobject_cast<QFileDialog *>(widget);
         auto *nameEdit = dialog ? dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
         if (nameEdit == nullptr) {
@@ -32,11 +33,22 @@ void DialogAnswerer::expectFile(const QString &path, QString *proposed, const QS
         if (proposed != nullptr)
             *proposed = nameEdit->text();
         // The tests overwrite their own scratch files.
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !askOverwrite);
         if (!filter.isEmpty())
             dialog->selectNameFilter(filter);
+        // Typing into the focused field drops the selection of the proposed file in the list; the field gets no focus
+        // on the offscreen platform, so the selection is dropped here.
+        for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+            if (view->selectionModel() != nullptr)
+                view->selectionModel()->clearSelection();
         nameEdit->setText(path);
-        static_cast<QDialog *>(dialog)->accept();
+        if (!askOverwrite) {
+            static_cast<QDialog *>(dialog)->accept();
+            return;
+        }
+        // Accepted from an event of its own: the overwrite question opens inside the accept, and the timer that
+        // polls is not called again while this answer runs.
+        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); });
     });
 }
 

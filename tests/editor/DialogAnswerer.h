@@ -26,7 +26,10 @@ public:
     void expect(std::function<void(QWidget *)> answer);
     // Next dialog is a file dialog: type `path` into its file name field and accept it. `seen`, when
     // given, receives the file name the dialog proposed; `filter`, when given, is the name filter chosen first.
-    void expectFile(const QString &path, QString *proposed = nullptr, const QString &filter = QString());
+    // The dialog's question whether an existing file is replaced is left out unless `askOverwrite`; then it comes
+    // as a message box, answered by the next expected answer.
+    void expectFile(const QString &path, QString *proposed = nullptr, const QString &filter = QString(),
+                    bool askOverwrite = false);
     // Next dialog is a file dialog that the user cancels.
     void expectFileCancel();
     // Next dialog is a message box with a single Ok button: record its text, informative text, title and icon,

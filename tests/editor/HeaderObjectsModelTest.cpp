@@ -57,7 +57,7 @@ private slots:
     void headersNameColumnsAndNumberRowsFromOne()
     {
         HeaderObjectsModel model;
-        const QStringList titles = {"Width",     "Height", "X", "Y", "Type",   "Z index",
+        const QStringList titles = {"Width",     "Height", "X", "Y", "Type",   "Z-index",
                                     "Intensity", "R",      "G", "B", "Palette"};
         for (int section = 0; section < titles.size(); ++section)
             QCOMPARE(model.headerData(section, Qt::Horizontal).toString(), titles[section]);
@@ -99,7 +99,7 @@ private slots:
             << 4 << QVariant("256") << int(Qt::EditRole) << false << 5u << "Type " + narrow;
         QTest::newRow("palette takes 0") << 10 << QVariant("0") << int(Qt::EditRole) << true << 0u << QString();
         QTest::newRow("z index refuses 4294967295")
-            << 5 << QVariant("4294967295") << int(Qt::EditRole) << false << 6u << "Z index " + narrow;
+            << 5 << QVariant("4294967295") << int(Qt::EditRole) << false << 6u << "Z-index " + narrow;
         QTest::newRow("red refuses 300") << 7 << QVariant("300") << int(Qt::EditRole) << false << 8u << "R " + narrow;
         QTest::newRow("integer variant") << 6 << QVariant(200) << int(Qt::EditRole) << true << 200u << QString();
         QTest::newRow("negative integer variant")

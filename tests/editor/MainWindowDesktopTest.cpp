@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -98,7 +99,7 @@ private slots:
         for (int i = 9; i >= 2; --i)
             expected << QString("&%1 theme%2.vbf").arg(10 - i).arg(i);
         expected << "--"
-                 << "Clear Menu";
+                 << "&Clear Menu";
         QCOMPARE(recentEntries(second), expected);
         QVERIFY(second.menu("menu_OpenRecent")->isEnabled());
 
@@ -118,8 +119,8 @@ private slots:
         QCOMPARE(recentEntries(second).mid(0, 2), (QStringList{"&1 theme5.vbf", "&2 theme8.vbf"}));
 
         // Clear Menu empties it for every window, and a later window starts with it empty.
-        recentEntry(second, "Clear Menu")->trigger();
-        QCOMPARE(recentEntries(first), (QStringList{"--", "Clear Menu"}));
+        recentEntry(second, "&Clear Menu")->trigger();
+        QCOMPARE(recentEntries(first), (QStringList{"--", "&Clear Menu"}));
         QVERIFY(!first.menu("menu_OpenRecent")->isEnabled());
         EditorHarness third(settings);
         QVERIFY(!third.menu("menu_OpenRecent")->isEnabled());
@@ -205,7 +206,7 @@ private slots:
                                      record.width, record.height));
         QVERIFY(editor.preview().toImage() != original);
         QVERIFY(editor.window->isWindowModified());
-        QCOMPARE(editor.action("actionUndo")->text(), "Undo Replace " + QString::fromStdString(record.name));
+        QCOMPARE(editor.action("actionUndo")->text(), "&Undo Replace " + QString::fromStdString(record.name));
 
         // ... with the checks of Replace Image.
         editor.dialogs.expectMessage();
@@ -223,7 +224,7 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(editor.preview().toImage(), replaced);
         QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - dropped.vbf[*]"));
-        QCOMPARE(editor.action("actionUndo")->text(), "Undo Replace " + QString::fromStdString(record.name));
+        QCOMPARE(editor.action("actionUndo")->text(), "&Undo Replace " + QString::fromStdString(record.name));
 
         // A theme dropped over unsaved changes asks first, also when it lands on the preview.
         editor.dialogs.expectQuestion(QMessageBox::Cancel);
@@ -257,8 +258,8 @@ private slots:
                                         << "R" + narrow;
         QTest::newRow("Palette letters") << 10 << "ab"
                                          << "Palette" + narrow;
-        QTest::newRow("Z index empty") << 5 << ""
-                                       << "Z index" + narrow;
+        QTest::newRow("Z-index empty") << 5 << ""
+                                       << "Z-index" + narrow;
     }
 
     void cellEditorsStartWithTheValueAndExplainRefusals()
@@ -283,6 +284,9 @@ private slots:
 
         QVERIFY(editor.editCell(4, column, typed));
         QCOMPARE(editor.status(), reason);
+        // The reason shows at the cell too.
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), reason);
         QCOMPARE(editor.cell(4, column), value);
         QVERIFY(!editor.window->isWindowModified());
         QVERIFY(!editor.action("actionUndo")->isEnabled());
@@ -300,7 +304,7 @@ private slots:
         QStringList items;
         for (QAction *item : editor.menu("menu_Edit")->actions())
             items << (item->isSeparator() ? QString("--") : item->text());
-        QCOMPARE(items, (QStringList{"Undo", "Redo", "--", "Revert Picture", "--", "Find"}));
+        QCOMPARE(items, (QStringList{"&Undo", "&Redo", "--", "&Find..."}));
         QVERIFY(editor.open(m_sample));
         editor.list()->setFocus();
         editor.action("actionFind")->trigger();

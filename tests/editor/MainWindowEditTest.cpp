@@ -344,13 +344,13 @@ private slots:
         QCOMPARE(model->exportLines()[2].type, m_content.header[2].type);
         QVERIFY(editor.window->isWindowModified());
 
-        // The dialog proposes the document's own file.
+        // The dialog proposes the document's own file; a name typed without extension gets ".vbf".
         QString proposed;
-        editor.dialogs.expectFile(other, &proposed);
+        editor.dialogs.expectFile(path("edits_copy"), &proposed);
         editor.action("actionSave_As")->trigger();
         QVERIFY(editor.waitIdle());
         QCOMPARE(proposed, QString("edits.vbf"));
-        QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Save VBF | VBF file (*.vbf);;All Files (*)"));
+        QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Save VBF | VBF file (*.vbf);;All files (*)"));
         QCOMPARE(editor.status(), "Saved " + QDir::toNativeSeparators(other));
         QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - edits_copy.vbf[*]"));
         QVERIFY(!editor.window->isWindowModified());

@@ -169,7 +169,7 @@ private slots:
         QVERIFY(grayRow(tab, 1));
         QVERIFY(!grayRow(tab, 0));
         QVERIFY(editor.window->isWindowModified());
-        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo Replace font 1 (Gauge Digits Bold)"));
+        QCOMPARE(editor.action("actionUndo")->text(), QString("&Undo Replace font 1 (Gauge Digits Bold)"));
         QCOMPARE(editor.status(), QString("Replaced font 1 with Gauge Digits Bold"));
         QVERIFY(editor.button("pushButton_revertFont")->isEnabled());
         // The digits-only font lacks the rest of the cluster's characters, and the preview says which.
@@ -188,7 +188,7 @@ private slots:
         editor.button("pushButton_revertFont")->click();
         QCOMPARE(cell(tab, 1, FontTableModel::Family), QString("DejaVu Serif"));
         QVERIFY(editor.window->isWindowModified());  // two steps away from the file: replaced, then reverted
-        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo Revert font 1"));
+        QCOMPARE(editor.action("actionUndo")->text(), QString("&Undo Revert font 1"));
         editor.action("actionUndo")->trigger();
         QVERIFY(grayRow(tab, 1));
 
@@ -243,13 +243,13 @@ private slots:
         QVERIFY(dropFile(tab, m_digits));
         QVERIFY(waitFor([&] { return cell(tab, 0, FontTableModel::Family) == "Gauge Digits"; }));
         QVERIFY(grayRow(tab, 0));
-        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo Replace font 0 (Gauge Digits Bold)"));
+        QCOMPARE(editor.action("actionUndo")->text(), QString("&Undo Replace font 0 (Gauge Digits Bold)"));
 
         // Other files are not the tab's (a theme goes on to the window, which opens it; a picture nobody takes here).
         const QString picture = path("dropped.png");
         testsupport::writeText(fixture::toPath(picture), "png");
         QVERIFY(!dropFile(tab, picture));
-        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo Replace font 0 (Gauge Digits Bold)"));
+        QCOMPARE(editor.action("actionUndo")->text(), QString("&Undo Replace font 0 (Gauge Digits Bold)"));
     }
 
     void exportsOneFontAndAllFonts()

@@ -100,7 +100,7 @@ private:
     static QString undoStep(EditorHarness &editor)
     {
         QAction *undo = editor.action("actionUndo");
-        return undo->isEnabled() ? undo->text() : QString();
+        return undo->isEnabled() ? undo->text().remove('&') : QString();
     }
 
 private slots:
@@ -145,8 +145,8 @@ private slots:
         const QList<QAction *> file = editor.menu("menu")->actions();
         QVERIFY(file.indexOf(editor.action("actionCompareWith")) < file.indexOf(editor.action("actionExportMod")));
         QCOMPARE(file.indexOf(editor.action("actionApplyMod")), file.indexOf(editor.action("actionExportMod")) + 1);
-        QCOMPARE(editor.action("actionExportMod")->text(), QString("Export Changes as Mod..."));
-        QCOMPARE(editor.action("actionApplyMod")->text(), QString("Apply Mod..."));
+        QCOMPARE(editor.action("actionExportMod")->text(), QString("Export Changes as &Mod..."));
+        QCOMPARE(editor.action("actionApplyMod")->text(), QString("Appl&y Mod..."));
         QVERIFY(editor.open(m_sample));
         QVERIFY(editor.action("actionExportMod")->isEnabled());
         QVERIFY(editor.action("actionApplyMod")->isEnabled());
@@ -316,7 +316,8 @@ private slots:
         editor.action("actionExportMod")->trigger();
         QVERIFY(editor.waitIdle());
         QVERIFY(editor.dialogs.unexpected.isEmpty());
-        QCOMPARE(editor.dialogs.fileDialogs.value(1), QString("Stock Theme the Mod Changes | VBF File (*.vbf)"));
+        QCOMPARE(editor.dialogs.fileDialogs.value(1),
+                 QString("Stock Theme the Mod Changes | VBF file (*.vbf);;All files (*)"));
         QCOMPARE(editor.status(), QString("Exported 1 picture, 1 object field, 1 font to against.zip"));
         const Theme::ModManifest ours = Theme::loadModPackage(fixture::toPath(mod)).manifest;
         Theme::ModManifest tools = Theme::loadModPackage(fixture::toPath(m_mod)).manifest;

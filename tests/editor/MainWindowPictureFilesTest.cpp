@@ -182,6 +182,26 @@ private slots:
         }
         QVERIFY(!QFile::exists(path("x")) && !QFile::exists(path("v.jpg")));
         QCOMPARE(editor.dialogs.fileDialogs.last(), QString("Export images | BMP image (*.bmp);;PNG image (*.png)"));
+
+        // The question whether a file is replaced names the file the export writes, not the name typed.
+        QVERIFY(QDir().mkpath(path("kept")));
+        for (const Case &each : {Case{"kept/keep", "BMP image (*.bmp)", "kept/keep.bmp", false},
+                                 Case{"kept/keep.gif", "PNG image (*.png)", "kept/keep.png", true}}) {
+            const QString written = path(each.written);
+            testsupport::writeText(fixture::toPath(written), "not a picture");
+            editor.dialogs.expectFile(path(each.chosen), nullptr, each.filter, true);
+            editor.dialogs.expectQuestion(QMessageBox::Yes);
+            editor.button("pushButton_exportImage")->click();
+            QVERIFY(editor.dialogs.allAnswered());
+            QCOMPARE(editor.dialogs.messages.last(),
+                     QFileInfo(written).fileName() + " already exists.\nDo you want to replace it?");
+            QVERIFY2(each.png ? hasPngBytes(written) : hasBmpBytes(written), qPrintable(written));
+        }
+        // The picture edited in place is picked up where it was exported.
+        editor.dialogs.expectFileCancel();
+        editor.action("actionReplaceImage")->trigger();
+        QVERIFY(editor.dialogs.allAnswered());
+        QCOMPARE(editor.dialogs.fileDialogFolders.last(), path("kept"));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 

@@ -2,7 +2,9 @@
 // outline and "Show original" for a replaced picture.
 
 #include <QCheckBox>
+#include <QMenuBar>
 #include <QScrollArea>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QToolButton>
@@ -74,6 +76,96 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_sample = fixture::writeSample(path("theme.vbf"), kPictures, 3);
         m_content = fixture::load(m_sample);
+    }
+
+    void keyboardReachesTheControlsAndTheViewMenu()
+    {
+        const int large = pictureBy(true, 0);
+        EditorHarness editor;
+        editor.window->resize(900, 600);
+        QVERIFY(editor.open(m_sample));
+        editor.select(large);
+        QVERIFY(!editor.preview().isNull());
+        editor.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+
+        // Tab leaves the table and goes on through the buttons to the preview's controls.
+        editor.list()->setFocus();
+        QStringList reached;
+        for (int i = 0; i < 20 && (i == 0 || QApplication::focusWidget() != editor.list()); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QVERIFY2(reached.value(0) != "lw", qPrintable(reached.join(' ')));
+        for (const char *name :
+             {"pushButton_exportAll", "scrollArea_preview", "button_zoomFit", "button_zoomIn", "checkBox_checkerboard"})
+            QVERIFY2(reached.contains(name), qPrintable(reached.join(' ')));
+
+        // The View menu's keys work while the table has the focus, and leave it there.
+        clusteredit::PicturePreview *preview = editor.previewWidget();
+        editor.list()->setFocus();
+        struct Key {
+            int key;
+            double zoom;  // 0: Fit
+        };
+        const Key keys[] = {
+            {Qt::Key_1, 1.0}, {Qt::Key_Equal, 1.5}, {Qt::Key_Plus, 2.0}, {Qt::Key_Minus, 1.5}, {Qt::Key_0, 0}};
+        for (const Key &key : keys) {
+            QTest::keyClick(editor.list(), Qt::Key(key.key), Qt::ControlModifier);
+            QCOMPARE(button(editor, "button_zoomFit")->isChecked(), key.zoom == 0);
+            if (key.zoom > 0)
+                QCOMPARE(preview->zoom(), key.zoom);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.list()));
+        }
+        QVERIFY(preview->zoom() < 1);
+        // Checkerboard follows its check box both ways; Show original stays off for a picture that is not replaced.
+        QCheckBox *checkerboard = checkBox(editor, "checkBox_checkerboard");
+        QTest::keyClick(editor.list(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(!checkerboard->isChecked());
+        QVERIFY(!editor.action("actionCheckerboard")->isChecked());
+        checkerboard->click();
+        QVERIFY(editor.action("actionCheckerboard")->isChecked());
+        QVERIFY(!editor.action("actionShowOriginal")->isEnabled());
+        editor.action("actionShowOriginal")->trigger();
+        QVERIFY(!checkBox(editor, "checkBox_showOriginal")->isChecked());
+    }
+
+    void everyMenuItemHasItsOwnMnemonic()
+    {
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        const auto names = [&](const char *menu) {
+            QStringList items;
+            for (QAction *item : editor.menu(menu)->actions())
+                items << (item->isSeparator() ? QString("--") : item->objectName());
+            return items;
+        };
+        QCOMPARE(names("menu_View"),
+                 (QStringList{"actionZoomFit", "actionZoomActual", "actionZoomIn", "actionZoomOut", "--",
+                              "actionCheckerboard", "actionShowOriginal", "actionShowOutlines"}));
+        QCOMPARE(names("menu_Picture"), (QStringList{"actionExportImage", "actionReplaceImage", "actionRevertPicture",
+                                                     "--", "actionExportAll", "actionImportFolder"}));
+        QCOMPARE(names("menu_Objects"), (QStringList{"actionExportCsv", "actionImportCsv"}));
+        // One letter marked in every menu and item, none twice in the same menu.
+        std::function<void(QMenu *)> check = [&](QMenu *menu) {
+            emit menu->aboutToShow();  // fills Open Recent
+            QSet<QChar> letters;
+            for (QAction *item : menu->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QString text = item->text();
+                const int mark = text.indexOf('&');
+                QVERIFY2(mark >= 0 && mark + 1 < text.size() && text.count('&') == 1, qPrintable(text));
+                const QChar letter = text.at(mark + 1).toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(menu->title() + ": " + text));
+                letters.insert(letter);
+                if (item->menu() != nullptr)
+                    check(item->menu());
+            }
+        };
+        check(editor.window->menuBar()->findChild<QMenu *>("menu"));
+        for (QAction *menu : editor.window->menuBar()->actions())
+            check(menu->menu());
     }
 
     void zoomModesChangeTheShownSize()

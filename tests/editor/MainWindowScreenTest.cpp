@@ -140,6 +140,8 @@ private:
         const QString csv = m_dir.filePath(name);
         ImageSection::HeaderToCsv(table, fixture::toPath(csv));
         editor.dialogs.expectFile(csv);
+        if (int(table.size()) != editor.table()->model()->rowCount())
+            editor.dialogs.expectQuestion(QMessageBox::Yes);  // replace the table
         editor.button("pushButton_importCSV")->click();
         QVERIFY(editor.dialogs.allAnswered());
     }
@@ -161,6 +163,32 @@ private slots:
         QVERIFY(screenTab(editor)->isEnabled());
         QVERIFY(showsTable(*view, records(editor)));
         QVERIFY(screenTab(editor)->refusal().isEmpty());
+    }
+
+    void showOutlinesLeavesTheBareDrawing()
+    {
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        ScreenView *view = showScreen(editor);
+        view->setZoom(1);
+        editor.table()->clearSelection();
+        QVERIFY(drawingCame(*view));
+        const auto drawing = [&] {
+            view->viewport()->repaint();
+            const QPointF origin = view->viewportPoint(0, 0);
+            const QRect canvas = QRect(origin.toPoint(), view->layoutImage().size()) & view->viewport()->rect();
+            return std::make_pair(
+                view->viewport()->grab(canvas).toImage().convertToFormat(QImage::Format_RGB32),
+                view->layoutImage().copy(canvas.translated(-origin.toPoint())).convertToFormat(QImage::Format_RGB32));
+        };
+        QAction *outlines = editor.action("actionShowOutlines");
+        QVERIFY(outlines->isChecked() && outlines->isEnabled());
+        const auto shown = drawing();
+        QVERIFY(shown.first != shown.second);
+        outlines->trigger();
+        QVERIFY(!view->showsOutlines());
+        const auto bare = drawing();
+        QCOMPARE(bare.first, bare.second);
     }
 
     void selectionIsSharedBothWays()
@@ -203,7 +231,7 @@ private slots:
         QCOMPARE(records(editor)[size_t(row)].x, before[size_t(row)].x + 15);
         QCOMPARE(records(editor)[size_t(row)].y, before[size_t(row)].y + 8);
         QVERIFY(editor.window->isWindowModified());
-        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo Move object %1").arg(row + 1));
+        QCOMPARE(editor.action("actionUndo")->text(), QString("&Undo Move object %1").arg(row + 1));
         QCOMPARE(selectedTableRow(editor), row);
         QVERIFY(showsTable(*view, records(editor)));
 
@@ -248,7 +276,7 @@ private slots:
         QCOMPARE(records(editor)[size_t(row)].y, 0u);
         QTest::keyClick(view, Qt::Key_Up);
         QCOMPARE(records(editor)[size_t(row)].y, 0u);
-        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo Move object %1").arg(row + 1));
+        QCOMPARE(editor.action("actionUndo")->text(), QString("&Undo Move object %1").arg(row + 1));
 
         // The key presses of one object are one step; the cell edit before them is another.
         undo(editor);

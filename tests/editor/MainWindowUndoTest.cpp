@@ -132,7 +132,7 @@ private slots:
         const QString theme = copyOfSample(QString(kind).replace(' ', '_') + ".vbf");
         EditorHarness editor;
         QVERIFY(editor.open(theme));
-        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo"));
+        QCOMPARE(editor.action("actionUndo")->text(), QString("&Undo"));
         QVERIFY(!editor.action("actionUndo")->isEnabled());
         if (kind == "revert")
             replace(editor, key, bmpFor(key, path("revert.bmp")));
@@ -151,6 +151,7 @@ private slots:
             const QString csv = path("objects.csv");
             ImageSection::HeaderToCsv(records, fixture::toPath(csv));
             editor.dialogs.expectFile(csv);
+            editor.dialogs.expectQuestion(QMessageBox::Yes);  // 10 rows replace the table
             editor.button("pushButton_importCSV")->click();
             // The rows past the tenth go, and their hidden Reserved bytes with them.
             QCOMPARE(editor.status(),
@@ -195,11 +196,11 @@ private slots:
         const Shown after = shown(editor, watched);
         QVERIFY(after.modified);
         QVERIFY(!(after == before));
-        QCOMPARE(editor.action("actionUndo")->text(), "Undo " + step);
+        QCOMPARE(editor.action("actionUndo")->text(), "&Undo " + step);
 
         undo(editor);
         QVERIFY(shown(editor, watched) == before);
-        QCOMPARE(editor.action("actionRedo")->text(), "Redo " + step);
+        QCOMPARE(editor.action("actionRedo")->text(), "&Redo " + step);
         QVERIFY(editor.action("actionRedo")->isEnabled());
         redo(editor);
         QVERIFY(shown(editor, watched) == after);
@@ -317,7 +318,7 @@ private slots:
         editor.action("actionClose")->trigger();
         QVERIFY(!editor.action("actionUndo")->isEnabled());
         QVERIFY(!editor.action("actionRedo")->isEnabled());
-        QCOMPARE(editor.action("actionUndo")->text(), QString("Undo"));
+        QCOMPARE(editor.action("actionUndo")->text(), QString("&Undo"));
         QVERIFY(editor.open(theme));
         QVERIFY(!editor.action("actionUndo")->isEnabled());
         QVERIFY(editor.editCell(0, 0, "5"));
