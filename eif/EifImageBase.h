@@ -46,6 +46,11 @@ public:
     // Writes the picture as 8-bit RGBA PNG. Throws for an empty picture or when the file can't be written.
     virtual void savePng(const std::filesystem::path &path) const;
 
+    // The bytes saveBmp and savePng would write, for callers that write the file themselves. Throw like them,
+    // except for the errors of writing.
+    std::vector<uint8_t> bmpFileBytes() const;
+    std::vector<uint8_t> pngFileBytes() const;
+
     // The picture's EIF byte stream. Throws for an empty (never loaded) picture.
     virtual std::vector<uint8_t> getEifData() const;
 

@@ -19,10 +19,10 @@ std::vector<uint8_t> FileBytes::read(const std::filesystem::path &path)
     return bytes;
 }
 
-void FileBytes::write(const std::filesystem::path &path, const std::vector<uint8_t> &bytes)
+void FileBytes::write(const std::filesystem::path &path, const std::vector<uint8_t> &bytes, AtomicWriteBatch *batch)
 {
     std::string reason;
-    if (writeFileAtomically(path, bytes.data(), bytes.size(), &reason) != AtomicWriteResult::Written)
+    if (writeFileAtomically(path, bytes.data(), bytes.size(), &reason, batch) != AtomicWriteResult::Written)
         throw std::runtime_error("Can't write file " + path.string() + ": " + reason);
 }
 

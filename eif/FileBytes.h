@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <vector>
 
+class AtomicWriteBatch;
+
 namespace EIF {
 
 // Whole-file reading and writing for the picture files.
@@ -14,8 +16,10 @@ public:
 
     // Replaces the file by the bytes atomically (AtomicFileWriter): a failure leaves the target as it was
     // and no temporary file behind; an existing file keeps its mode, a symbolic link is followed.
+    // In `batch` the file is made durable by the batch's sync instead of its own.
     // Throws std::runtime_error "Can't write file <path>: <the system's reason>".
-    static void write(const std::filesystem::path &path, const std::vector<uint8_t> &bytes);
+    static void write(const std::filesystem::path &path, const std::vector<uint8_t> &bytes,
+                      AtomicWriteBatch *batch = nullptr);
 };
 
 }  // namespace EIF

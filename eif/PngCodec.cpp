@@ -43,8 +43,7 @@ void PngCodec::checkWritableSize(uint32_t width, uint32_t height)
                                  " pixels is too large to write as PNG");
 }
 
-void PngCodec::write(const std::filesystem::path &path, uint32_t width, uint32_t height,
-                     const std::vector<uint8_t> &rgba)
+std::vector<uint8_t> PngCodec::encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba)
 {
     if (width == 0 || height == 0 || rgba.size() != std::size_t{width} * height * 4)
         throw std::runtime_error("Can't write an empty picture as PNG");
@@ -52,8 +51,14 @@ void PngCodec::write(const std::filesystem::path &path, uint32_t width, uint32_t
     std::vector<uint8_t> out;
     if (!stbi_write_png_to_func(appendBytes, &out, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
                                 static_cast<int>(width * 4)))
-        throw std::runtime_error("Can't encode the picture in " + path.string() + " as PNG");
-    FileBytes::write(path, out);
+        throw std::runtime_error("Can't encode the picture as PNG");
+    return out;
+}
+
+void PngCodec::write(const std::filesystem::path &path, uint32_t width, uint32_t height,
+                     const std::vector<uint8_t> &rgba)
+{
+    FileBytes::write(path, encode(width, height, rgba));
 }
 
 }  // namespace EIF

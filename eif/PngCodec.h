@@ -21,9 +21,13 @@ public:
     // picture of that size, so that a caller can refuse before it makes the pixels.
     static void checkWritableSize(uint32_t width, uint32_t height);
 
-    // Writes an 8-bit RGBA PNG. Throws std::runtime_error naming the file, or checkWritableSize's error.
+    // Writes an 8-bit RGBA PNG. Throws std::runtime_error naming the file, or encode's errors.
     static void write(const std::filesystem::path &path, uint32_t width, uint32_t height,
                       const std::vector<uint8_t> &rgba);
+
+    // The file bytes that write() would store. Throws std::runtime_error for an empty picture, "Can't encode the
+    // picture as PNG", or checkWritableSize's error.
+    static std::vector<uint8_t> encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba);
 };
 
 }  // namespace EIF

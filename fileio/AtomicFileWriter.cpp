@@ -106,7 +106,8 @@ bool keepOwner(int fd, const struct stat &existing)
            ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0;
 }
 
-// Makes a rename durable; failures here cannot lose data any more and are not reported.
+}  // namespace
+
 void syncFolder(const std::filesystem::path &folder)
 {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -116,9 +117,49 @@ void syncFolder(const std::filesystem::path &folder)
     }
 }
 
-}  // namespace
+AtomicWriteBatch::~AtomicWriteBatch()
+{
+    for (const FileSystem &fileSystem : m_fileSystems)
+        ::close(fileSystem.fd);
+}
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target) : m_target(resolveLink(target))
+bool AtomicWriteBatch::watch(const std::filesystem::path &folder, int fd)
+{
+    struct stat file {};
+    if (::fstat(fd, &file) != 0)
+        return false;
+    for (const FileSystem &known : m_fileSystems)
+        if (known.device == file.st_dev)
+            return true;
+    const int watcher = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (watcher < 0)
+        return false;
+    struct stat opened {};
+    if (::fstat(watcher, &opened) != 0 || opened.st_dev != file.st_dev) {
+        ::close(watcher);
+        return false;
+    }
+    m_fileSystems.push_back({file.st_dev, watcher});
+    return true;
+}
+
+bool AtomicWriteBatch::sync()
+{
+    // syncfs writes back every dirty file of the file system and commits its journal once, renames included; it
+    // reports the errors of writing back since the descriptor was opened, which is before the batch wrote there.
+    for (const FileSystem &fileSystem : m_fileSystems)
+        if (::syncfs(fileSystem.fd) != 0 && m_error == 0)
+            m_error = errno != 0 ? errno : EIO;
+    return m_error == 0;
+}
+
+std::string AtomicWriteBatch::failureReason() const
+{
+    return m_error != 0 ? std::generic_category().message(m_error) : std::string();
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target, AtomicWriteBatch *batch)
+    : m_target(resolveLink(target))
 {
     struct stat existing {};
     const bool exists = ::stat(m_target.c_str(), &existing) == 0;
@@ -147,6 +188,8 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target) : m_targ
         [[maybe_unused]] const bool ownerKept = keepOwner(fd, existing);
         ::fchmod(fd, existing.st_mode & 07777);  // after the owner: a change of owner clears set-id bits
     }
+    if (batch && batch->watch(m_target.parent_path(), fd))
+        m_batch = batch;
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
         fail(errno);
@@ -199,9 +242,10 @@ bool AtomicFileWriter::commit()
         return false;
     }
     const bool inPlace = m_temporary.empty();
-    // Pipes and devices have nothing to sync to. The temporary file is renamed before it is closed, so that its
-    // lock keeps other writers' clean-up away until it has its final name.
-    if (std::fflush(m_file) != 0 || (!inPlace && ::fsync(::fileno(m_file)) != 0))
+    // Pipes and devices have nothing to sync to, and a batch syncs its files at its end. The temporary file is
+    // renamed before it is closed, so that its lock keeps other writers' clean-up away until it has its final name.
+    const bool syncsItself = !inPlace && !m_batch;
+    if (std::fflush(m_file) != 0 || (syncsItself && ::fsync(::fileno(m_file)) != 0))
         fail(errno);
     if (!m_failed && !inPlace && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         fail(errno);
@@ -217,8 +261,11 @@ bool AtomicFileWriter::commit()
             fail(closeError);
         return closed;
     }
-    // Every byte reached the disk before the rename; closing the renamed file can lose nothing any more.
-    syncFolder(m_target.parent_path());
+    // Every byte reached the disk before the rename (or reaches it with the batch's sync, which reports what
+    // fails); closing the renamed file can lose nothing any more. Failures of the folder's sync cannot lose data
+    // any more either.
+    if (syncsItself)
+        syncFolder(m_target.parent_path());
     return true;
 }
 
@@ -233,9 +280,9 @@ void AtomicFileWriter::discard()
 }
 
 AtomicWriteResult writeFileAtomically(const std::filesystem::path &target, const void *data, size_t size,
-                                      std::string *reason)
+                                      std::string *reason, AtomicWriteBatch *batch)
 {
-    AtomicFileWriter out(target);
+    AtomicFileWriter out(target, batch);
     AtomicWriteResult result = AtomicWriteResult::Written;
     if (!out.isOpen())
         result = AtomicWriteResult::NotCreated;

@@ -1,5 +1,7 @@
 #include "ExportPath.h"
 
+#include "FileBytes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -121,14 +123,13 @@ std::filesystem::path exportPathFor(const PictureRecord &record, const std::file
 }
 
 std::filesystem::path exportPicture(const PictureRecord &record, const EIF::EifImageBase &picture,
-                                    const std::filesystem::path &folder, const std::string &extension)
+                                    const std::filesystem::path &folder, const std::string &extension,
+                                    AtomicWriteBatch *batch)
 {
     const std::filesystem::path path = exportPathFor(record, folder, extension);
-    if (equalsIgnoringCase(extension, ".png")) {
-        picture.savePng(path);
-    } else {
-        picture.saveBmp(path);
-    }
+    const std::vector<uint8_t> bytes =
+        equalsIgnoringCase(extension, ".png") ? picture.pngFileBytes() : picture.bmpFileBytes();
+    EIF::FileBytes::write(path, bytes, batch);
     return path;
 }
 
