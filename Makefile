@@ -8,21 +8,24 @@ FUZZ_SECONDS       ?= 600
 WERROR      ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS  = -G Ninja -DWERROR=$(WERROR)
 SAMPLE      ?= sample/theme.vbf
+PREFIX      ?= /usr/local
 
-.PHONY: all deps build test test-plain test-asan fuzz-build fuzz-smoke fuzz bench bench-memory run clean format format-check
+.PHONY: all deps build test test-plain test-asan fuzz-build fuzz-smoke fuzz bench bench-memory run clean format format-check \
+	package install check-package
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
+# The release build is also what gets packaged, for /usr (`make install` takes its own PREFIX).
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: format-check build test-plain test-asan fuzz-smoke
+test: format-check build test-plain test-asan fuzz-smoke check-package
 
 test-plain: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 -j $(JOBS)
@@ -31,6 +34,21 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 -j $(JOBS)
+
+# The Debian package, made from the release build that the tests ran: $(BUILD)/clusteredit_VERSION_ARCH.deb (and a
+# -dbgsym package with the debug information). A build folder configured for another prefix is set to /usr first
+# (only the install paths change).
+package: build
+	@grep -qx 'CMAKE_INSTALL_PREFIX:PATH=/usr' $(BUILD)/CMakeCache.txt || \
+		{ cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr && cmake --build $(BUILD) -j $(JOBS); }
+	cd $(BUILD) && cpack -G DEB
+
+# The same files under PREFIX (GNU install directories; DESTDIR is honoured), for other distributions' packages.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+check-package: package
+	packaging/check-package.sh $(BUILD)
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON

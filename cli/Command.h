@@ -43,5 +43,8 @@ int runSectionImport(const ParsedArgs &args, const Console &console);
 int runSample(const ParsedArgs &args, const Console &console);
 int runDiff(const ParsedArgs &args, const Console &console);
 int runRenderLayout(const ParsedArgs &args, const Console &console);
+int runFonts(const ParsedArgs &args, const Console &console);
+int runExportFonts(const ParsedArgs &args, const Console &console);
+int runReplaceFont(const ParsedArgs &args, const Console &console);
 
 }  // namespace clustertool

@@ -7,18 +7,24 @@ namespace {
 constexpr size_t kAny = ArgSpec::kUnlimited;
 
 const char *const kInfoHelp =
-    "Shows the header checksum entry, the content length, the reader's warning lines, every section\n"
-    "(index, address, length, stored CRC-16 and whether it matches the data), the counts of the\n"
-    "image section (objects, pictures by type, fonts, unknownInt) and every picture whose descriptor\n"
-    "disagrees with the picture in its archive (only the pictures' headers are read).\n"
+    "Shows the header checksum entry, the content length, the reader's warning lines, every entry of\n"
+    "the header (name = value), the data format (data_format_identifier: plain, or 0x10, LZSS\n"
+    "compression), the signature entries the header holds, every section (index, address, stored\n"
+    "length, for a compressed section its decompressed size, stored CRC-16 and whether it matches:\n"
+    "over the decompressed data or, as some writers compute it, over the stored bytes), the counts of\n"
+    "the image section (objects, pictures by type, fonts, unknownInt) and every picture whose descriptor\n"
+    "disagrees with the picture in its archive (only the pictures' headers are read). The data of a\n"
+    "section in a format this version cannot read is not checked.\n"
     "\n"
     "  --json   print one JSON document instead of text\n";
 
 const char *const kVerifyHelp =
-    "Checks that the file opens, that every section's stored CRC-16 matches its data, that section 1\n"
-    "parses as an image section, that every picture decodes (pictures above 32 megapixels are refused\n"
-    "unread) and that every picture's descriptor in the image section gives the width, height and type\n"
-    "of the picture in its archive. Exits with 0 when all is well, else with 1 and one line per problem.\n";
+    "Checks that the file opens, that every section's data can be read (plain, or LZSS-compressed) and\n"
+    "its stored CRC-16 matches (for a compressed section over the decompressed data or over the stored\n"
+    "bytes), that section 1 parses as an image section, that every picture decodes (pictures above 32\n"
+    "megapixels are refused unread) and that every picture's descriptor in the image section gives the\n"
+    "width, height and type of the picture in its archive. Exits with 0 when all is well, else with 1\n"
+    "and one line per problem.\n";
 
 const char *const kPicturesHelp =
     "Lists every picture: index, member name, type, width, height and palette checksum\n"
@@ -37,6 +43,27 @@ const char *const kExportPicturesHelp =
     "inside DIR: such a picture is reported as not written.\n"
     "\n"
     "  --png    write PNG files instead of BMP files\n";
+
+const char *const kFontsHelp =
+    "Lists every font item of the image section: index, size in bytes, whether it parses as a single\n"
+    "TrueType or OpenType font, its number of glyphs and its family and style names (from the font's\n"
+    "name table). A font that does not parse is shown with the reason. Each font is examined in a\n"
+    "separate process, so a font that crashes or hangs the font parser is reported, not fatal.\n"
+    "\n"
+    "  --json   print one JSON array instead of text\n";
+
+const char *const kExportFontsHelp =
+    "Writes every font item into DIR (created when missing) as <index>.ttf, byte for byte. Each file\n"
+    "is written whole or not at all; nothing is written through a symbolic link inside DIR, and a file\n"
+    "that would be THEME.vbf itself makes the command refuse before writing anything (exit status 2).\n"
+    "A font that cannot be written is reported and the others are still written; the exit status is\n"
+    "then 1.\n";
+
+const char *const kReplaceFontHelp =
+    "Puts the TrueType or OpenType font FONT.ttf in place of font INDEX (counted from 0, see fonts) and\n"
+    "writes the theme to OUT.vbf (which may be THEME.vbf itself, but not FONT.ttf: exit status 2). A\n"
+    "file that does not parse as a single TrueType or OpenType font, or is larger than 32 MiB, is\n"
+    "refused with the reason and nothing is written.\n";
 
 const char *const kReplaceHelp =
     "Replaces pictures and writes the theme to OUT.vbf (which may be FILE.vbf itself). PICTURE is a\n"
@@ -86,7 +113,9 @@ const char *const kVbfExportHelp =
 const char *const kVbfImportHelp =
     "Rebuilds a VBF container from a folder written by vbf-export, given its configuration file, and\n"
     "writes it with fresh checksums to OUT.vbf, which must be neither the configuration nor a file it\n"
-    "names (exit status 2).\n";
+    "names (exit status 2). When the header names LZSS compression (data_format_identifier 0x10), each\n"
+    "section's CRC-16 is computed over its decompressed data; a header naming a data format this\n"
+    "version cannot read is refused, since no CRC-16 of such data can be computed.\n";
 
 const char *const kSectionExportHelp =
     "Unpacks the image section (section 1) into DIR (created when missing): zip/ with the picture\n"
@@ -100,10 +129,15 @@ const char *const kSectionImportHelp =
     "neither the configuration nor a file it names: exit status 2).\n";
 
 const char *const kSampleHelp =
-    "Writes a sample theme made by the theme core's generator; the same seed gives the same bytes.\n"
+    "Writes a sample theme made by the theme core's generator; the same seed gives the same bytes. The\n"
+    "fonts are real ones, read from the Debian package fonts-dejavu-core (DejaVu Sans, DejaVu Serif\n"
+    "Bold, DejaVu Sans Mono, ...).\n"
     "\n"
-    "  --pictures N   number of pictures\n"
-    "  --seed S       seed of the generator\n";
+    "  --pictures N   number of pictures (default 300)\n"
+    "  --fonts N      number of fonts, 0 to 100 (default 3)\n"
+    "  --seed S       seed of the generator\n"
+    "  --lzss         store every section LZSS-compressed (data format 0x10)\n"
+    "  --signed       give the header the entries of a signed file\n";
 
 const char *const kDiffHelp =
     "Compares the theme in B.vbf with the one in A.vbf and prints one line per difference, then a\n"
@@ -141,6 +175,19 @@ const std::vector<Command> &commandTable()
          kExportPicturesHelp,
          {2, 2, {"--png"}, {}},
          runExportPictures},
+        {"fonts", "THEME.vbf [--json]", "list the fonts", kFontsHelp, {1, 1, {"--json"}, {}}, runFonts},
+        {"export-fonts",
+         "THEME.vbf DIR",
+         "write every font as a TrueType file",
+         kExportFontsHelp,
+         {2, 2, {}, {}},
+         runExportFonts},
+        {"replace-font",
+         "THEME.vbf OUT.vbf INDEX FONT.ttf",
+         "replace a font by a TrueType or OpenType file",
+         kReplaceFontHelp,
+         {4, 4, {}, {}},
+         runReplaceFont},
         {"replace",
          "FILE.vbf OUT.vbf PICTURE IMAGE [PICTURE IMAGE ...]",
          "replace pictures by BMP or PNG files",
@@ -196,10 +243,10 @@ const std::vector<Command> &commandTable()
          {3, 3, {}, {}},
          runSectionImport},
         {"sample",
-         "OUT.vbf [--pictures N] [--seed S]",
+         "OUT.vbf [--pictures N] [--fonts N] [--seed S] [--lzss] [--signed]",
          "write a sample theme",
          kSampleHelp,
-         {1, 1, {}, {"--pictures", "--seed"}},
+         {1, 1, {"--lzss", "--signed"}, {"--pictures", "--fonts", "--seed"}},
          runSample},
         {"diff",
          "A.vbf B.vbf [--json]",

@@ -1,5 +1,7 @@
 #include "DiffReport.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -112,12 +114,12 @@ void printPictures(std::ostream &out, const Theme::PicturesDiff &pictures)
 
 void printFonts(std::ostream &out, const Theme::FontsDiff &fonts)
 {
-    for (int index : fonts.changed)
-        out << "font " << index << ": changed\n";
-    for (int index : fonts.added)
-        out << "font " << index << ": added\n";
-    for (int index : fonts.removed)
-        out << "font " << index << ": removed\n";
+    for (const auto &[kind, indices] : {std::pair<const char *, const std::vector<int> &>{"changed", fonts.changed},
+                                        {"added", fonts.added},
+                                        {"removed", fonts.removed}}) {
+        for (int index : indices)
+            out << "font " << index << ": " << kind << ' ' << printable(Theme::fontChangeLabel(fonts, index)) << '\n';
+    }
 }
 
 // JSON output.
@@ -332,6 +334,29 @@ void writePictures(JsonWriter &writer, const Theme::PicturesDiff &pictures)
     writer.EndObject();
 }
 
+// One side of a font's details: null when that theme lacks the font, else its names or why it does not parse.
+void writeFontSide(JsonWriter &writer, const char *key, const std::map<int, Theme::FontInspection> &side, int index)
+{
+    writer.Key(key);
+    const auto found = side.find(index);
+    if (found == side.end()) {
+        writer.Null();
+        return;
+    }
+    const Theme::FontInspection &inspection = found->second;
+    writer.StartObject();
+    if (inspection.parses()) {
+        writer.Key("family");
+        writeString(writer, inspection.facts->family);
+        writer.Key("style");
+        writeString(writer, inspection.facts->style);
+    } else {
+        writer.Key("problem");
+        writeString(writer, inspection.problem);
+    }
+    writer.EndObject();
+}
+
 void writeFonts(JsonWriter &writer, const Theme::FontsDiff &fonts)
 {
     writer.Key("fonts");
@@ -339,6 +364,21 @@ void writeFonts(JsonWriter &writer, const Theme::FontsDiff &fonts)
     writeIndices(writer, "changed", fonts.changed);
     writeIndices(writer, "added", fonts.added);
     writeIndices(writer, "removed", fonts.removed);
+    std::vector<int> listed = fonts.changed;
+    listed.insert(listed.end(), fonts.added.begin(), fonts.added.end());
+    listed.insert(listed.end(), fonts.removed.begin(), fonts.removed.end());
+    std::sort(listed.begin(), listed.end());
+    writer.Key("details");
+    writer.StartArray();
+    for (int index : listed) {
+        writer.StartObject();
+        writer.Key("index");
+        writer.Int(index);
+        writeFontSide(writer, "a", fonts.inA, index);
+        writeFontSide(writer, "b", fonts.inB, index);
+        writer.EndObject();
+    }
+    writer.EndArray();
     writer.EndObject();
 }
 

@@ -1,28 +1,25 @@
 // info FILE.vbf [--json]: what the container and its image section hold, without decoding any picture (only the
 // pictures' headers are read, to check the descriptors against them).
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <stdexcept>
 
 #include "Command.h"
-#include "Crc16.h"
+#include "DataFormat.h"
 #include "DescriptorCheck.h"
 #include "Format.h"
+#include "HeaderEntries.h"
 #include "ImageSectionView.h"
+#include "SectionContent.h"
+#include "SignatureEntries.h"
 #include "VbfImageSection.h"
 #include "VbfReading.h"
 
 namespace clustertool {
 
 namespace {
-
-struct SectionSummary {
-    uint32_t address;
-    uint32_t length;
-    uint16_t crc16;
-    bool crc16Ok;
-};
 
 struct ImageSectionSummary {
     size_t objects = 0;
@@ -38,7 +35,10 @@ struct FileSummary {
     uint32_t headerCrc32 = 0;
     uint32_t contentLength = 0;
     std::vector<std::string> warnings;
-    std::vector<SectionSummary> sections;
+    std::vector<Theme::HeaderEntry> header;
+    Theme::DataFormat dataFormat;
+    std::vector<std::string> signatureEntries;
+    std::vector<Theme::SectionFacts> sections;
     std::optional<ImageSectionSummary> imageSection;
     std::string imageSectionError;
 };
@@ -73,15 +73,76 @@ FileSummary summarise(const std::string &path, const Console &console)
     }
     summary.headerCrc32 = vbf.headerCrc32;
     summary.contentLength = vbf.contentLength;
-    for (const auto &section : vbf.sections)
-        summary.sections.push_back(
-            {section->address, section->length, section->crc16, crc16Ccitt(section->data) == section->crc16});
+    summary.header = Theme::readHeaderEntries(vbf.asciiHeader);
+    summary.dataFormat = Theme::DataFormat::of(summary.header);
+    summary.signatureEntries = Theme::signatureEntries(summary.header);
+    summary.sections = Theme::readSectionFacts(vbf, summary.dataFormat);
     try {
-        summary.imageSection = summarise(ImageSectionView(Theme::imageSectionData(vbf)));
+        const Theme::ImageSectionBytes bytes(vbf);
+        summary.imageSection = summarise(ImageSectionView(bytes.data()));
     } catch (const std::exception &e) {
         summary.imageSectionError = e.what();
     }
     return summary;
+}
+
+const char *basisName(Theme::Crc16Basis basis)
+{
+    return basis == Theme::Crc16Basis::Decompressed ? "decompressed" : "stored";
+}
+
+void writeHeader(JsonWriter &writer, const std::vector<Theme::HeaderEntry> &entries)
+{
+    writer.StartObject();
+    // An object names each entry once: the first, as the reader takes the first checksum entry.
+    std::vector<std::string> written;
+    for (const auto &entry : entries) {
+        if (std::find(written.begin(), written.end(), entry.name) != written.end())
+            continue;
+        written.push_back(entry.name);
+        writeString(writer, entry.name);
+        writeString(writer, entry.value);
+    }
+    writer.EndObject();
+}
+
+template <typename T, typename Write>
+void writeOptional(JsonWriter &writer, const std::optional<T> &value, Write write)
+{
+    if (value)
+        write(*value);
+    else
+        writer.Null();
+}
+
+void writeSection(JsonWriter &writer, size_t index, const Theme::SectionFacts &section)
+{
+    writer.StartObject();
+    writer.Key("index");
+    writer.Uint64(index);
+    writer.Key("address");
+    writeString(writer, hexLower(section.address));
+    writer.Key("length");
+    writer.Uint(section.storedLength);
+    writer.Key("compressed");
+    writer.Bool(section.compressed);
+    writer.Key("storedLength");
+    writer.Uint(section.storedLength);
+    writer.Key("decompressedLength");
+    writeOptional(writer, section.compressed ? section.contentLength : std::nullopt,
+                  [&writer](size_t length) { writer.Uint64(length); });
+    writer.Key("crc16");
+    writeString(writer, hex16(section.crc16));
+    writer.Key("crc16Ok");
+    writeOptional(writer, section.crc16Ok, [&writer](bool ok) { writer.Bool(ok); });
+    writer.Key("crc16Over");
+    writeOptional(writer, section.crc16Basis, [&writer](Theme::Crc16Basis basis) { writer.String(basisName(basis)); });
+    writer.Key("problem");
+    if (section.problem.empty())
+        writer.Null();
+    else
+        writeString(writer, section.problem);
+    writer.EndObject();
 }
 
 void printJson(const FileSummary &summary, const Console &console)
@@ -100,23 +161,19 @@ void printJson(const FileSummary &summary, const Console &console)
     for (const auto &line : summary.warnings)
         writeString(writer, line);
     writer.EndArray();
+    writer.Key("header");
+    writeHeader(writer, summary.header);
+    writer.Key("dataFormat");
+    writeString(writer, summary.dataFormat.name());
+    writer.Key("signatureEntries");
+    writer.StartArray();
+    for (const auto &name : summary.signatureEntries)
+        writeString(writer, name);
+    writer.EndArray();
     writer.Key("sections");
     writer.StartArray();
-    for (size_t i = 0; i < summary.sections.size(); ++i) {
-        const auto &section = summary.sections[i];
-        writer.StartObject();
-        writer.Key("index");
-        writer.Uint64(i);
-        writer.Key("address");
-        writeString(writer, hexLower(section.address));
-        writer.Key("length");
-        writer.Uint(section.length);
-        writer.Key("crc16");
-        writeString(writer, hex16(section.crc16));
-        writer.Key("crc16Ok");
-        writer.Bool(section.crc16Ok);
-        writer.EndObject();
-    }
+    for (size_t i = 0; i < summary.sections.size(); ++i)
+        writeSection(writer, i, summary.sections[i]);
     writer.EndArray();
     writer.Key("imageSection");
     if (summary.imageSection) {
@@ -152,6 +209,16 @@ void printJson(const FileSummary &summary, const Console &console)
     clustertool::printJson(console.out, buffer);
 }
 
+// "address 0x80000  length 4096  CRC-16 0x1234  ok", with the decompressed size and the CRC-16's basis of a
+// compressed section, or why its data was not checked.
+std::string sectionLine(const Theme::SectionFacts &section)
+{
+    std::string line = "address " + hexLower(section.address) + "  length " + std::to_string(section.storedLength);
+    if (section.compressed && section.contentLength)
+        line += "  compressed, " + std::to_string(*section.contentLength) + " bytes decompressed";
+    return line + "  CRC-16 " + hex16(section.crc16) + "  " + Theme::crc16Verdict(section);
+}
+
 void printText(const FileSummary &summary, const Console &console)
 {
     auto &out = console.out;
@@ -160,12 +227,20 @@ void printText(const FileSummary &summary, const Console &console)
         << "Content length:  " << summary.contentLength << '\n';
     for (const auto &line : summary.warnings)
         out << line << '\n';
-    out << "Sections:        " << summary.sections.size() << '\n';
-    for (size_t i = 0; i < summary.sections.size(); ++i) {
-        const auto &section = summary.sections[i];
-        out << "  " << i << "  address " << hexLower(section.address) << "  length " << section.length << "  CRC-16 "
-            << hex16(section.crc16) << (section.crc16Ok ? "  ok" : "  MISMATCH") << '\n';
+    out << "Header entries:  " << summary.header.size() << '\n';
+    for (const auto &entry : summary.header)
+        out << "  " << printable(entry.name) << " = " << printable(Theme::valueOnOneLine(entry.value)) << '\n';
+    out << "Data format:     " << printable(summary.dataFormat.name()) << " (" << summary.dataFormat.description()
+        << ")\n";
+    if (!summary.signatureEntries.empty()) {
+        out << "Signature:      ";
+        for (const auto &name : summary.signatureEntries)
+            out << ' ' << name << (&name == &summary.signatureEntries.back() ? "" : ",");
+        out << '\n';
     }
+    out << "Sections:        " << summary.sections.size() << '\n';
+    for (size_t i = 0; i < summary.sections.size(); ++i)
+        out << "  " << i << "  " << sectionLine(summary.sections[i]) << '\n';
     if (!summary.imageSection) {
         out << "Image section:   " << summary.imageSectionError << '\n';
         return;

@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "ImageSectionView.h"
+#include "ObjectsImport.h"
 #include "OutputGuard.h"
 #include "ThemeSteps.h"
 #include "VbfImageSection.h"
@@ -15,7 +16,8 @@ int runObjectsExport(const ParsedArgs &args, const Console &console)
     refuseOutputsOverInputs({args.positional[1]}, {args.positional[0]});
     VbfFile vbf;
     openVbf(vbf, args.positional[0], console);
-    ImageSection::HeaderToCsv(ImageSectionView(Theme::imageSectionData(vbf)).header(), args.positional[1]);
+    const Theme::ImageSectionBytes section(vbf);
+    ImageSection::HeaderToCsv(ImageSectionView(section.data()).header(), args.positional[1]);
     return 0;
 }
 
@@ -25,8 +27,11 @@ int runObjectsImport(const ParsedArgs &args, const Console &console)
     VbfFile vbf;
     openVbf(vbf, args.positional[0], console);
     // Read the CSV before touching anything, so a bad file fails with the reader's message alone.
-    const auto records = ImageSection::HeaderFromCsv(args.positional[1]);
-    writeObjects(vbf, records, args.positional[2], console);
+    const Theme::ObjectsImport import =
+        Theme::importObjects(ImageSectionView(Theme::ImageSectionBytes(vbf).data()).header(), args.positional[1]);
+    writeObjects(vbf, import.records, args.positional[2], console);
+    if (!import.note().empty())
+        console.message(import.note());
     return 0;
 }
 

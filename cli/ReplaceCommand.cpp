@@ -26,11 +26,14 @@ int runReplace(const ParsedArgs &args, const Console &console)
 
     // Every replacement is loaded and checked before the file is written, so a bad image writes nothing.
     for (size_t i = 2; i + 1 < words.size(); i += 2) {
-        Theme::PictureRecord &record = selectPicture(theme.pictures, words[i]);
+        const int index = selectPicture(theme.pictures, words[i]).index;
         try {
-            // What the picture's type could not keep of the file is said, not refused.
-            for (const std::string &note : Theme::ReplacePicture(record, words[i + 1]))
+            // What the picture's type or its palette group could not keep of the file is said, not refused.
+            const Theme::ReplaceNotes notes = Theme::ReplacePicture(theme.pictures, index, words[i + 1]);
+            for (const std::string &note : notes.conversion)
                 console.message(words[i + 1] + ": " + note);
+            if (!notes.paletteReduction.empty())
+                console.message(notes.paletteReduction);
         } catch (const std::runtime_error &e) {
             throw std::runtime_error(words[i + 1] + ": " + e.what());
         }

@@ -2,8 +2,11 @@
 // (section 1) to a folder of plain files and back.
 
 #include <filesystem>
+#include <utility>
 
 #include "Command.h"
+#include "ImageSectionView.h"
+#include "ObjectsImport.h"
 #include "OutputGuard.h"
 #include "ThemeSteps.h"
 #include "VbfImageSection.h"
@@ -32,7 +35,13 @@ int runSectionImport(const ParsedArgs &args, const Console &console)
     openVbf(vbf, args.positional[0], console);
     ImageSection section;
     section.Import(args.positional[1]);
+    // The folder's CSV has no Reserved column: each row keeps the byte the file held, as objects-import does.
+    const Theme::ObjectsImport objects = Theme::carryReservedBytes(
+        ImageSectionView(Theme::ImageSectionBytes(vbf).data()).header(), std::move(section.header));
+    section.header = objects.records;
     writeImageSection(vbf, section, args.positional[2], console);
+    if (!objects.note().empty())
+        console.message(objects.note());
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "ArchiveTime.h"
 #include "Format.h"
 #include "ProgressBar.h"
+#include "SignatureEntries.h"
 #include "ThemePack.h"
 #include "ThemeUnpack.h"
 #include "VbfImageSection.h"
@@ -40,8 +41,18 @@ OpenTheme openTheme(const std::filesystem::path &path, const Console &console)
 void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
                const std::filesystem::path &target, const Console &console)
 {
+    std::vector<Theme::FontRecord> noFonts;
+    packTheme(vbf, pictures, noFonts, header, target, console);
+}
+
+void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Theme::FontRecord> &fonts,
+               const std::vector<ImageSection::HeaderRecord> &header, const std::filesystem::path &target,
+               const Console &console)
+{
+    if (const auto warning = Theme::signatureWarning(vbf.asciiHeader))
+        console.message(*warning);
     ProgressBar bar(console, "Packing");
-    Theme::packVBF(vbf, pictures, header, target, bar.callback(), consoleLog(console),
+    Theme::packVBF(vbf, pictures, fonts, header, target, bar.callback(), consoleLog(console),
                    Theme::archiveTimeFromSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH")));
 }
 

@@ -1,13 +1,18 @@
-// verify FILE.vbf: exit 0 only when the file opens, every section's CRC-16 matches, section 1 parses, every picture
-// decodes and every image item's descriptor agrees with its picture; otherwise one line per problem and exit 1.
+// verify FILE.vbf: exit 0 only when the file opens, every section's data can be read and its CRC-16 matches (by the
+// file's data format), section 1 parses, every picture decodes and every image item's descriptor agrees with its
+// picture; otherwise one line per problem and exit 1. Every warning of the reader is printed, also before an "OK":
+// the editor shows them for the same file.
 
+#include <optional>
 #include <stdexcept>
 
 #include "Command.h"
 #include "Crc16.h"
+#include "DataFormat.h"
 #include "DescriptorCheck.h"
 #include "Format.h"
 #include "ImageSectionView.h"
+#include "SectionContent.h"
 #include "ThemeUnpack.h"
 #include "VbfImageSection.h"
 #include "VbfReading.h"
@@ -16,14 +21,24 @@ namespace clustertool {
 
 namespace {
 
+// Every section's CRC-16 as the file's data format defines it; a section whose data cannot be read is a problem too.
 void checkSections(const VbfFile &vbf, std::vector<std::string> &problems)
 {
-    for (size_t i = 0; i < vbf.sections.size(); ++i) {
-        const auto &section = *vbf.sections[i];
-        const uint16_t actual = crc16Ccitt(section.data);
-        if (actual != section.crc16)
-            problems.push_back("Section " + std::to_string(i) + " at " + hexLower(section.address) +
-                               ": CRC-16 mismatch (stored " + hex16(section.crc16) + ", data " + hex16(actual) + ")");
+    const Theme::DataFormat format = Theme::DataFormat::ofHeader(vbf.asciiHeader);
+    const std::vector<Theme::SectionFacts> sections = Theme::readSectionFacts(vbf, format);
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const Theme::SectionFacts &facts = sections[i];
+        const VbfBinarySection &section = *vbf.sections[i];
+        const std::string name = "Section " + std::to_string(i) + " at " + hexLower(section.address);
+        if (!facts.problem.empty()) {
+            problems.push_back(name + ": " + facts.problem);
+        } else if (facts.crc16Ok == false && !facts.compressed) {
+            problems.push_back(name + ": CRC-16 mismatch (stored " + hex16(section.crc16) + ", data " +
+                               hex16(*facts.contentCrc16) + ")");
+        } else if (facts.crc16Ok == false) {
+            problems.push_back(name + ": CRC-16 mismatch (stored " + hex16(section.crc16) + ", decompressed data " +
+                               hex16(*facts.contentCrc16) + ", stored bytes " + hex16(crc16Ccitt(section.data)) + ")");
+        }
     }
 }
 
@@ -51,15 +66,17 @@ std::vector<std::string> messagesOf(const std::vector<Theme::DescriptorMismatch>
 // than the file itself.
 void checkImageSection(const VbfFile &vbf, std::vector<std::string> &problems)
 {
-    const std::vector<uint8_t> *blob = nullptr;
+    std::optional<Theme::ImageSectionBytes> blob;
     try {
-        blob = &Theme::imageSectionData(vbf);
+        blob.emplace(vbf);
     } catch (const std::runtime_error &e) {
-        problems.push_back(e.what());
+        // A section that cannot be read was reported with the sections.
+        if (vbf.sections.size() <= Theme::kImageSectionIndex)
+            problems.push_back(e.what());
         return;
     }
     try {
-        const ImageSectionView section(*blob);
+        const ImageSectionView section(blob->data());
         std::vector<std::string> descriptors;
         // The parallel unpack decides the common case quickly; only a broken picture needs the slow walk.
         Theme::PictureMap pictures;
@@ -83,9 +100,8 @@ int runVerify(const ParsedArgs &args, const Console &console)
     const std::string &file = args.positional[0];
     std::vector<std::string> problems;
     VbfFile vbf;
-    std::vector<std::string> warnings;  // not problems: info shows them
     try {
-        openVbf(vbf, file, warnings);
+        openVbf(vbf, file, console);  // warnings are not problems: they do not change the exit status
         checkSections(vbf, problems);
         checkImageSection(vbf, problems);
     } catch (const std::exception &e) {

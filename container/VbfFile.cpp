@@ -26,15 +26,23 @@ std::string lowerHex(uint64_t value)
     return text;
 }
 
-// Whether the byte-count entry's digits plus the bias equal `contentLength`. A number beyond the signed 32-bit range
-// cannot be right, whatever a wrap in the writer produced.
+// "0x" and 8 upper-case digits, as the writer puts a checksum into the header.
+std::string upperHex32(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+    return text;
+}
+
+// Whether the byte-count entry's digits plus the bias equal `contentLength` modulo 2^32, as the writer computes the
+// count. A number beyond 32 bits is never written, so it cannot be right.
 bool byteCountMatches(const std::string &digits, uint32_t contentLength)
 {
-    int32_t count = 0;
+    uint32_t count = 0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), count);
     if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
         return false;
-    return int64_t{count} + VbfFormat::kByteCountBias == int64_t{contentLength};
+    return static_cast<uint32_t>(count + VbfFormat::kByteCountBias) == contentLength;
 }
 
 // The byte-count entry's warning, or nothing when the entry is there and right.
@@ -208,7 +216,8 @@ int VbfFile::open(VbfInput &input, const std::string &name)
     if (byteCount)
         warn(*byteCount);
     if (binary.crc32() != opened.headerCrc32)
-        throw std::runtime_error("Parse VBF file error. Binary data CRC32 mismatch");
+        throw std::runtime_error("Parse VBF file error. Binary data CRC32 mismatch (header " +
+                                 upperHex32(opened.headerCrc32) + ", computed " + upperHex32(binary.crc32()) + ")");
     for (const std::string &line : frames.warnings)
         warn(line);
     if (frames.error)
@@ -258,11 +267,19 @@ int VbfFile::ReplaceSectionRaw(uint8_t index, std::vector<uint8_t> &&data)
 {
     if (index >= sections.size())
         return -1;
+    const uint16_t crc16 = crc16Ccitt(data);
+    return ReplaceSectionRaw(index, std::move(data), crc16);
+}
+
+int VbfFile::ReplaceSectionRaw(uint8_t index, std::vector<uint8_t> &&data, uint16_t crc16)
+{
+    if (index >= sections.size())
+        return -1;
     VbfBinarySection &section = *sections[index];
     const auto newLength = static_cast<uint32_t>(data.size());
     contentLength += newLength - section.length;
     section.data = std::move(data);
     section.length = newLength;
-    section.crc16 = crc16Ccitt(section.data);
+    section.crc16 = crc16;
     return 0;
 }

@@ -49,9 +49,10 @@ public:
     // only becomes `fileName`) and replaces the object's contents with it. Returns 0. Anomalies that do not stop
     // reading (byte-count entry missing or wrong, a section's CRC-16 wrong) go to the warning sink as lines
     // beginning "Warn. ".
-    // Throws std::runtime_error "Parse VBF file error. ..." and std::invalid_argument / std::out_of_range "stoul"
-    // for an unreadable checksum entry. A failed call leaves the object exactly as it was (warnings may already
-    // have been reported).
+    // Throws std::runtime_error "Parse VBF file error. ..." (a CRC-32 mismatch gives the header's value and the
+    // computed one) and std::invalid_argument / std::out_of_range for an unreadable checksum entry ("file_checksum
+    // value 0x15125455E is wider than 32 bits", see checksumValue). A failed call leaves the object exactly as it was
+    // (warnings may already have been reported).
     int OpenBuffer(const std::vector<uint8_t> &bytes, const std::string &name);
 
     // Sends the reader's warning lines to `sink` from now on; an empty function restores the default, which
@@ -73,6 +74,9 @@ public:
     int ReplaceSectionRaw(uint8_t index, const std::vector<uint8_t> &data);
     // Same, taking over the buffer of `data` instead of copying it.
     int ReplaceSectionRaw(uint8_t index, std::vector<uint8_t> &&data);
+    // Same, with `crc16` as the section's CRC-16 instead of the one computed over `data`: for data whose checksum a
+    // data format defines over another form of it (a compressed section's decompressed content, say).
+    int ReplaceSectionRaw(uint8_t index, std::vector<uint8_t> &&data, uint16_t crc16);
 
     // Returns the CRC-32 of the binary data exactly as SaveToFile writes it (0 without sections). Never fails.
     uint32_t calcCRC32() const;

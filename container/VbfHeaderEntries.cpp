@@ -120,6 +120,23 @@ std::optional<VbfHeaderEntry> byteCountTextInLine(std::string_view line, size_t 
     return std::nullopt;
 }
 
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// "file_checksum value 0x15125455E is wider than 32 bits", the number shown as the conversion read it.
+std::string tooWide(const std::string &text)
+{
+    size_t pos = text.find_first_not_of(" \t\n\v\f\r");
+    std::string shown;
+    if (text[pos] == '-' || text[pos] == '+')
+        shown += text[pos++];
+    if (text.compare(pos, 2, "0x") == 0 || text.compare(pos, 2, "0X") == 0)
+        pos += 2;
+    shown += "0x";
+    for (; pos < text.size() && isHexDigit(text[pos]); ++pos)
+        shown += text[pos];
+    return "file_checksum value " + shown + " is wider than 32 bits";
+}
+
 }  // namespace
 
 std::optional<size_t> findHeaderEnd(const uint8_t *data, size_t size)
@@ -143,12 +160,19 @@ std::optional<size_t> findHeaderEnd(const uint8_t *data, size_t size, long &dept
 
 uint32_t checksumValue(const std::string &text)
 {
-    const unsigned long value = std::stoul(text, nullptr, 16);
+    unsigned long value = 0;
+    try {
+        value = std::stoul(text, nullptr, 16);
+    } catch (const std::invalid_argument &) {
+        throw std::invalid_argument("file_checksum value is not a hexadecimal number");
+    } catch (const std::out_of_range &) {
+        throw std::out_of_range(tooWide(text));
+    }
     const size_t sign = text.find_first_not_of(" \t\n\v\f\r");
     const bool negative = sign != std::string::npos && text[sign] == '-';
     const unsigned long magnitude = negative ? 0 - value : value;
     if (magnitude > std::numeric_limits<uint32_t>::max())
-        throw std::out_of_range("stoul");
+        throw std::out_of_range(tooWide(text));
     return static_cast<uint32_t>(value);
 }
 

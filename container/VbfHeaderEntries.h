@@ -35,7 +35,8 @@ std::optional<size_t> findHeaderEnd(const uint8_t *data, size_t size, long &dept
 
 // The checksum entry's text (the capture) as a 32-bit value, converted like a 32-bit std::stoul (the one on this
 // platform has 64 bits): a "-" negates modulo 2^32, and only a magnitude beyond 32 bits is out of range.
-// Throws std::invalid_argument / std::out_of_range "stoul".
+// Throws std::invalid_argument "file_checksum value is not a hexadecimal number" and std::out_of_range
+// "file_checksum value 0x15125455E is wider than 32 bits".
 uint32_t checksumValue(const std::string &text);
 
 // First match of the checksum entry, or nothing.

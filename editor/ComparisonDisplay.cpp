@@ -49,6 +49,7 @@ void ComparisonDisplay::hand(const std::shared_ptr<const ThemeComparison> &compa
     m_pictures.setComparison(comparison);
     m_objects.setComparison(comparison);
     m_preview.setComparison(comparison);
+    emit comparisonChanged(comparison);
 }
 
 void ComparisonDisplay::documentChanged(int undoIndex)

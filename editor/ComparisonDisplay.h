@@ -35,6 +35,10 @@ public:
     void clear();
     bool isShown() const { return m_comparison != nullptr; }
 
+signals:
+    // The marks changed: `comparison` is shown now, or none (null). For views that are not handed it directly.
+    void comparisonChanged(std::shared_ptr<const ThemeComparison> comparison);
+
 private:
     void hand(const std::shared_ptr<const ThemeComparison> &comparison);
     void documentChanged(int undoIndex);

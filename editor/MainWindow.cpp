@@ -27,9 +27,11 @@
 #include "EifImageBase.h"
 #include "ExportPath.h"
 #include "FileDialogs.h"
+#include "FontsTab.h"
 #include "MessageBoxes.h"
 #include "ObjectCellDelegate.h"
 #include "ObjectCommands.h"
+#include "ObjectsImport.h"
 #include "PictureCommand.h"
 #include "PictureExport.h"
 #include "PictureFileFormats.h"
@@ -37,8 +39,10 @@
 #include "PicturePreview.h"
 #include "PictureTable.h"
 #include "ProjectVersion.h"
+#include "PropertiesDialog.h"
 #include "RecentFilesMenu.h"
 #include "ScreenTab.h"
+#include "SignatureWarning.h"
 #include "ThemeComparison.h"
 #include "ThemePack.h"
 #include "ThemeReplace.h"
@@ -154,6 +158,9 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
     m_screen->setObjectName("tab_screen");
     m_screen->setEnabled(false);
     ui->tabWidget->addTab(m_screen, tr("Screen"));
+    m_fonts = new FontsTab(m_document, m_settings, ui->tabWidget);
+    m_fonts->setEnabled(false);
+    ui->tabWidget->addTab(m_fonts, tr("Fonts"));
 
     connectHandlers();
     updateTitle();
@@ -234,6 +241,8 @@ void MainWindow::connectHandlers()
     connect(m_recentFiles, &RecentFilesMenu::fileChosen, this, &MainWindow::openRecentFile);
     connect(ui->actionImportFolder, &QAction::triggered, this, &MainWindow::importFolderClicked);
     connect(ui->actionCompareWith, &QAction::triggered, this, &MainWindow::compareWithClicked);
+    connect(ui->actionProperties, &QAction::triggered, this,
+            [this] { PropertiesDialog(m_document.vbf(), m_document.fileName(), this).exec(); });
     connect(ui->actionCompareClear, &QAction::triggered, this, &MainWindow::pictureSelectionChanged);
     connect(ui->actionRevertPicture, &QAction::triggered, this, &MainWindow::revertPicture);
     connect(ui->actionExportImage, &QAction::triggered, this, &MainWindow::exportImageClicked);
@@ -257,6 +266,8 @@ void MainWindow::connectHandlers()
     connect(ui->tableView->selectionModel(), &QItemSelectionModel::currentRowChanged, ui->tableView,
             [this](const QModelIndex &current) { ui->tableView->scrollTo(current); });
     connect(m_warningsButton, &QToolButton::clicked, this, &MainWindow::showReaderWarnings);
+    connect(m_fonts, &FontsTab::statusMessage, ui->label_Status, &QLabel::setText);
+    connect(m_comparison, &ComparisonDisplay::comparisonChanged, m_fonts, &FontsTab::setComparison);
     // Queued: the drop has ended before a message box or the task starts.
     connect(m_preview, &PicturePreview::imageDropped, this, &MainWindow::imageDropped, Qt::QueuedConnection);
     connect(&m_document, &ThemeDocument::pictureChanged, this, &MainWindow::showPictureChange);
@@ -289,8 +300,10 @@ void MainWindow::enableGui(bool enable)
     ui->actionClose->setEnabled(enable);
     ui->tab_lines->setEnabled(enable);
     m_screen->setEnabled(enable);
+    m_fonts->setEnabled(enable);
     ui->actionImportFolder->setEnabled(enable);
     ui->actionCompareWith->setEnabled(enable);
+    ui->actionProperties->setEnabled(enable);
     ui->actionExportImage->setEnabled(enable);
     ui->actionReplaceImage->setEnabled(enable);
     ui->actionFind->setEnabled(enable);
@@ -445,10 +458,15 @@ void MainWindow::runTask(std::function<Result()> work, std::function<void(const 
 {
     enableGui(false);
     // A task may change the records or the bytes they refer to; no preview decode or thumbnail may read them
-    // meanwhile.
-    m_preview->waitForDecode();
-    m_pictureTable->pauseThumbnails();
-    m_tasks.start<Result>(std::move(work), [this, finished = std::move(finished)](const Result &result) {
+    // meanwhile. None starts from now on, and the task outwaits those running, so the window never waits for them.
+    const std::function<void()> previewIdle = m_preview->pauseDecoding();
+    const std::function<void()> thumbnailsIdle = m_pictureTable->pauseThumbnailsWithoutWaiting();
+    std::function<Result()> afterReaders = [work = std::move(work), previewIdle, thumbnailsIdle] {
+        previewIdle();
+        thumbnailsIdle();
+        return work();
+    };
+    m_tasks.start<Result>(std::move(afterReaders), [this, finished = std::move(finished)](const Result &result) {
         finished(result);
         finishTask();
     });
@@ -463,6 +481,8 @@ void MainWindow::finishTask()
     enableGui(m_document.isOpen());
     updateModified();
     m_pictureTable->resumeThumbnails();
+    if (m_preview->resumeDecoding())
+        m_selectionPending = true;
     if (m_selectionPending) {
         m_selectionPending = false;
         pictureSelectionChanged();
@@ -513,6 +533,7 @@ void MainWindow::startOpen(const QString &path)
                     outcome.theme = std::make_shared<Theme::OpenedTheme>(
                         Theme::openTheme(toPath(path), taskProgress(),
                                          [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
+                    Theme::inspectStoredFonts(outcome.theme->fonts);
                 } catch (const Theme::PictureError &error) {
                     throw openedPictureError(error, path);
                 }
@@ -708,18 +729,20 @@ void MainWindow::importCsvClicked()
     const QString path = askOpenFile(this, m_settings, Place::Csv, tr("Open objects CSV"), tr("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    std::vector<ImageSection::HeaderRecord> records;
-    const QString error = messageOf([&] { records = ImageSection::HeaderFromCsv(toPath(path)); });
+    Theme::ObjectsImport import;
+    const QString error =
+        messageOf([&] { import = Theme::importObjects(m_document.objects().exportLines(), toPath(path)); });
     if (!error.isEmpty()) {
         showWarning(this, error);
         return;
     }
     const QString name = QFileInfo(path).fileName();
     const int before = m_document.objects().rowCount();
-    const int count = int(records.size());
-    m_document.undoStack().push(new ImportObjectsCommand(m_document.objects(), std::move(records), name));
+    const int count = int(import.records.size());
+    m_document.undoStack().push(new ImportObjectsCommand(m_document.objects(), std::move(import.records), name));
+    const QString note = import.note().empty() ? QString() : "; " + fromUtf8(import.note());
     ui->label_Status->setText(
-        QString("Imported %1 from %2 (was %3)").arg(counted(count, "object", "objects"), name).arg(before));
+        QString("Imported %1 from %2 (was %3)").arg(counted(count, "object", "objects"), name).arg(before) + note);
 }
 
 void MainWindow::cellValueEntered(const QModelIndex &index, const QString &text)
@@ -863,12 +886,12 @@ void MainWindow::startReplace(int key, const QString &path)
             ReplaceOutcome outcome;
             outcome.key = key;
             outcome.error = messageOf([&] {
-                const Theme::PictureRecord &record = m_document.pictures().at(key);
                 try {
-                    Theme::LoadedReplacement loaded = Theme::loadReplacementWithNotes(record, toPath(path));
+                    Theme::LoadedReplacement loaded =
+                        Theme::loadReplacementWithNotes(m_document.pictures(), key, toPath(path));
                     outcome.replacement = std::make_shared<Theme::PictureReplacement>(
                         Theme::PictureReplacement{key, toPath(path), std::move(loaded.picture)});
-                    for (const std::string &note : loaded.notes)
+                    for (const std::string &note : loaded.notes.all())
                         outcome.notes << fromUtf8(note);
                 } catch (const Theme::PictureSizeMismatch &mismatch) {
                     // The message stays the first line; the two sizes follow.
@@ -981,6 +1004,7 @@ bool MainWindow::saveDocumentAs(std::function<void()> afterSave)
 
 void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
 {
+    warnAboutSignatureOnce(this, m_document);
     commitCellEditor();
     // The task writes the records as they stand now; the table is disabled until it ends.
     const std::vector<ImageSection::HeaderRecord> records = m_document.objects().exportLines();
@@ -997,8 +1021,8 @@ void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
             log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
             SaveOutcome outcome;
             outcome.error = messageOf([&] {
-                Theme::packVBF(m_document.vbf(), m_document.pictures(), records, toPath(path), progress, log,
-                               archiveTime);
+                Theme::packVBF(m_document.vbf(), m_document.pictures(), m_document.fonts(), records, toPath(path),
+                               progress, log, archiveTime);
             });
             if (!outcome.error.isEmpty())
                 return outcome;

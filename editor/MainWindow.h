@@ -24,6 +24,7 @@ class Ui_MainWindow;
 
 namespace clusteredit {
 class ComparisonDisplay;
+class FontsTab;
 class PicturePreview;
 class PictureTable;
 class RecentFilesMenu;
@@ -170,6 +171,7 @@ private:
     clusteredit::WarningsButton *m_warningsButton = nullptr;
     clusteredit::RecentFilesMenu *m_recentFiles = nullptr;
     clusteredit::ScreenTab *m_screen = nullptr;
+    clusteredit::FontsTab *m_fonts = nullptr;
     clusteredit::ComparisonDisplay *m_comparison = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;

@@ -1,7 +1,9 @@
 #include "PictureCanvas.h"
 
+#include <QFutureWatcher>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +31,19 @@ QPixmap checkerTile()
 
 }  // namespace
 
-PictureCanvas::PictureCanvas(QWidget *parent) : QWidget(parent) { resizeToPicture(); }
+PictureCanvas::PictureCanvas(QWidget *parent)
+    : QWidget(parent), m_scaler([](const QImage &image, const QSize &size) {
+          return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      })
+{
+    resizeToPicture();
+}
+
+void PictureCanvas::setSmoothScaler(SmoothScaler scaler) { m_scaler = std::move(scaler); }
+
+bool PictureCanvas::isSmoothing() const { return needsReduction() && m_reduced.isNull(); }
+
+bool PictureCanvas::needsReduction() const { return !m_image.isNull() && m_zoom < 1.0; }
 
 void PictureCanvas::setImage(const QImage &image, double zoom)
 {
@@ -70,11 +84,38 @@ QSize PictureCanvas::sizeHint() const
 void PictureCanvas::resizeToPicture()
 {
     // A reduced picture is averaged once rather than sampled at every repaint: no moire on fine patterns.
-    m_reduced = m_image.isNull() || m_zoom >= 1.0
-                    ? QImage()
-                    : m_image.scaled(scaledSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ++m_wanted;
+    m_reduced = QImage();
+    if (needsReduction()) {
+        if (qint64(m_image.width()) * m_image.height() <= kLargePicture)
+            m_reduced = m_scaler(m_image, scaledSize());
+        else
+            smoothLater();
+    }
     updateGeometry();
     resize(sizeHint());
+}
+
+void PictureCanvas::smoothLater()
+{
+    if (m_smoothing)
+        return;  // started again for what is wanted then, once the one under way ends
+    m_smoothing = true;
+    // The job holds copies only, so that it may outlive this widget; the watcher goes with the widget.
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, wanted = m_wanted] {
+        watcher->deleteLater();
+        m_smoothing = false;
+        if (wanted != m_wanted) {
+            if (isSmoothing())
+                smoothLater();
+            return;
+        }
+        m_reduced = watcher->result();
+        update();
+    });
+    watcher->setFuture(
+        QtConcurrent::run([scaler = m_scaler, image = m_image, size = scaledSize()] { return scaler(image, size); }));
 }
 
 void PictureCanvas::paintEvent(QPaintEvent *event)
@@ -86,7 +127,8 @@ void PictureCanvas::paintEvent(QPaintEvent *event)
     const QRect exposed = picture.intersected(event->rect());
     if (m_checkerboard)
         painter.drawTiledPixmap(exposed, checkerTile(), exposed.topLeft() - picture.topLeft());
-    // Enlarged pictures keep their pixels sharp, so that single pixels can be judged.
+    // Enlarged pictures keep their pixels sharp, so that single pixels can be judged. A large picture whose reduced
+    // picture is still being made is sampled meanwhile.
     if (m_reduced.isNull())
         painter.drawImage(picture, m_image);
     else

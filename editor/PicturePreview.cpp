@@ -10,10 +10,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
@@ -112,7 +112,8 @@ PicturePreview::PicturePreview(QWidget *parent)
     m_canvas->setObjectName("widget_previewCanvas");
     buildBar();
 
-    connect(&m_decode, &QFutureWatcherBase::finished, this, [this] { decodeFinished(); });
+    m_decodeThread.setMaxThreadCount(1);
+    m_runner = [this](std::function<void()> job) { m_decodeThread.start(std::move(job)); };
     // Drops, Ctrl+wheel and size changes land on the viewport; the filter handles them here.
     m_area->viewport()->setAcceptDrops(true);
     m_area->viewport()->installEventFilter(this);
@@ -222,25 +223,53 @@ void PicturePreview::showPicture(const Theme::PictureMap &pictures, int index)
         }
         return decoded;
     };
-    if (m_decode.isRunning()) {
+    const quint64 request = ++m_latest;
+    m_pauseDropped = false;
+    if (m_running != 0 || m_paused) {
         // Not interrupted, so that it never outlives the bytes it reads; its picture is dropped.
         m_pending = std::move(decode);
-        m_showResult = false;
+        m_pendingRequest = request;
         return;
     }
-    m_showResult = true;
-    m_decode.setFuture(QtConcurrent::run(std::move(decode)));
+    startDecode(request, std::move(decode));
+}
+
+void PicturePreview::startDecode(quint64 serial, std::function<Decoded()> decode)
+{
+    m_running = serial;
+    auto done = std::make_shared<std::promise<void>>();
+    m_runningDone = done->get_future().share();
+    m_runner([this, serial, decode = std::move(decode), done] {
+        Decoded decoded;
+        try {
+            decoded = decode();
+        } catch (...) {
+            decoded = Decoded();  // shows nothing, as a picture that does not decode
+        }
+        // Delivered by the event loop; dropped with this widget, which outwaits the job (waitForDecode).
+        QMetaObject::invokeMethod(
+            this, [this, serial, decoded = std::move(decoded)] { decodeFinished(serial, decoded); },
+            Qt::QueuedConnection);
+        done->set_value();
+    });
+}
+
+void PicturePreview::startPending()
+{
+    if (m_pending && m_running == 0 && !m_paused)
+        startDecode(std::exchange(m_pendingRequest, 0), std::exchange(m_pending, nullptr));
 }
 
 void PicturePreview::clear()
 {
     m_pending = nullptr;
-    m_showResult = false;
+    m_shownRequest = ++m_latest;
+    m_pauseDropped = false;
     m_shown = Decoded();
     showDecoded();
 }
 
-bool PicturePreview::isDecoding() const { return m_showResult || m_pending; }
+bool PicturePreview::isDecoding() const { return m_shownRequest != m_latest; }
 
 QImage PicturePreview::shownImage() const { return m_canvas->image(); }
 
@@ -248,27 +277,50 @@ double PicturePreview::zoom() const { return m_canvas->zoom(); }
 
 void PicturePreview::setAcceptsImages(bool accept) { m_acceptsImages = accept; }
 
+void PicturePreview::setDecodeRunner(DecodeRunner runner) { m_runner = std::move(runner); }
+
 void PicturePreview::waitForDecode()
 {
-    m_decode.waitForFinished();
-    if (m_pending) {
-        m_showResult = true;
-        m_decode.setFuture(QtConcurrent::run(std::exchange(m_pending, nullptr)));
-        m_decode.waitForFinished();
+    if (m_runningDone.valid())
+        m_runningDone.wait();
+    if (m_pending && !m_paused) {
+        // The decode before it has returned; its own report, still on its way, no longer counts as running.
+        m_running = 0;
+        startPending();
+        m_runningDone.wait();
     }
 }
 
-void PicturePreview::decodeFinished()
+std::function<void()> PicturePreview::pauseDecoding()
 {
+    m_paused = true;
     if (m_pending) {
-        m_showResult = true;
-        m_decode.setFuture(QtConcurrent::run(std::exchange(m_pending, nullptr)));
-        return;
+        m_pending = nullptr;
+        m_pauseDropped = true;
     }
-    if (!std::exchange(m_showResult, false))
-        return;  // superseded by clear()
-    m_shown = m_decode.result();
-    showDecoded();
+    return [done = m_runningDone] {
+        if (done.valid())
+            done.wait();
+    };
+}
+
+bool PicturePreview::resumeDecoding()
+{
+    m_paused = false;
+    startPending();
+    return std::exchange(m_pauseDropped, false);
+}
+
+void PicturePreview::decodeFinished(quint64 serial, const Decoded &decoded)
+{
+    if (serial == m_running)
+        m_running = 0;
+    if (serial == m_latest) {
+        m_shownRequest = serial;
+        m_shown = decoded;
+        showDecoded();
+    }
+    startPending();
 }
 
 void PicturePreview::setComparison(std::shared_ptr<const ThemeComparison> comparison)

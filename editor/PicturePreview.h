@@ -9,13 +9,16 @@
 // holds it (what the comparison compared).
 // A picture is decoded off the GUI thread (through the document's records and their cache) and shown when its
 // decode has ended; a newer request supersedes an older one, so moving through the list never waits for a decode.
+// One decode runs at a time and only the latest request waits for it; whatever order decodes end in, the preview
+// ends on the picture asked for last. Large pictures are also reduced for Fit off the GUI thread (PictureCanvas).
 // While image drops are accepted, one BMP or PNG file dropped onto the picture area is handed on (imageDropped).
 
-#include <QFutureWatcher>
 #include <QImage>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "PictureMap.h"
@@ -53,6 +56,20 @@ public:
     bool isDecoding() const;
     // Blocks until a running decode has returned; its picture is shown later from the event loop, unless superseded.
     void waitForDecode();
+    // Starts no decode until resumeDecoding(), without blocking: a request waiting for the running decode is
+    // dropped (it may refer to bytes that are about to change), and requests made meanwhile wait. Returns a function,
+    // callable on any thread, that returns once the decode running now has returned, so that work which changes the
+    // pictures can outwait it off the GUI thread.
+    std::function<void()> pauseDecoding();
+    // Starts the request made while paused, if any. Returns true when the pause dropped a request that nothing
+    // replaced: the caller shows the selected picture again.
+    bool resumeDecoding();
+
+    // Runs one decode job off the GUI thread; the default starts it on a thread of the preview's own, so that a task
+    // of the global pool that outwaits it (pauseDecoding) never waits for a thread it holds itself. A test may run the
+    // jobs itself, in any order, to play decodes that end late or out of turn; every job must run once.
+    using DecodeRunner = std::function<void(std::function<void()> job)>;
+    void setDecodeRunner(DecodeRunner runner);
 
     // The picture shown, at its own size: the original while "Show original" is on, the other theme's picture while
     // "Other" is on, the difference view while "Difference" is on, else the current one. Null when none is
@@ -91,7 +108,11 @@ private:
     };
 
     void buildBar();
-    void decodeFinished();
+    // Starts `decode` for request `serial` through the runner.
+    void startDecode(quint64 serial, std::function<Decoded()> decode);
+    // On the GUI thread, when the decode of request `serial` has returned.
+    void decodeFinished(quint64 serial, const Decoded &decoded);
+    void startPending();
     // Shows the current or the original picture as the toggle says, and the info text.
     void showDecoded();
     // The image the toggles choose among the decoded ones.
@@ -116,12 +137,20 @@ private:
     QCheckBox *m_difference = nullptr;
     QLabel *m_info = nullptr;
 
-    QFutureWatcher<Decoded> m_decode;
+    DecodeRunner m_runner;
     Decoded m_shown;
     std::shared_ptr<const ThemeComparison> m_comparison;
-    // The latest request made while a decode ran: it starts when that decode has ended, whose picture is dropped.
+    // Requests are numbered; only the picture of the latest one is ever shown. clear() counts as a request.
+    quint64 m_latest = 0;
+    quint64 m_shownRequest = 0;  // the request whose picture is shown (m_latest once it has come)
+    quint64 m_running = 0;       // the request being decoded, 0 when none; set and cleared on the GUI thread only
+    std::shared_future<void> m_runningDone;  // ready once the running decode has returned
+    // The latest request made while a decode ran (or while paused): it starts when that decode has ended.
     std::function<Decoded()> m_pending;
-    bool m_showResult = false;  // the running decode is the latest request
+    quint64 m_pendingRequest = 0;
+    bool m_paused = false;
+    bool m_pauseDropped = false;  // the pause dropped a request that nothing replaced since
+    QThreadPool m_decodeThread;   // the default runner's one thread
     bool m_fitMode = true;
     bool m_acceptsImages = false;
 };

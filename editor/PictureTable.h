@@ -39,6 +39,7 @@ public:
 
     // While paused no thumbnail is made, so the pictures' records and bytes may change (see PictureThumbnails).
     void pauseThumbnails() { m_model.thumbnails().pause(); }
+    std::function<void()> pauseThumbnailsWithoutWaiting() { return m_model.thumbnails().pauseWithoutWaiting(); }
     void resumeThumbnails() { m_model.thumbnails().resume(); }
 
     PictureTableModel &model() { return m_model; }

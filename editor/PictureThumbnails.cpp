@@ -94,15 +94,17 @@ void PictureThumbnails::forget(int key)
     m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), key), m_queue.end());
 }
 
-void PictureThumbnails::pause()
+void PictureThumbnails::pause() { pauseWithoutWaiting()(); }
+
+std::function<void()> PictureThumbnails::pauseWithoutWaiting()
 {
     m_paused = true;
-    m_pool.waitForDone();
     ++m_generation;
     m_running = 0;
     // Whatever was asked for is asked for again once the rows are painted after resume().
     m_pending.clear();
     m_queue.clear();
+    return [this] { m_pool.waitForDone(); };
 }
 
 void PictureThumbnails::resume()

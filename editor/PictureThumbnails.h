@@ -50,6 +50,9 @@ public:
     // While paused, nothing is requested or started; the call waits for the thumbnails being made, whose results
     // are dropped, so that the caller may then change the pictures. Resuming emits thumbnailsResumed.
     void pause();
+    // As pause, without waiting: returns a function, callable on any thread, that waits for the thumbnails being
+    // made, so that work which changes the pictures can outwait them off the GUI thread. Call it before resume().
+    std::function<void()> pauseWithoutWaiting();
     void resume();
 
 signals:

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "DiffSummary.h"
+#include "FirmwareOpen.h"
 #include "PictureDecode.h"
 #include "VbfImageSection.h"
 
@@ -55,12 +56,11 @@ ThemeComparison::ThemeComparison(const VbfFile &document, const std::filesystem:
                                  const Theme::ProgressFn &progress, const VbfFile::WarningSink &onWarning)
     : m_otherName(QString::fromStdString(otherPath.filename().u8string()))
 {
-    m_other.SetWarningSink(onWarning);
-    m_other.OpenFile(otherPath);
-    m_other.SetWarningSink({});
+    Theme::openFirmware(m_other, otherPath, onWarning);
     m_diff = Theme::compareThemes(document, m_other, progress);
     // compareThemes has read the section, so it parses.
-    m_otherSection = std::make_unique<ImageSectionView>(Theme::imageSectionData(m_other));
+    m_otherBytes = std::make_unique<Theme::ImageSectionBytes>(m_other);
+    m_otherSection = std::make_unique<ImageSectionView>(m_otherBytes->data());
     for (const Theme::PictureChange &change : m_diff.pictures.changed)
         m_pictures[change.index] = &change;
     for (const Theme::ObjectFieldDiff &field : m_diff.objects.changed)
@@ -104,6 +104,34 @@ QString ThemeComparison::pictureDetails(int index) const
                           descriptorText(mismatch.width, mismatch.height, mismatch.type));
     }
     return lines.join('\n');
+}
+
+QString ThemeComparison::fontMark(int index) const
+{
+    if (contains(m_diff.fonts.changed, index))
+        return "changed";
+    return contains(m_diff.fonts.removed, index) ? "removed" : QString();
+}
+
+QString ThemeComparison::fontDetails(int index) const
+{
+    const auto other = m_diff.fonts.inB.find(index);
+    if (contains(m_diff.fonts.changed, index) && other != m_diff.fonts.inB.end())
+        return QString("In %1: %2").arg(m_otherName, QString::fromStdString(Theme::fontLabel(other->second)));
+    if (contains(m_diff.fonts.removed, index))
+        return QString("Not in %1").arg(m_otherName);
+    return QString();
+}
+
+QStringList ThemeComparison::fontsOnlyThere() const
+{
+    QStringList lines;
+    for (int index : m_diff.fonts.added) {
+        const auto found = m_diff.fonts.inB.find(index);
+        const std::string label = found == m_diff.fonts.inB.end() ? "" : Theme::fontLabel(found->second);
+        lines << QString("Font %1: %2").arg(index).arg(QString::fromStdString(label));
+    }
+    return lines;
 }
 
 std::optional<uint32_t> ThemeComparison::otherValue(int row, int column) const

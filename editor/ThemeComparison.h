@@ -4,6 +4,7 @@
 // beside the document's. The document is the first theme ("this"), the other file the second.
 
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <map>
@@ -15,13 +16,14 @@
 #include "ImageSectionView.h"
 #include "ThemeDiff.h"
 #include "VbfFile.h"
+#include "VbfImageSection.h"
 
 namespace clusteredit {
 
 class ThemeComparison {
 public:
-    // Reads the VBF file at `otherPath` (its warnings go to `onWarning`) and compares the theme in `document` with
-    // it; `progress` gets the picture comparison's reports. `document` is only read, during the call.
+    // Reads the VBF file at `otherPath` (openFirmware; its warnings go to `onWarning`) and compares the theme in
+    // `document` with it; `progress` gets the picture comparison's reports. `document` is only read, during the call.
     // Throws VbfFile::OpenFile's errors and compareThemes' (ThemeDiffError naming the side).
     ThemeComparison(const VbfFile &document, const std::filesystem::path &otherPath, const Theme::ProgressFn &progress,
                     const VbfFile::WarningSink &onWarning);
@@ -44,6 +46,15 @@ public:
     // What differs in picture `index`, one item per line, for a tooltip; empty when nothing does.
     QString pictureDetails(int index) const;
 
+    // The kind of change of font `index` ("changed"; "removed" for one the other theme lacks), empty when it is the
+    // same in both themes.
+    QString fontMark(int index) const;
+    // What font `index` is in the other theme ("In other.vbf: DejaVu Sans Book", "Not in other.vbf"), empty when it
+    // is the same there.
+    QString fontDetails(int index) const;
+    // The fonts only the other theme has, one line each: "Font 3: DejaVu Sans Mono Book".
+    QStringList fontsOnlyThere() const;
+
     // The other theme's value of cell (row, column) of the objects table, when it differs from the document's.
     std::optional<uint32_t> otherValue(int row, int column) const;
     // Whether the document's objects table has `row` and the other's does not.
@@ -55,7 +66,8 @@ public:
 
 private:
     VbfFile m_other;
-    std::unique_ptr<ImageSectionView> m_otherSection;  // in place over m_other's image section
+    std::unique_ptr<Theme::ImageSectionBytes> m_otherBytes;  // m_other's image section, in place or decompressed
+    std::unique_ptr<ImageSectionView> m_otherSection;        // over m_otherBytes
     Theme::ThemeDiff m_diff;
     QString m_otherName;
     std::map<int, const Theme::PictureChange *> m_pictures;  // into m_diff

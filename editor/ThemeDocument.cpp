@@ -38,12 +38,24 @@ ThemeDocument::Picture ThemeDocument::filePicture(int index) const
     return m_theme.pictures.cache().picture(index, record.archive);
 }
 
+ThemeDocument::Font ThemeDocument::exchangeFont(int index, Font font)
+{
+    Theme::FontRecord &record = m_theme.fonts.at(size_t(index));
+    if (font && ByteView(font->bytes) == record.stored)
+        font = nullptr;
+    Font previous = std::exchange(record.replacement, std::move(font));
+    emit fontChanged(index);
+    return previous;
+}
+
 void ThemeDocument::adopt(Theme::OpenedTheme &&theme, const QString &path)
 {
     m_undo.clear();
     m_theme = std::move(theme);
     m_path = path;
+    m_signatureWarned = false;
     m_objects.importLines(m_theme.header);
+    emit fontsReset();
 }
 
 void ThemeDocument::markSaved(const QString &path, const std::vector<ImageSection::HeaderRecord> &header,
@@ -55,6 +67,7 @@ void ThemeDocument::markSaved(const QString &path, const std::vector<ImageSectio
     if (reloaded != nullptr)
         m_theme.pictures = std::move(*reloaded);
     m_undo.setClean();
+    emit fontsReset();  // the save wrote the replaced fonts (packVBF), which are now the file's own
 }
 
 void ThemeDocument::close()
@@ -62,7 +75,9 @@ void ThemeDocument::close()
     m_undo.clear();
     m_theme = Theme::OpenedTheme();
     m_path.clear();
+    m_signatureWarned = false;
     m_objects.importLines({});
+    emit fontsReset();
 }
 
 }  // namespace clusteredit

@@ -1,6 +1,6 @@
 #pragma once
-// The window's document: the opened theme (container, decoded pictures, objects table), the file that Save writes,
-// and its undo history, whose clean state tells whether the document holds unsaved edits. Only the GUI thread
+// The window's document: the opened theme (container, decoded pictures, objects table, fonts), the file that Save
+// writes, and its undo history, whose clean state tells whether the document holds unsaved edits. Only the GUI thread
 // changes which theme is the document; a background task may work on the theme's contents while the window keeps
 // the controls that start work disabled.
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EifImageBase.h"
+#include "FontRecord.h"
 #include "HeaderObjectsModel.h"
 #include "ImageSection.h"
 #include "PictureMap.h"
@@ -27,6 +28,8 @@ class ThemeDocument : public QObject {
 public:
     // A decoded picture, shared with the cache, the undo history and the preview.
     using Picture = std::shared_ptr<const EIF::EifImageBase>;
+    // A font that replaces a font item, shared with the undo history.
+    using Font = std::shared_ptr<const Theme::LoadedFont>;
 
     ThemeDocument() = default;
 
@@ -43,11 +46,18 @@ public:
     HeaderObjectsModel &objects() { return m_objects; }
     // Every edit of the document, as undo steps; empty and clean after an open, clean again after a save.
     QUndoStack &undoStack() { return m_undo; }
+    // The font items, inspected when the theme was opened; a replacement changes through exchangeFont.
+    std::vector<Theme::FontRecord> &fonts() { return m_theme.fonts; }
+    const std::vector<Theme::FontRecord> &fonts() const { return m_theme.fonts; }
     // What the user should know about the file although it opened (the reader's warnings, in order).
     const std::vector<std::string> &warnings() const { return m_theme.warnings; }
 
     // A document is open and its undo history is not at the state last opened or saved.
     bool hasUnsavedChanges() const;
+
+    // Whether the user was told, for this document, that saving breaks its file's signature; false after adopt.
+    bool signatureWarned() const { return m_signatureWarned; }
+    void setSignatureWarned() { m_signatureWarned = true; }
 
     // Gives picture `index` the picture `picture` and returns the one it showed, which another call can put back: the
     // one way a picture of the document changes (replace, folder import, revert, and the undo and redo of them).
@@ -59,6 +69,12 @@ public:
     // Picture `index` as the document's file holds it (what a revert puts back), decoded through the cache. Throws
     // like exchangePicture.
     Picture filePicture(int index) const;
+
+    // Gives font item `index` the replacement `font` and returns the one it had (null: the file's own font), which
+    // another call can put back: the one way a font of the document changes (replace, revert, their undo and redo).
+    // A font with the file's own bytes is no replacement. Emits fontChanged(index). Throws std::out_of_range for an
+    // index that is not a font item of the document.
+    Font exchangeFont(int index, Font font);
 
     // Makes `theme`, read from `path`, the document; the table shows its records, the undo history is empty.
     void adopt(Theme::OpenedTheme &&theme, const QString &path);
@@ -74,12 +90,17 @@ public:
 signals:
     // Picture `index` shows another picture (its record's `replacement` and `replaced` may have changed).
     void pictureChanged(int index);
+    // Font `index` has another replacement (or none).
+    void fontChanged(int index);
+    // Every font may have changed: a theme was adopted, saved or closed.
+    void fontsReset();
 
 private:
     Theme::OpenedTheme m_theme;  // its `header` holds the records as last opened or saved
     QString m_path;
     HeaderObjectsModel m_objects;
     QUndoStack m_undo;  // after the records and pictures: its steps refer to them
+    bool m_signatureWarned = false;
 };
 
 }  // namespace clusteredit

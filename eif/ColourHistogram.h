@@ -21,6 +21,10 @@ public:
     std::vector<ColourCount> entries() const;
 
     static uint32_t pack(const uint8_t *rgba) { return (uint32_t{rgba[0]} << 16) | (uint32_t{rgba[1]} << 8) | rgba[2]; }
+    // The parts of a packed colour.
+    static uint8_t red(uint32_t colour) { return static_cast<uint8_t>(colour >> 16); }
+    static uint8_t green(uint32_t colour) { return static_cast<uint8_t>(colour >> 8); }
+    static uint8_t blue(uint32_t colour) { return static_cast<uint8_t>(colour); }
 
 private:
     std::vector<uint32_t> m_colours;

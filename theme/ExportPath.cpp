@@ -89,10 +89,6 @@ void walkExportFiles(const PictureMap &pictures, const std::string &extension, c
     }
 }
 
-namespace {
-
-// The export writes through the shared atomic writer, which follows a symbolic link at its target on purpose (for a
-// user's own saves); below an export folder a link could lead anywhere, so none is written through.
 void refuseSymbolicLinks(const std::filesystem::path &folder, const std::filesystem::path &relative)
 {
     std::filesystem::path at = folder;
@@ -109,8 +105,6 @@ void refuseSymbolicLinks(const std::filesystem::path &folder, const std::filesys
         }
     }
 }
-
-}  // namespace
 
 std::filesystem::path exportPathFor(const PictureRecord &record, const std::filesystem::path &folder,
                                     const std::string &extension)

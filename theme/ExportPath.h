@@ -36,6 +36,12 @@ using ExportFileVisitor =
 void walkExportFiles(const PictureMap &pictures, const std::string &extension, const ProgressFn &progress,
                      const ExportFileVisitor &visit);
 
+// Throws std::runtime_error "Can't write file <folder/relative> through the symbolic link <link>" when an entry of
+// `relative` below `folder` (the file or one of its subfolders) is a symbolic link, wherever it leads; `folder` itself
+// may be one. The exports write through the shared atomic writer, which follows a link at its target on purpose (for
+// a user's own saves); inside an export folder a link could lead anywhere, so none is written through.
+void refuseSymbolicLinks(const std::filesystem::path &folder, const std::filesystem::path &relative);
+
 // `folder` / exportRelativePath(record.name, record.index, extension), with the subfolders it needs created below
 // `folder`. Nothing is written through a symbolic link below `folder` (`folder` itself may be one): a link standing
 // for the file or for one of its subfolders, wherever it leads, is refused before anything is created.

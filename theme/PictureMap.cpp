@@ -9,7 +9,8 @@ namespace Theme {
 PictureMap::PictureMap() : m_cache(std::make_shared<PictureCache>()) {}
 
 // A moved-from map is empty with a cache of its own, never without one.
-PictureMap::PictureMap(PictureMap &&other) : m_records(std::move(other.m_records)), m_cache(other.m_cache)
+PictureMap::PictureMap(PictureMap &&other)
+    : m_records(std::move(other.m_records)), m_cache(other.m_cache), m_sectionBytes(std::move(other.m_sectionBytes))
 {
     other.m_records.clear();
     other.m_cache = std::make_shared<PictureCache>(m_cache->capacity());
@@ -20,6 +21,8 @@ PictureMap &PictureMap::operator=(PictureMap &&other)
     if (this != &other) {
         m_records = std::move(other.m_records);
         other.m_records.clear();
+        m_sectionBytes = std::move(other.m_sectionBytes);
+        other.m_sectionBytes.reset();
         std::swap(m_cache, other.m_cache);
         other.m_cache->clear();
     }
@@ -44,6 +47,7 @@ void PictureMap::clear()
 {
     m_records.clear();
     m_cache->clear();
+    m_sectionBytes.reset();
 }
 
 }  // namespace Theme

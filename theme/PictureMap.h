@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of an open theme: one record per picture, keyed by picture index, and the cache of the decoded
 // pictures that were needed lately. The records keep the pictures compressed (their archives in the theme's section
-// 1); picture() decodes one on demand, so memory grows with what is shown, exported or compared, not with the theme.
+// 1, or in its decompressed blob, which the map then holds); picture() decodes one on demand, so memory grows with what
+// is shown, exported or compared, not with the theme.
 
 #include "EifImageBase.h"
 #include "PictureCache.h"
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Theme {
 
@@ -63,12 +65,18 @@ public:
     {
         return m_records.emplace_hint(hint, index, std::move(record));
     }
-    // Drops every record and every cached picture; the capacity stays.
+    // Drops every record, every cached picture and the held section bytes; the capacity stays.
     void clear();
+
+    // Keeps `bytes`, the image-section blob the records' archives lie in, for as long as the map holds them: a
+    // blob decompressed from the file, which no VBF file holds. Null (the default) when the blob lies in place in
+    // the file's section 1.
+    void holdSectionBytes(std::shared_ptr<const std::vector<uint8_t>> bytes) { m_sectionBytes = std::move(bytes); }
 
 private:
     Records m_records;
     std::shared_ptr<PictureCache> m_cache;
+    std::shared_ptr<const std::vector<uint8_t>> m_sectionBytes;
 };
 
 }  // namespace Theme

@@ -2,7 +2,10 @@
 
 #include "AtomicFileWriter.h"
 #include "Crc16.h"
+#include "FontFacts.h"
 #include "ImageSection.h"
+#include "ImportFile.h"
+#include "Lzss.h"
 #include "PictureArchive.h"
 #include "SampleArtwork.h"
 #include "SampleRandom.h"
@@ -23,7 +26,7 @@ namespace Theme {
 namespace {
 
 // Independent random streams, so that e.g. the pixels of picture 7 do not depend on how many pictures come after it.
-enum Stream : uint32_t { kPlan = 1, kPicture = 2, kPalette = 3, kFont = 4, kRecord = 5, kSection = 6 };
+enum Stream : uint32_t { kPlan = 1, kPicture = 2, kPalette = 3, kRecord = 5, kSection = 6 };
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 480;
@@ -255,20 +258,28 @@ std::vector<uint8_t> randomBytes(SampleRandom &random, size_t size)
     return bytes;
 }
 
-// Looks like a TrueType file to anyone who checks the first bytes; the tables are noise.
-ImageSection::Item makeFontItem(uint32_t seed, uint32_t index)
+std::vector<ImageSection::Item> readFontItems(const SampleOptions &options)
 {
-    SampleRandom random(sampleSeed(seed, kFont, index));
-    std::vector<uint8_t> data = randomBytes(random, size_t(random.range(8 * 1024, 40 * 1024)));
-    const uint8_t signature[] = {0x00, 0x01, 0x00, 0x00, 0x00, 0x0C};
-    std::copy(std::begin(signature), std::end(signature), data.begin());
-    return {ImageSection::TTF, 0, 0, 0, std::move(data)};
+    std::vector<ImageSection::Item> items;
+    for (int i = 0; i < options.fonts; ++i) {
+        const std::vector<std::string> &files = sampleFontFiles();
+        const std::filesystem::path path = options.fontFolder / files[size_t(i) % files.size()];
+        std::vector<uint8_t> bytes;
+        if (readImportFile(path, kMaxFontBytes, bytes) != ImportFileStatus::Read) {
+            throw std::runtime_error("Sample theme: can't read the font " + path.string() +
+                                     " (Debian package fonts-dejavu-core)");
+        }
+        items.push_back({ImageSection::TTF, 0, 0, 0, std::move(bytes)});
+    }
+    return items;
 }
 
 // About two screen objects per picture, each placed on the screen with the size and type of some picture.
 std::vector<ImageSection::HeaderRecord> makeRecords(uint32_t seed, const std::vector<PicturePlan> &plans)
 {
     SampleRandom random(sampleSeed(seed, kRecord, 0));
+    // A stream of its own, so that the visible fields stay what they were before the hidden byte was drawn.
+    SampleRandom hidden(sampleSeed(seed, kRecord, 1));
     std::vector<ImageSection::HeaderRecord> records(plans.empty() ? 4 : plans.size() * 2);
     for (ImageSection::HeaderRecord &record : records) {
         ArtworkRecipe recipe;
@@ -288,35 +299,59 @@ std::vector<ImageSection::HeaderRecord> makeRecords(uint32_t seed, const std::ve
         record.g = random.byte();
         record.b = random.byte();
         record.palette = static_cast<uint8_t>(random.below(8));
-        record.reserved = 0;
+        // Real themes carry a few non-zero hidden bytes; whatever edits the table must keep them.
+        record.reserved = hidden.below(8) == 0 ? static_cast<uint8_t>(1 + hidden.below(255)) : 0;
     }
     return records;
 }
 
 void checkOptions(const SampleOptions &options)
 {
-    if (options.pictures < 0 || options.pictures > 5000) {
-        throw std::invalid_argument("Sample theme: picture count must be 0 to 5000");
+    if (options.pictures < 0 || options.pictures > kMaxSamplePictures) {
+        throw std::invalid_argument("Sample theme: picture count must be 0 to " + std::to_string(kMaxSamplePictures));
     }
     if (options.fonts < 0 || options.fonts > 100) {
         throw std::invalid_argument("Sample theme: font count must be 0 to 100");
     }
 }
 
-void addSection(VbfFile &vbf, uint32_t address, const std::vector<uint8_t> &data)
+void addSection(VbfFile &vbf, uint32_t address, std::vector<uint8_t> &&data, const SampleOptions &options)
 {
     auto section = std::make_unique<VbfBinarySection>();
     section->address = address;
     vbf.sections.push_back(std::move(section));
     // The empty section's frame; ReplaceSectionRaw adds the data.
     vbf.contentLength += static_cast<uint32_t>(VbfFormat::kFrameOverhead);
-    vbf.ReplaceSectionRaw(static_cast<uint8_t>(vbf.sections.size() - 1), data);
+    const auto index = static_cast<uint8_t>(vbf.sections.size() - 1);
+    if (!options.lzss) {
+        vbf.ReplaceSectionRaw(index, std::move(data));
+        return;
+    }
+    std::vector<uint8_t> stored = lzssCompress(data);
+    const uint16_t crc16 = crc16Ccitt(options.lzssCrc == Crc16Basis::Decompressed ? data : stored);
+    vbf.ReplaceSectionRaw(index, std::move(stored), crc16);
+}
+
+// What the header says beside the usual entries: the data format of compressed sections and a signed file's
+// entries (the values stand for a signature; nothing checks them).
+std::string optionalEntries(const SampleOptions &options)
+{
+    std::string entries;
+    if (options.lzss)
+        entries += "    data_format_identifier = 0x10;\n";
+    if (options.signature)
+        entries += "    sw_signature_dev = 0x5A17C0DE5A17C0DE5A17C0DE5A17C0DE;\n"
+                   "    verification_block_start = 0x00080000;\n"
+                   "    verification_block_length = 0x00000200;\n"
+                   "    verification_block_root_hash = 0x3C1D2E8F77A04B6590C2D1E3F4A5B6C7;\n";
+    return entries;
 }
 
 // The checksum and byte-count entries hold placeholders that VbfFile::SaveToVector replaces. The checksum
 // placeholder occurs nowhere else in the header, so nothing but the entry is rewritten.
-std::string vbfHeader(uint32_t seed)
+std::string vbfHeader(const SampleOptions &options)
 {
+    const uint32_t seed = options.seed;
     return "vbf_version = 2.6;\n"
            "\n"
            "header {\n"
@@ -330,7 +365,8 @@ std::string vbfHeader(uint32_t seed)
            "    sw_part_type = DATA;\n"
            "    ecu_address = 0x720;\n"
            "    frame_format = CAN_STANDARD;\n"
-           "    erase = { { 0x00080000, 0x00040000 }, { 0x02400000, 0x01000000 } };\n"
+           "    erase = { { 0x00080000, 0x00040000 }, { 0x02400000, 0x01000000 } };\n" +
+           optionalEntries(options) +
            "    file_checksum = 0xFFFFFFFF;\n"
            "    // Bytes:    0\n"
            "}";
@@ -338,17 +374,25 @@ std::string vbfHeader(uint32_t seed)
 
 }  // namespace
 
+const char *const kSampleFontFolder = "/usr/share/fonts/truetype/dejavu";
+
+const std::vector<std::string> &sampleFontFiles()
+{
+    static const std::vector<std::string> files = {"DejaVuSans.ttf",     "DejaVuSerif-Bold.ttf",
+                                                   "DejaVuSansMono.ttf", "DejaVuSans-Bold.ttf",
+                                                   "DejaVuSerif.ttf",    "DejaVuSansMono-Bold.ttf"};
+    return files;
+}
+
 std::vector<uint8_t> makeSampleImageSection(const SampleOptions &options)
 {
     checkOptions(options);
-    const std::vector<PicturePlan> plans = planPictures(options);
     ImageSection section;
+    section.ttfSections = readFontItems(options);  // before the long work: a missing font fails at once
+    const std::vector<PicturePlan> plans = planPictures(options);
     section.unknownInt = 0x00010000;
     section.header = makeRecords(options.seed, plans);
     section.imageSections = makePictureItems(options.seed, plans);
-    for (int i = 0; i < options.fonts; ++i) {
-        section.ttfSections.push_back(makeFontItem(options.seed, uint32_t(i)));
-    }
     std::vector<uint8_t> blob;
     section.SaveToVector(blob);
     return blob;
@@ -357,11 +401,11 @@ std::vector<uint8_t> makeSampleImageSection(const SampleOptions &options)
 std::vector<uint8_t> makeSampleTheme(const SampleOptions &options)
 {
     VbfFile vbf;
-    vbf.asciiHeader = vbfHeader(options.seed);
+    vbf.asciiHeader = vbfHeader(options);
     SampleRandom random(sampleSeed(options.seed, kSection, 0));
-    addSection(vbf, 0x00080000, randomBytes(random, 48 * 1024));
-    addSection(vbf, ImageSection::ITEM_ADDRESS_BASE, makeSampleImageSection(options));
-    addSection(vbf, 0x03F00000, randomBytes(random, 2 * 1024));
+    addSection(vbf, 0x00080000, randomBytes(random, 48 * 1024), options);
+    addSection(vbf, ImageSection::ITEM_ADDRESS_BASE, makeSampleImageSection(options), options);
+    addSection(vbf, 0x03F00000, randomBytes(random, 2 * 1024), options);
     std::vector<uint8_t> file;
     vbf.SaveToVector(file);
     return file;

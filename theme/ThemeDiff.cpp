@@ -7,11 +7,12 @@ namespace Theme {
 
 namespace {
 
-// Section 1 of `vbf`, read in place.
-ImageSectionView imageSectionOf(const VbfFile &vbf, DiffSide side)
+// What `read` gives; its errors become ThemeDiffErrors of `side`.
+template <typename Read>
+auto onSide(DiffSide side, Read read) -> decltype(read())
 {
     try {
-        return ImageSectionView(imageSectionData(vbf));
+        return read();
     } catch (const std::runtime_error &e) {
         throw ThemeDiffError(side, -1, "", e.what());
     } catch (const std::logic_error &e) {
@@ -31,8 +32,10 @@ ThemeDiff compareThemes(const VbfFile &a, const VbfFile &b, const ProgressFn &pr
     ThemeDiff diff;
     diff.header = compareHeaders(a.asciiHeader, b.asciiHeader);
     diff.sections = compareSections(a, b);
-    const ImageSectionView sectionA = imageSectionOf(a, DiffSide::A);
-    const ImageSectionView sectionB = imageSectionOf(b, DiffSide::B);
+    const ImageSectionBytes bytesA = onSide(DiffSide::A, [&a] { return ImageSectionBytes(a); });
+    const ImageSectionView sectionA = onSide(DiffSide::A, [&bytesA] { return ImageSectionView(bytesA.data()); });
+    const ImageSectionBytes bytesB = onSide(DiffSide::B, [&b] { return ImageSectionBytes(b); });
+    const ImageSectionView sectionB = onSide(DiffSide::B, [&bytesB] { return ImageSectionView(bytesB.data()); });
     diff.objects = compareObjects(sectionA.header(), sectionB.header());
     diff.fonts = compareFonts(sectionA.fonts(), sectionB.fonts());
     diff.unknownIntA = sectionA.unknownInt();

@@ -36,8 +36,9 @@ struct ThemeDiff {
 // image section (compareSections), and the image sections' contents: objects (compareObjects), pictures
 // (comparePictures, which decodes them in parallel; `progress` is its progress), fonts (compareFonts) and
 // unknownInt. Both files stay unchanged.
-// Throws ThemeDiffError naming the side (A before B) when a file has no image section ("Can't get image section")
-// or its image section does not parse (the parser's message; its std::invalid_argument / std::out_of_range are
+// Throws ThemeDiffError naming the side (A before B) when a file has no image section ("Can't get image section"),
+// its image section cannot be read (ImageSectionBytes: a data format this version cannot read, a stream that does
+// not decode) or does not parse (the parser's message; its std::invalid_argument / std::out_of_range are
 // turned into ThemeDiffError too), and comparePictures' errors.
 ThemeDiff compareThemes(const VbfFile &a, const VbfFile &b, const ProgressFn &progress = {});
 

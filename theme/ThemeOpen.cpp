@@ -1,6 +1,8 @@
 #include "ThemeOpen.h"
 
 #include "DescriptorCheck.h"
+#include "FirmwareOpen.h"
+#include "FontRecord.h"
 #include "ThemeUnpack.h"
 #include "VbfImageSection.h"
 
@@ -9,17 +11,18 @@ namespace Theme {
 OpenedTheme openTheme(const std::filesystem::path &path, const ProgressFn &progress, const WarningFn &onWarning)
 {
     OpenedTheme theme;
-    theme.vbf.SetWarningSink([&theme, &onWarning](const std::string &line) {
+    openFirmware(theme.vbf, path, [&theme, &onWarning](const std::string &line) {
         theme.warnings.push_back(line);
         if (onWarning) {
             onWarning(line);
         }
     });
-    theme.vbf.OpenFile(path);  // when it throws, the sink goes with the object
-    theme.vbf.SetWarningSink(nullptr);
-    const ImageSectionView section(imageSectionData(theme.vbf));
+    const ImageSectionBytes bytes(theme.vbf);
+    const ImageSectionView section(bytes.data());
     theme.header = section.header();
     unpackPictures(section, theme.pictures, progress);
+    theme.fonts = fontRecords(section);
+    theme.pictures.holdSectionBytes(bytes.shared());
     // The cluster lays out by the descriptors: one that disagrees with its picture is worth knowing before a save.
     for (const DescriptorMismatch &mismatch : findDescriptorMismatches(section, theme.pictures)) {
         theme.warnings.push_back(mismatch.message());

@@ -23,6 +23,7 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
 {
     std::vector<const PictureRecord *> members;
     std::vector<EIF::EifImage16bit> copies;
+    std::vector<bool> replaced;
     for (const auto &entry : pictures) {
         const PictureRecord &record = entry.second;
         if (record.paletteCrc != paletteCrc) {
@@ -36,8 +37,10 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
         }
         members.push_back(&record);
         copies.push_back(*indexed);
+        replaced.push_back(record.replaced);
     }
-    EIF::EifConverter::mapMultiPalette(copies);
+    // The pictures that were not replaced keep every pixel; the replaced ones get the room that leaves.
+    EIF::EifConverter::mapMultiPalette(copies, replaced);
     const int count = static_cast<int>(members.size());
     for (int i = 0; i < count; ++i) {
         if (progress) {
@@ -50,12 +53,13 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
     }
 }
 
-// The image section with `header` and every replaced picture (with its palette group) written back.
-ImageSection packedSection(const VbfFile &vbf, const PictureMap &pictures,
+// The image section `current` with `header` and every replaced picture (with its palette group) written back.
+ImageSection packedSection(const ImageSectionBytes &current, const PictureMap &pictures,
                            const std::vector<ImageSection::HeaderRecord> &header, Written &written,
                            const ProgressFn &progress, const LogSink &log, std::optional<std::time_t> archiveTime)
 {
-    ImageSection section = readImageSection(vbf);
+    ImageSection section;
+    section.Parse(current.data());
     section.header = header;
     for (const auto &entry : pictures) {
         const PictureRecord &record = entry.second;
@@ -73,18 +77,30 @@ ImageSection packedSection(const VbfFile &vbf, const PictureMap &pictures,
     return section;
 }
 
+void writeReplacedFonts(ImageSection &section, const std::vector<FontRecord> &fonts)
+{
+    for (const FontRecord &record : fonts) {
+        if (!record.replaced())
+            continue;
+        if (section.ReplaceItem(ImageSection::TTF, static_cast<uint32_t>(record.index), record.replacement->bytes, 0, 0,
+                                0) != 0)
+            throw std::runtime_error("Font " + std::to_string(record.index) +
+                                     " is not a font item of the image section");
+    }
+}
+
 // Section 1 of a VBF file exchanged for a new one while the file is written: the section it replaced, whose bytes
 // the records still refer to, is kept and put back unless the exchange is kept.
 class SectionExchange {
 public:
-    SectionExchange(VbfFile &vbf, std::vector<uint8_t> &&blob)
+    SectionExchange(VbfFile &vbf, StoredSection &&stored)
         : m_vbf(vbf), m_contentLength(vbf.contentLength), m_header(vbf.asciiHeader), m_headerCrc32(vbf.headerCrc32),
           m_previous(std::move(checkedSlot(vbf)))
     {
         slot() = std::make_unique<VbfBinarySection>();
         slot()->address = m_previous->address;
         slot()->length = m_previous->length;
-        m_vbf.ReplaceSectionRaw(kImageSectionIndex, std::move(blob));
+        m_vbf.ReplaceSectionRaw(kImageSectionIndex, std::move(stored.bytes), stored.crc16);
     }
     SectionExchange(const SectionExchange &) = delete;
     SectionExchange &operator=(const SectionExchange &) = delete;
@@ -106,7 +122,8 @@ private:
     std::unique_ptr<VbfBinarySection> &slot() { return m_vbf.sections[kImageSectionIndex]; }
     static std::unique_ptr<VbfBinarySection> &checkedSlot(VbfFile &vbf)
     {
-        imageSectionData(vbf);  // "Can't get image section" when there is none
+        if (vbf.sections.size() <= kImageSectionIndex)
+            throw std::logic_error("SectionExchange: no image section");  // the pack has read it before
         return vbf.sections[kImageSectionIndex];
     }
 
@@ -118,10 +135,11 @@ private:
     std::unique_ptr<VbfBinarySection> m_previous;
 };
 
-// After a successful save: the records refer to the new section 1, and those written back hold what the file holds.
-void recordSaved(const VbfFile &vbf, PictureMap &pictures, const Written &written)
+// After a successful save: the records refer to `blob`, the new section 1, and those written back hold what the file
+// holds.
+void recordSaved(const std::vector<uint8_t> &blob, PictureMap &pictures, const Written &written)
 {
-    const ImageSectionView section(imageSectionData(vbf));
+    const ImageSectionView section(blob);
     for (auto &entry : pictures) {
         PictureRecord &record = entry.second;
         if (static_cast<size_t>(record.index) < section.images().size()) {
@@ -144,14 +162,31 @@ void packVBF(VbfFile &vbf, PictureMap &pictures, const std::vector<ImageSection:
              const std::filesystem::path &target, const ProgressFn &progress, const LogSink &log,
              std::optional<std::time_t> archiveTime)
 {
-    Written written;
-    std::vector<uint8_t> blob;
-    packedSection(vbf, pictures, header, written, progress, log, archiveTime).SaveToVector(blob);
+    std::vector<FontRecord> noFonts;
+    packVBF(vbf, pictures, noFonts, header, target, progress, log, archiveTime);
+}
 
-    SectionExchange exchange(vbf, std::move(blob));
+void packVBF(VbfFile &vbf, PictureMap &pictures, std::vector<FontRecord> &fonts,
+             const std::vector<ImageSection::HeaderRecord> &header, const std::filesystem::path &target,
+             const ProgressFn &progress, const LogSink &log, std::optional<std::time_t> archiveTime)
+{
+    Written written;
+    const ImageSectionBytes current(vbf);
+    std::vector<uint8_t> blob;
+    {
+        ImageSection section = packedSection(current, pictures, header, written, progress, log, archiveTime);
+        writeReplacedFonts(section, fonts);
+        section.SaveToVector(blob);
+    }
+    ImageSectionUpdate update = updateImageSection(vbf, current, std::move(blob));
+
+    SectionExchange exchange(vbf, std::move(update.stored));
     vbf.SaveToFile(target);
     exchange.keep();
-    recordSaved(vbf, pictures, written);
+    const std::vector<uint8_t> &content = update.content ? *update.content : vbf.sections[kImageSectionIndex]->data;
+    recordSaved(content, pictures, written);
+    recordFontsSaved(content, fonts);
+    pictures.holdSectionBytes(std::move(update.content));
 }
 
 }  // namespace Theme

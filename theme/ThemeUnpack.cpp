@@ -121,7 +121,14 @@ void unpackVBF(VbfFile &vbf, PictureMap &pictures, const HeaderFn &onHeader, con
                const DecodedFn &decoded)
 {
     pictures.clear();
-    unpackImageSection(imageSectionData(vbf), pictures, onHeader, progress, decoded);
+    const ImageSectionBytes bytes(vbf);
+    try {
+        unpackImageSection(bytes.data(), pictures, onHeader, progress, decoded);
+    } catch (...) {
+        pictures.holdSectionBytes(bytes.shared());  // the records before the failing picture refer to them
+        throw;
+    }
+    pictures.holdSectionBytes(bytes.shared());
 }
 
 }  // namespace Theme

@@ -23,7 +23,8 @@ using HeaderFn = std::function<void(const std::vector<ImageSection::HeaderRecord
 // opens. Must not touch the map.
 using DecodedFn = std::function<void(const PictureRecord &, const EIF::EifImageBase &)>;
 
-// Unpacks binary section 1 of `vbf`, read in place:
+// Unpacks binary section 1 of `vbf`, read in place (or decompressed, for a file that stores it compressed: the map
+// then holds the blob):
 // 1. `pictures` is emptied (records and cached pictures);
 // 2. section 1 is located (ImageSectionView) and its header records are handed to `onHeader` (before any picture is
 //    decoded, so the caller has them also when a later step fails; not called when getting or reading the section
@@ -34,8 +35,9 @@ using DecodedFn = std::function<void(const PictureRecord &, const EIF::EifImageB
 //    larger picture alone), so that memory does not grow with the number of cores; `progress` gets (0, N) ... (N-1, N)
 //    in ascending order, one call per picture, none when N is 0.
 // The records' archives are the bytes of section 1 of `vbf`: they stay valid while that section is neither replaced
-// nor destroyed (packVBF re-points them).
-// Throws imageSectionData's error when the file has no section 1, the section reader's errors (also
+// nor destroyed (packVBF re-points them); decompressed bytes stay while the map holds them.
+// Throws ImageSectionBytes' errors (no section 1, a data format this version cannot read, a stream that does not
+// decode), the section reader's errors (also
 // std::invalid_argument / std::out_of_range of its number conversions), and for a picture the PictureError of
 // decodePicture for the first failing picture (lowest index). A runtime error thrown by `progress` or `decoded`
 // counts as a failure of the picture being handled (a PictureError with its message); other exceptions (e.g.

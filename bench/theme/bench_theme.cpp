@@ -1,7 +1,8 @@
-// Unpack and pack of a 3000-picture sample theme, each measured against a baseline in the same run:
+// Unpack and pack of a 3000-picture (BENCH_PICTURES) sample theme, each measured against a baseline in the same run:
 // - unpack (parallel decode) against inflating the same picture archives with libzip on one thread;
 // - pack with 50 replaced pictures in 10 palette groups against saving the unchanged file.
 // The ratios are the figures to watch; the machine is shared, so absolute times vary.
+#include "BenchPictures.h"
 #include "EifConverter.h"
 #include "ImageSection.h"
 #include "PictureArchive.h"
@@ -28,7 +29,7 @@ class Sample {
 public:
     Sample()
     {
-        Theme::writeSampleTheme(m_folder / "sample.vbf", {3000, 3, 1});
+        Theme::writeSampleTheme(m_folder / "sample.vbf", {testsupport::benchPictures(3000), 3, 1});
         vbf.OpenFile(m_folder / "sample.vbf");
         std::vector<uint8_t> blob;
         vbf.GetSectionRaw(1, blob);

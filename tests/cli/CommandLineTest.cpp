@@ -17,9 +17,10 @@ TEST_F(CommandLine, HelpListsEveryCommandAndExitsZero)
     const ToolResult result = runTool({"--help"}, scratch);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.err.empty());
-    for (const char *command : {"info", "verify", "pictures", "export-pictures", "replace", "import-pictures",
-                                "objects-export", "objects-import", "render-layout", "vbf-export", "vbf-import",
-                                "section-export", "section-import", "sample", "diff"})
+    for (const char *command :
+         {"info", "verify", "pictures", "export-pictures", "replace", "import-pictures", "objects-export",
+          "objects-import", "render-layout", "vbf-export", "vbf-import", "section-export", "section-import", "sample",
+          "diff", "fonts", "export-fonts", "replace-font"})
         EXPECT_NE(result.out.find(std::string("  ") + command + ' '), std::string::npos) << command;
 }
 
@@ -53,7 +54,7 @@ TEST_F(CommandLine, UsageErrorsExitWithTwoAndTouchNothing)
             {"PICTURE without IMAGE", {"replace", theme, out, "#0", "a.bmp", "#1"}, 2, "clustertool: ", out},
             {"option without value", {"sample", out, "--seed"}, 2, "clustertool: ", out},
             {"non-numeric count", {"sample", out, "--pictures", "many"}, 2, "clustertool: ", out},
-            {"count out of range", {"sample", out, "--pictures", "5001"}, 2, "clustertool: ", out},
+            {"count out of range", {"sample", out, "--pictures", "20001"}, 2, "clustertool: ", out},
             {"negative seed", {"sample", out, "--seed=-1"}, 2, "clustertool: ", out},
         },
         scratch);

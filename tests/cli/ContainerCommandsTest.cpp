@@ -4,10 +4,12 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
 #include "Crc16.h"
+#include "Crc32.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"
@@ -151,16 +153,27 @@ TEST_F(ContainerCommands, FailuresExitWithOneAndSayWhy)
     auto bytes = readFile(sampleTheme());
     bytes.back() ^= 0xFF;
     const std::string corrupt = writeFile(scratch / "corrupt.vbf", bytes).string();
+    VbfFile sample;
+    sample.OpenFile(sampleTheme());
+    const size_t headerSize = sample.asciiHeader.size();
+    const std::string crc32Mismatch =
+        "clustertool: Parse VBF file error. Binary data CRC32 mismatch (header " + hex("0x%08X", sample.headerCrc32) +
+        ", computed " + hex("0x%08X", crc32Update(0, bytes.data() + headerSize, bytes.size() - headerSize)) + ")\n";
+    std::string wideText = readText(sampleTheme());
+    const size_t checksum = wideText.find("file_checksum = 0x") + 18;
+    wideText.replace(checksum, 8, "15125455E");
+    const std::string wide = writeText(scratch / "wide.vbf", wideText).string();
     const std::string badCsv = writeText(scratch / "bad.csv", "Width,Height\n1,2\n").string();
     const auto out = scratch / "out.vbf";
     const auto unused = scratch / "unused";
     expectFailures(
         {
             {"info of a missing file", {"info", missing}, 1, "clustertool: Open VBF file error. '"},
-            {"info of a corrupt file",
-             {"info", corrupt, "--json"},
+            {"info of a corrupt file", {"info", corrupt, "--json"}, 1, crc32Mismatch},
+            {"info of a checksum wider than 32 bits",
+             {"info", wide},
              1,
-             "clustertool: Parse VBF file error. Binary data CRC32 mismatch\n"},
+             "clustertool: file_checksum value 0x15125455E is wider than 32 bits\n"},
             {"verify without image section",
              {"verify", withoutImageSection},
              1,
@@ -200,11 +213,13 @@ TEST_F(ContainerCommands, VerifyAcceptsSoundFileAndListsEveryProblem)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.err.empty());
 
+    // The reader's warning comes first, then the one problem it stands for.
     result = run({"verify", themeWithBadCrc16(0).string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.rfind("clustertool: Section 0 at 0x", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.rfind("clustertool: Warn. VBF section at 0x", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("\nclustertool: Section 0 at 0x"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("CRC-16 mismatch"), std::string::npos);
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
 
     const auto broken = scratch / "broken.vbf";
     rewriteImageSection(sampleTheme(), broken, [](ImageSection &section) {
@@ -216,6 +231,15 @@ TEST_F(ContainerCommands, VerifyAcceptsSoundFileAndListsEveryProblem)
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
     EXPECT_EQ(result.err.rfind("clustertool: Picture 3: ", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("\nclustertool: Picture 17: "), std::string::npos) << result.err;
+}
+
+// A file the editor opens with a warning never gets a plain "OK": the warning is printed, the exit status stays 0.
+TEST_F(ContainerCommands, VerifyPrintsReaderWarningsOfASoundFile)
+{
+    const ToolResult result = run({"verify", themeWithWrongByteCount().string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "clustertool: Warn. VBF ascii header content length and real content length mismatch\n");
+    EXPECT_EQ(result.out, themeWithWrongByteCount().string() + ": OK\n");
 }
 
 TEST_F(ContainerCommands, VbfExportThenImportReproducesTheFile)
@@ -279,19 +303,33 @@ TEST_F(ContainerCommands, ObjectsCsvRoundTrip)
     ToolResult result = run({"objects-export", sampleTheme().string(), csv.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const ImageSection original = imageSectionOf(sampleTheme());
+    const auto hidden = std::count_if(original.header.begin(), original.header.end(),
+                                      [](const ImageSection::HeaderRecord &record) { return record.reserved != 0; });
+    ASSERT_GT(hidden, 0) << "the sample must carry Reserved bytes for this test to mean anything";
+
+    // The file imported unchanged gives back the same image section, hidden Reserved bytes included.
+    const auto same = scratch / "same.vbf";
+    result = run({"objects-import", sampleTheme().string(), csv.string(), same.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(sectionData(same, 1), sectionData(sampleTheme(), 1));
+
+    // Drop the last record and change one value; the written file holds exactly the CSV's records, each row with
+    // its old Reserved byte, and the dropped row's byte is reported.
     const auto records = ImageSection::HeaderFromCsv(csv);
     ASSERT_EQ(records.size(), original.header.size());
-
-    // Drop the last record and change one value; the written file holds exactly the CSV's records.
     std::vector<ImageSection::HeaderRecord> edited(records.begin(), records.end() - 1);
     edited[0].x += 5;
     ImageSection::HeaderToCsv(edited, csv);
     const auto out = scratch / "objects.vbf";
     result = run({"objects-import", sampleTheme().string(), csv.string(), out.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "clustertool: Reserved byte reset on 1 object\n");
     const ImageSection written = imageSectionOf(out);
     ASSERT_EQ(written.header.size(), edited.size());
     EXPECT_EQ(written.header[0].x, original.header[0].x + 5);
+    for (size_t i = 0; i < written.header.size(); ++i)
+        EXPECT_EQ(written.header[i].reserved, original.header[i].reserved) << i;
     EXPECT_EQ(written.imageSections.size(), original.imageSections.size());
     for (size_t i = 0; i < written.imageSections.size(); ++i)
         EXPECT_EQ(written.imageSections[i].data, original.imageSections[i].data) << i;

@@ -74,7 +74,7 @@ Json sameDocument()
                "pictures": {"countA": )" +
                pictures + R"(, "countB": )" + pictures +
                R"(, "changed": [], "added": [], "removed": [], "reencoded": 0, "descriptorProblems": []},
-               "fonts": {"changed": [], "added": [], "removed": []},
+               "fonts": {"changed": [], "added": [], "removed": [], "details": []},
                "unknownInt": {"same": true, "a": )" +
                unknown + R"(, "b": )" + unknown + "}}")
                   .c_str());
@@ -271,9 +271,11 @@ TEST_F(DiffCommand, OneEditPerKindOfDifference)
                       R"({"side": "b", "index": )" + number(uint64_t(colour.index)) + R"(, "name": )" +
                           quoted(colour.name) + R"(, "descriptor": )" + descriptorJson(9999, 1, 4) +
                           R"(, "archive": )" + descriptorJson(colour.width, colour.height, 14) + "}")},
-        {"a font", editSection([](ImageSection &s) { s.ttfSections.at(1).data.at(0) ^= 1; }), 1, "font 1: changed\n",
+        {"a font", editSection([](ImageSection &s) { s.ttfSections.at(1).data.at(0) ^= 1; }), 1,
+         "font 1: changed (DejaVu Serif Bold -> not a font)\n",
          "0 pictures changed, 0 objects changed, 1 font changed, header same", "fonts",
-         R"({"changed": [1], "added": [], "removed": []})"},
+         R"({"changed": [1], "added": [], "removed": [], "details": [{"index": 1,
+             "a": {"family": "DejaVu Serif", "style": "Bold"}, "b": {"problem": "not a TrueType or OpenType font"}}]})"},
         {"unknownInt", editSection([](ImageSection &s) { s.unknownInt += 1; }), 1,
          "image section: unknownInt " + unknown + " -> " + unknownB + '\n',
          "0 pictures changed, 0 objects changed, unknownInt changed, header same", "unknownInt",

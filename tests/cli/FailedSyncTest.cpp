@@ -1,4 +1,4 @@
-// Syncs that fail, as on a disk that can no longer write back, made to fail in the tool by preloading FailingSync:
+// Syncs that fail, as on a disk that can no longer write back, made to fail in the tool by preloading SyncShim:
 // the exports of many files are made durable together by one sync of the file system and fail when it fails; the
 // firmware file is still synced on its own.
 
@@ -23,7 +23,7 @@ ToolLimits failing(const std::string &calls)
     const char *asan = std::getenv("ASAN_OPTIONS");
     return ToolLimits{0,
                       0,
-                      {"LD_PRELOAD=" FAILING_SYNC_LIBRARY, "FAILING_SYNC=" + calls,
+                      {"LD_PRELOAD=" SYNC_SHIM_LIBRARY, "FAILING_SYNC=" + calls,
                        "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
 }
 
@@ -43,7 +43,11 @@ TEST_F(FailedSync, ExportsFailWhenTheirOneSyncFails)
     const fs::path pictures = scratch / "pictures";
     const fs::path vbf = scratch / "vbf";
     const fs::path section = scratch / "section";
+    const fs::path fonts = scratch / "fonts";
     const std::vector<Case> cases = {
+        {{"export-fonts", theme, fonts.string()},
+         "Can't write the fonts exported to " + fonts.string() + ": Input/output error",
+         {}},
         {{"export-pictures", theme, pictures.string()},
          "Can't write the pictures exported to " + pictures.string() + ": Input/output error",
          {}},
@@ -73,6 +77,9 @@ TEST_F(FailedSync, OnlyTheFirmwareFileIsSyncedOnItsOwn)
         runToolWithLimits({"export-pictures", sampleTheme().string(), pictures.string()}, scratch, failing("fsync"));
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "pictures exported: " + std::to_string(sampleThemePictures().size()) + "\n");
+    result = runToolWithLimits({"export-fonts", sampleTheme().string(), (scratch / "fonts").string()}, scratch,
+                               failing("fsync"));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
 
     const fs::path vbf = scratch / "vbf";
     result = runTool({"vbf-export", sampleTheme().string(), vbf.string()}, scratch);

@@ -11,6 +11,7 @@
 
 #include "ExportPath.h"
 #include "HugePictures.h"
+#include "Sanitizers.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"

@@ -10,6 +10,7 @@
 
 #include "EifConverter.h"
 #include "ExportPath.h"
+#include "NoisyPixels.h"
 #include "PictureArchive.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
@@ -388,6 +389,37 @@ TEST_F(PictureCommands, ReplaceSaysWhatAGrayPictureCouldNotKeep)
                                    "#" + std::to_string(record.index), file.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "clustertool: " + file.string() + ": Converted to 8-bit gray\n");
+}
+
+// A noisy PNG replacing the largest picture of a palette group: the tool says how its colours were reduced, and the
+// group's other pictures keep every pixel.
+TEST_F(PictureCommands, ReplaceInAPaletteGroupKeepsTheOtherPictures)
+{
+    const std::vector<int> group = largestPaletteGroup();
+    ASSERT_GE(group.size(), 2u);
+    const int largest = *std::max_element(group.begin(), group.end(), [](int a, int b) {
+        const auto &pa = samplePictures().at(a), &pb = samplePictures().at(b);
+        return pa.width * pa.height < pb.width * pb.height;
+    });
+    const Theme::PictureRecord &record = samplePictures().at(largest);
+    const std::vector<uint8_t> noisy = testsupport::noisyRgba(record.width, record.height, 99);
+    const auto file = scratch / "noisy.png";
+    writeImage(file, record.width, record.height, noisy);
+    const auto out = scratch / "out.vbf";
+    const ToolResult result =
+        run({"replace", sampleTheme().string(), out.string(), "#" + std::to_string(largest), file.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string said = "clustertool: Picture " + std::to_string(largest) + " (" + record.name + "): ";
+    EXPECT_EQ(result.err.rfind(said, 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(" free palette entries and the group's "), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+
+    const Theme::OpenedTheme saved = themeOf(out);
+    for (int key : group) {
+        if (key != largest) {
+            EXPECT_EQ(pixelsOf(saved.pictures, key), pixelsOf(samplePictures(), key)) << key;
+        }
+    }
 }
 
 TEST_F(PictureCommands, ReplaceByNameAndIndex)

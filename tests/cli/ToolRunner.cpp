@@ -105,18 +105,6 @@ ToolResult runTool(const std::vector<std::string> &args, const std::filesystem::
     return runToolWithLimits(args, scratch, {});
 }
 
-bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 ToolResult runToolWithOutput(const std::vector<std::string> &args, const std::filesystem::path &scratch,
                              const std::filesystem::path &out)
 {

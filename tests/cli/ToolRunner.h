@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Sanitizers.h"
+
 struct ToolResult {
     int exitCode = -1;  // the exit status, or -1 when the process did not exit normally
     std::string out;
@@ -35,8 +37,7 @@ struct ToolLimits {
 ToolResult runToolWithLimits(const std::vector<std::string> &args, const std::filesystem::path &scratch,
                              const ToolLimits &limits);
 
-// Whether this test build runs under AddressSanitizer, where an address-space limit cannot be used.
-bool underAddressSanitizer();
+using testsupport::underAddressSanitizer;
 
 // Like runTool, with standard output into the file or device `out` (e.g. "/dev/full"); `out` of the result is
 // empty.

@@ -26,7 +26,21 @@ using vbftest::WarningLog;
 namespace {
 
 const char kMissingChecksum[] = "Parse VBF file error. ASCII header doesn't contain CRC32 checksum";
-const char kCrc32Mismatch[] = "Parse VBF file error. Binary data CRC32 mismatch";
+// The reader's error for a checksum entry `header` over binary data whose CRC-32 is that of `binary`.
+std::string crc32Mismatch(uint32_t header, const Bytes &binary)
+{
+    char values[64];
+    std::snprintf(values, sizeof values, " (header 0x%08X, computed 0x%08X)", static_cast<unsigned>(header),
+                  static_cast<unsigned>(vbftest::referenceCrc32(binary)));
+    return std::string("Parse VBF file error. Binary data CRC32 mismatch") + values;
+}
+
+std::string upperHex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+    return text;
+}
 const char kNoByteCount[] = "Warn. VBF ascii header not contain content length\n";
 const char kByteCountMismatch[] = "Warn. VBF ascii header content length and real content length mismatch\n";
 
@@ -121,11 +135,13 @@ TEST(VbfReader, RejectsBrokenFiles)
         {"empty file", {}, kMissingChecksum},
         {"no checksum entry", buildVbf("header { sw = 1; }", frames), kMissingChecksum},
         {"checksum entry behind the header", buildVbf("h { }\nfile_checksum = 0x@CRC@;", frames), kMissingChecksum},
-        {"checksum wrong", buildVbf("h { file_checksum = 0x12345678; }", frames), kCrc32Mismatch},
+        {"checksum wrong", buildVbf("h { file_checksum = 0x12345678; }", frames), crc32Mismatch(0x12345678, frames)},
         {"checksum wrong and a frame past the end", buildVbf("h { file_checksum = 0x12345678; }", tooLong),
-         kCrc32Mismatch},
-        {"checksum not hexadecimal", buildVbf("h { file_checksum = 0xZZ; }", frames), "stoul"},
-        {"checksum beyond 32 bits", buildVbf("h { file_checksum = 0x1@CRC@; }", frames), "stoul"},
+         crc32Mismatch(0x12345678, tooLong)},
+        {"checksum not hexadecimal", buildVbf("h { file_checksum = 0xZZ; }", frames),
+         "file_checksum value is not a hexadecimal number"},
+        {"checksum beyond 32 bits", buildVbf("h { file_checksum = 0x1@CRC@; }", frames),
+         "file_checksum value 0x1" + upperHex(vbftest::referenceCrc32(frames)) + " is wider than 32 bits"},
         {"frame length past the end", buildVbf(shortHeader, tooLong), exceedsAt(shortHeaderSize)},
         {"fewer than 10 bytes left", buildVbf(shortHeader, shortTail), exceedsAt(shortHeaderSize + frames.size())},
     };
@@ -206,6 +222,7 @@ TEST(VbfReader, WarnsAndGoesOn)
     const std::string plain = "h { file_checksum = 0x@CRC@; }";
     const std::string offByOne = std::to_string(binary.size() - VbfFormat::kByteCountBias + 1);
     const Bytes emptyFrameBad = vbftest::framesOf({{1, {}, 0}});
+    const Bytes oneFrame = vbftest::framesOf({{1, {1, 2, 3, 4, 5}, {}}});  // 15 bytes of binary data
 
     struct Case {
         const char *name;
@@ -216,7 +233,13 @@ TEST(VbfReader, WarnsAndGoesOn)
         {"no byte-count entry", buildVbf(plain, frames), kNoByteCount},
         {"byte count off by one", buildVbf("h { file_checksum = 0x@CRC@; Bytes: " + offByOne + " }", frames),
          kByteCountMismatch},
-        {"byte count beyond signed 32 bits", buildVbf("h { file_checksum = 0x@CRC@; Bytes: 4294967276 }", Bytes{}),
+        // The writer computes the count modulo 2^32: binary data shorter than 20 bytes wraps it (as a file of more
+        // than 2 GiB goes beyond a signed 32-bit count).
+        {"byte count wrapped by the writer", buildVbf("h { file_checksum = 0x@CRC@; Bytes: 4294967276 }", Bytes{}), ""},
+        {"byte count wrapped, one frame", buildVbf("h { file_checksum = 0x@CRC@; Bytes: 4294967291 }", oneFrame), ""},
+        {"byte count beyond 32 bits", buildVbf("h { file_checksum = 0x@CRC@; Bytes: 8589934572 }", Bytes{}),
+         kByteCountMismatch},
+        {"byte count wrapped wrongly", buildVbf("h { file_checksum = 0x@CRC@; Bytes: 4294967275 }", Bytes{}),
          kByteCountMismatch},
         {"byte count in any spacing is read", buildVbf("h { file_checksum = 0x@CRC@; Bytes:@BYTES@ }", frames), ""},
         {"bad first section CRC-16", buildVbf(header416, badFirst), "Warn. VBF section at 0x1a0 CRC16 mismatch\n"},
@@ -311,7 +334,8 @@ TEST(VbfReader, ChecksumEntryForms)
     const std::pair<std::string, std::string> cases[] = {
         {std::string("h { file_checksum = 0x") + lower + "; }", ""},
         {std::string("h { file_checksum = 0x -") + negated + "; }", ""},
-        {"h { file_checksum = 0x-100000000; }", "stoul"},
+        {"h { file_checksum = 0x-100000000; }", "file_checksum value -0x100000000 is wider than 32 bits"},
+        {"h { file_checksum = 0x 0X15125455E; }", "file_checksum value 0x15125455E is wider than 32 bits"},
     };
     for (const auto &[header, error] : cases) {
         VbfFile vbf;

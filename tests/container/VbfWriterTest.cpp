@@ -55,6 +55,7 @@ TEST(VbfSections, IndexOutOfRangeChangesNothing)
     EXPECT_EQ(vbf.GetSectionRaw(1, out), -1);
     EXPECT_EQ(vbf.GetSectionInfo(1, info), -1);
     EXPECT_EQ(vbf.ReplaceSectionRaw(1, {5}), -1);
+    EXPECT_EQ(vbf.ReplaceSectionRaw(1, Bytes{5}, 0x1234), -1);
     EXPECT_EQ(out, (Bytes{9, 9}));
     EXPECT_EQ(info.address, 3u);
     EXPECT_EQ(info.length, 4u);
@@ -105,6 +106,13 @@ TEST(VbfSections, ReplaceUpdatesLengthsAndChecksums)
     WarningLog capture(reopened);
     EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
     EXPECT_EQ(capture.text(), "");
+
+    // A CRC-16 given with the data (one a data format defines over another form of it) is written as given.
+    ASSERT_EQ(vbf.ReplaceSectionRaw(1, Bytes{1, 2}, 0xBEEF), 0);
+    EXPECT_EQ(vbf.contentLength, before + 100 - 35);
+    Bytes saved;
+    ASSERT_EQ(vbf.SaveToVector(saved), 0);
+    EXPECT_EQ(saved, buildVbf(kDefaultHeader, std::vector<Frame>{{0x8000, longer, {}}, {0x20000000, {1, 2}, 0xBEEF}}));
 }
 
 TEST(VbfSave, UnchangedFileRoundTripsByteForByte)
@@ -192,7 +200,8 @@ TEST(VbfSave, WrappedByteCountOpensAgain)
     VbfFile reopened;
     WarningLog capture(reopened);
     EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
-    EXPECT_EQ(capture.text(), "Warn. VBF ascii header content length and real content length mismatch\n");
+    // The reader compares modulo 2^32, as the writer counts: the wrapped count is right.
+    EXPECT_EQ(capture.text(), "");
 }
 
 TEST(VbfSave, FailuresLeaveTargetAsItWas)

@@ -2,9 +2,13 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
+#include <QUrl>
 
 #include "PicturePreview.h"
 #include "PictureTableModel.h"
@@ -89,6 +93,18 @@ QPixmap EditorHarness::preview() const
 clusteredit::PicturePreview *EditorHarness::previewWidget() const
 {
     return window->findChild<clusteredit::PicturePreview *>();
+}
+
+bool dropFile(QWidget *target, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+    return enter.isAccepted() && dropped.isAccepted();
 }
 
 bool EditorHarness::open(const QString &path)

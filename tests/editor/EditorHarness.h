@@ -22,6 +22,9 @@
 #include "MainWindow.h"
 #include "PicturePreview.h"
 
+// Sends a drag of the local file `path` onto `target`, then the drop; whether both were accepted.
+bool dropFile(QWidget *target, const QString &path);
+
 struct EditorHarness {
     // The window keeps its settings in `settingsFile` (an INI file, which several windows may share), or in a
     // fresh file of the harness's own when none is given.

@@ -2,14 +2,11 @@
 // through one settings file, files dropped onto the window and the preview, cell editors that start with the value
 // and refuse what a column cannot hold, and the Edit menu.
 
-#include <QDropEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -41,22 +38,9 @@ QAction *recentEntry(EditorHarness &editor, const QString &text)
     return nullptr;
 }
 
-// Sends a drag of `path` onto `target` and, when it was accepted, the drop; whether the drag was accepted.
-bool drop(QWidget *target, const QString &path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &dropped);
-    return enter.isAccepted() && dropped.isAccepted();
-}
-
 QWidget *previewViewport(EditorHarness &editor)
 {
-    auto *area = editor.window->findChild<QScrollArea *>();
+    auto *area = editor.window->findChild<QScrollArea *>("scrollArea_preview");
     return area ? area->viewport() : nullptr;
 }
 
@@ -204,17 +188,17 @@ private slots:
         QWidget *preview = previewViewport(editor);
         QVERIFY(preview != nullptr);
         // With no document open an image has no picture to replace.
-        QVERIFY(!drop(preview, bmp));
+        QVERIFY(!dropFile(preview, bmp));
 
         // A theme dropped onto the window opens.
-        QVERIFY(drop(editor.window.get(), theme));
+        QVERIFY(dropFile(editor.window.get(), theme));
         QVERIFY(editor.waitIdle());
         QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - dropped.vbf[*]"));
 
         // An image dropped onto the preview replaces the selected picture as one undo step.
         editor.select(key);
         const QImage original = editor.preview().toImage();
-        QVERIFY(drop(preview, bmp));
+        QVERIFY(dropFile(preview, bmp));
         QVERIFY(waitFor([&] { return editor.action("actionUndo")->isEnabled(); }));
         QCOMPARE(editor.status(), QString("Done"));
         QVERIFY(fixture::showsPixels(editor.preview().toImage(), fixture::shuffledPixels(m_content.pictures, key),
@@ -225,7 +209,7 @@ private slots:
 
         // ... with the checks of Replace Image.
         editor.dialogs.expectMessage();
-        QVERIFY(drop(preview, wider));
+        QVERIFY(dropFile(preview, wider));
         QVERIFY(waitFor([&] { return editor.dialogs.allAnswered(); }));
         QVERIFY(editor.waitIdle());
         QCOMPARE(editor.dialogs.messages.value(0).section('\n', 0, 0), QString("Replaced picture size mismatch"));
@@ -234,8 +218,8 @@ private slots:
         const QImage replaced = editor.preview().toImage();
         for (const QString &refused : {text, wrongName})
             for (QWidget *target : {static_cast<QWidget *>(editor.window.get()), preview})
-                QVERIFY2(!drop(target, refused), qPrintable(refused));
-        QVERIFY(!drop(editor.window.get(), bmp));
+                QVERIFY2(!dropFile(target, refused), qPrintable(refused));
+        QVERIFY(!dropFile(editor.window.get(), bmp));
         QTest::qWait(20);
         QCOMPARE(editor.preview().toImage(), replaced);
         QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - dropped.vbf[*]"));
@@ -243,11 +227,11 @@ private slots:
 
         // A theme dropped over unsaved changes asks first, also when it lands on the preview.
         editor.dialogs.expectQuestion(QMessageBox::Cancel);
-        QVERIFY(drop(preview, other));
+        QVERIFY(dropFile(preview, other));
         QVERIFY(waitFor([&] { return editor.dialogs.allAnswered(); }));
         QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - dropped.vbf[*]"));
         editor.dialogs.expectQuestion(QMessageBox::Discard);
-        QVERIFY(drop(editor.window.get(), other));
+        QVERIFY(dropFile(editor.window.get(), other));
         QVERIFY(waitFor([&] { return editor.dialogs.allAnswered(); }));
         QVERIFY(editor.waitIdle());
         QCOMPARE(editor.window->windowTitle(), QString("Velquor IPC Editor - other.vbf[*]"));

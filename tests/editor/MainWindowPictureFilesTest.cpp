@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <set>
 
 #include "BmpCodec.h"
 #include "EditorHarness.h"
@@ -58,6 +59,8 @@ private:
     QTemporaryDir m_dir;
     QString m_sample;
     fixture::ThemeContent m_content;
+    QString m_loneSample;
+    fixture::ThemeContent m_loneContent;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -68,6 +71,31 @@ private:
             if (entry.second.type == type && entry.second.width * entry.second.height > 256)
                 return entry.first;
         return -1;
+    }
+
+    // The other pictures of picture `key`'s palette group in `content`.
+    static std::vector<int> groupMates(const fixture::ThemeContent &content, int key)
+    {
+        std::vector<int> mates;
+        for (const auto &[index, record] : content.pictures)
+            if (index != key && record.paletteCrc != 0 && record.paletteCrc == content.pictures.at(key).paletteCrc)
+                mates.push_back(index);
+        return mates;
+    }
+
+    // The largest type-7 picture of `content` with (`grouped`) or without other pictures in its palette group; -1
+    // when there is none.
+    static int largestPalettePicture(const fixture::ThemeContent &content, bool grouped)
+    {
+        int found = -1;
+        for (const auto &[index, record] : content.pictures) {
+            if (record.type != 7 || groupMates(content, index).empty() == grouped)
+                continue;
+            if (found < 0 ||
+                record.width * record.height > content.pictures.at(found).width * content.pictures.at(found).height)
+                found = index;
+        }
+        return found;
     }
 
     QString exportFileOf(const QString &folder, int key, const char *extension) const
@@ -102,6 +130,9 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_sample = fixture::writeSample(path("theme.vbf"), kPictures, 8);
         m_content = fixture::load(m_sample);
+        // Seed 6 gives type-7 pictures that are alone in their palette group.
+        m_loneSample = fixture::writeSample(path("lone.vbf"), kPictures, 6);
+        m_loneContent = fixture::load(m_loneSample);
     }
 
     void pngReplaceAndExportRoundTrip()
@@ -193,9 +224,11 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, png);
         QFETCH(QString, status);
-        const int key = bigOfType(uint8_t(type));
+        // A palette picture alone in its group: the group's room is the whole palette.
+        const bool lone = type == 7;
+        const int key = lone ? largestPalettePicture(m_loneContent, false) : bigOfType(uint8_t(type));
         QVERIFY(key >= 0);
-        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        const Theme::PictureRecord &record = (lone ? m_loneContent : m_content).pictures.at(key);
         std::vector<uint8_t> pixels = manyColours(record.width, record.height);
         if (png)
             pixels[3] = 128;
@@ -206,7 +239,7 @@ private slots:
             fixture::writeBmp(file, record.width, record.height, pixels);
 
         EditorHarness editor;
-        QVERIFY(editor.open(m_sample));
+        QVERIFY(editor.open(lone ? m_loneSample : m_sample));
         replace(editor, key, file);
         QCOMPARE(editor.status(), status);
         // Still replaced, as converted.
@@ -214,6 +247,46 @@ private slots:
         expected->setRgbaData(record.width, record.height, pixels);
         QVERIFY(fixture::showsPixels(editor.preview().toImage(), expected->getRgbaData(), record.width, record.height));
         QVERIFY(editor.window->isWindowModified());
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    // A picture of a palette group gets the room the group leaves; the status says how its colours were reduced,
+    // and the save leaves every other picture of the group as it was.
+    void replaceInAPaletteGroupKeepsTheOtherPictures()
+    {
+        const int key = largestPalettePicture(m_content, true);
+        QVERIFY(key >= 0);
+        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        const std::vector<uint8_t> pixels = manyColours(record.width, record.height);
+        const QString file = path("group.png");
+        EIF::PngCodec::write(fixture::toPath(file), record.width, record.height, pixels);
+        std::set<uint32_t> fileColours, keptColours;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            fileColours.insert(uint32_t(pixels[i]) << 16 | uint32_t(pixels[i + 1]) << 8 | pixels[i + 2]);
+        for (int mate : groupMates(m_content, key)) {
+            const std::vector<uint8_t> &rgba = m_content.pictures.picture(mate)->getRgbaData();
+            for (size_t i = 0; i < rgba.size(); i += 4)
+                keptColours.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
+        }
+
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        replace(editor, key, file);
+        QCOMPARE(editor.status(), QString("Picture %1 (%2): %3 colours reduced to the %4 free palette entries and the "
+                                          "group's %5 colours")
+                                      .arg(key)
+                                      .arg(QString::fromStdString(record.name))
+                                      .arg(fileColours.size())
+                                      .arg(256 - keptColours.size())
+                                      .arg(keptColours.size()));
+        const QString saved = path("group.vbf");
+        editor.dialogs.expectFile(saved);
+        editor.action("actionSave_As")->trigger();
+        QVERIFY(editor.waitIdle());
+        const fixture::ThemeContent content = fixture::load(saved);
+        for (int mate : groupMates(m_content, key))
+            QVERIFY2(content.pictures.picture(mate)->getRgbaData() == m_content.pictures.picture(mate)->getRgbaData(),
+                     qPrintable(QString("picture %1 changed").arg(mate)));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 

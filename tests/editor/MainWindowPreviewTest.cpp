@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest>
@@ -11,6 +12,7 @@
 #include "EditorHarness.h"
 #include "PictureCanvas.h"
 #include "ThemeFixture.h"
+#include "WorkerGate.h"
 
 namespace {
 
@@ -234,6 +236,39 @@ private slots:
         QVERIFY(fixture::showsPixels(editor.preview().toImage(), original, record.width, record.height));
         QVERIFY(!showOriginal->isEnabled());
         QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    // Ctrl+S while the preview's decode is held on its worker: the window does not wait for the decode (the save
+    // does, off the GUI thread), the save ends once the decode has, and the preview then shows the selected picture.
+    void saveOutwaitsARunningDecodeWithoutBlockingTheWindow()
+    {
+        const QString file = path("held.vbf");
+        QVERIFY(QFile::copy(m_sample, file));
+        WorkerGate gate;  // outlives the window, whose preview waits at it
+        EditorHarness editor;
+        QVERIFY(editor.open(file));
+        editor.previewWidget()->setDecodeRunner([&gate](std::function<void()> job) {
+            QThreadPool::globalInstance()->start([&gate, job = std::move(job)] {
+                gate.wait();
+                job();
+            });
+        });
+        const int key = pictureBy(true);
+        editor.setSelectedPicture(key);
+        gate.awaitArrival();
+
+        editor.action("actionSave")->trigger();  // returns while the decode is still held
+        QVERIFY(!gate.timedOut());
+        QCOMPARE(editor.status(), QString("Saving..."));
+        QVERIFY(!editor.action("actionClose")->isEnabled());
+        gate.open();
+        QVERIFY(editor.waitIdle());
+        QVERIFY(!gate.timedOut());
+        QCOMPARE(editor.status(), "Saved " + QDir::toNativeSeparators(file));
+        QCOMPARE(editor.selectedPicture(), key);
+        const Theme::PictureRecord &record = m_content.pictures.at(key);
+        QVERIFY(fixture::showsPixels(editor.preview().toImage(), m_content.pictures.picture(key)->getRgbaData(),
+                                     record.width, record.height));
     }
 };
 

@@ -271,6 +271,8 @@ private slots:
             {5, 5, 90, 60, 0, 0, 0, 255, 255, 255, 0, 0},
         };
         importCsv(editor, table, "objects.csv");
+        for (size_t row = 0; row < table.size(); ++row)
+            table[row].reserved = before.at(row).reserved;  // kept by row: the file has no such column
         QVERIFY(fixture::sameRecords(records(editor), table));
         QVERIFY(showsTable(*view, table));
         undo(editor);

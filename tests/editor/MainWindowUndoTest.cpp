@@ -152,8 +152,11 @@ private slots:
             ImageSection::HeaderToCsv(records, fixture::toPath(csv));
             editor.dialogs.expectFile(csv);
             editor.button("pushButton_importCSV")->click();
+            // The rows past the tenth go, and their hidden Reserved bytes with them.
             QCOMPARE(editor.status(),
-                     QString("Imported 10 objects from objects.csv (was %1)").arg(m_content.header.size()));
+                     QString("Imported 10 objects from objects.csv (was %1); Reserved byte reset on %2 objects")
+                         .arg(m_content.header.size())
+                         .arg(m_content.header.size() - 10));
             step = "Import objects.csv";
         } else if (kind == "replace") {
             replace(editor, key, bmpFor(key, path("replace.bmp")));

@@ -183,3 +183,65 @@ TEST(Palette, IndexedDataIsTakenAsGivenAndCopiesAreIndependent)
     EXPECT_EQ(copy.getRgbaData(), (Bytes{200, 0, 0, 128, 0, 0, 0, 255}));
     EXPECT_EQ(copy.indexedPixels(), (Bytes{1, 128, 0, 255}));
 }
+
+// In a group whose untouched pictures keep their colours, the replaced ones get the room that is left: the kept
+// pictures' RGBA never changes, the replaced ones stay close and fit the palette with them.
+TEST(Palette, UntouchedPicturesOfAGroupKeepEveryPixel)
+{
+    const struct {
+        const char *what;
+        std::size_t keptColours;  // distinct colours of the two kept pictures together
+        bool replacedExact;       // whether the replaced pictures fit as they are
+        double closeEnough;       // mean error per channel allowed for the replaced pictures
+    } cases[] = {
+        {"a few kept colours: most entries free", 30, false, 6.0},
+        {"many kept colours: few entries free", 200, false, 25.0},
+        {"two entries free: the smallest palette the quantizer makes", 254, false, 100.0},
+        {"one entry free: the replaced colours' mean takes it", 255, false, 100.0},
+        {"every entry kept: the replaced pictures take the nearest kept colours", 256, false, 100.0},
+        {"the replaced colours fit beside the kept ones", 30, true, 0.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Two kept pictures on a grid of greys and blues; two replaced pictures (gradients, or a few colours).
+        const auto keptColour = [&c](std::size_t i) {
+            const std::size_t k = i % c.keptColours;
+            return uint32_t(k * 0x000101 + (k % 3) * 0x400000);
+        };
+        const Bytes keptA = makeRgba(20 * 20, keptColour);
+        const Bytes keptB = makeRgba(16 * 20, [&](std::size_t i) { return keptColour(i + 7); });
+        const Bytes newA = c.replacedExact ? makeRgba(24 * 20, [](std::size_t i) { return uint32_t(0xFF0000 + i % 9); })
+                                           : gradient(24, 20, 3);
+        const Bytes newB = c.replacedExact ? makeRgba(10 * 10, [](std::size_t i) { return uint32_t(0x00FF00 + i % 5); })
+                                           : gradient(10, 10, 50);
+        ASSERT_EQ(distinctColours(keptA), c.keptColours);
+        std::vector<EifImage16bit> group{pictureOf(20, 20, keptA), pictureOf(24, 20, newA), pictureOf(16, 20, keptB),
+                                         pictureOf(10, 10, newB)};
+        const Bytes shownA = group[1].getRgbaData(), shownB = group[3].getRgbaData();
+
+        EifConverter::mapMultiPalette(group, {false, true, false, true});
+
+        EXPECT_EQ(group[0].getRgbaData(), keptA);
+        EXPECT_EQ(group[2].getRgbaData(), keptB);
+        for (const EifImage16bit &picture : group)
+            EXPECT_EQ(picture.palette(), group[0].palette());
+        if (c.replacedExact) {
+            EXPECT_EQ(group[1].getRgbaData(), newA);
+            EXPECT_EQ(group[3].getRgbaData(), newB);
+        } else {
+            EXPECT_LT(meanColourError(shownA, group[1].getRgbaData()), c.closeEnough);
+            EXPECT_LT(meanColourError(shownB, group[3].getRgbaData()), c.closeEnough);
+        }
+    }
+}
+
+TEST(Palette, GroupWithoutKeptPicturesIsQuantizedAsAWhole)
+{
+    std::vector<EifImage16bit> flagged{pictureOf(40, 30, gradient(40, 30, 0)), pictureOf(40, 31, gradient(40, 31, 40))};
+    std::vector<EifImage16bit> plain = flagged;
+    EifConverter::mapMultiPalette(flagged, {true, true});
+    EifConverter::mapMultiPalette(plain);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(flagged[i].getEifData(), plain[i].getEifData()) << i;
+    EXPECT_THROW(EifConverter::mapMultiPalette(plain, {true}), std::invalid_argument);
+}

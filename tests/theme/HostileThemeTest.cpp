@@ -170,18 +170,20 @@ TEST(HostileTheme, ReplacementsAreMeasuredBeforeTheyAreDecoded)
     const std::filesystem::path &png = hugePng();
     const std::string outcome =
         testsupport::runInLimitedChild(testsupport::ChildLimits::addressSpaceGrowthOf(256u << 20), [&png] {
-            Theme::PictureRecord small = decodedRecord(0, "small.eif", 100, 100, 1);
+            Theme::PictureMap pictures;
+            pictures.emplace(0, decodedRecord(0, "small.eif", 100, 100, 1));
             std::string result;
             try {
-                Theme::ReplacePicture(small, png);
+                Theme::ReplacePicture(pictures, 0, png);
             } catch (const Theme::PictureSizeMismatch &e) {
-                result = std::string(e.what()) + "\n" + e.sizes() + (small.replaced ? " replaced" : "") + "\n";
+                result = std::string(e.what()) + "\n" + e.sizes() + (pictures.at(0).replaced ? " replaced" : "") + "\n";
             }
-            Theme::PictureRecord huge;  // a record as large as the file, as only a hand-made one can be
+            Theme::PictureRecord &huge = pictures[1];  // a record as large as the file, as only a hand-made one can be
+            huge.index = 1;
             huge.type = EIF::EIF_TYPE_MONOCHROME;
             huge.width = 16384;
             huge.height = 16384;
-            result += errorOf<std::runtime_error>([&] { Theme::ReplacePicture(huge, png); });
+            result += errorOf<std::runtime_error>([&] { Theme::ReplacePicture(pictures, 1, png); });
             return result;
         });
     EXPECT_EQ(outcome, "Replaced picture size mismatch\nPicture: 100 x 100, file: 16384 x 16384\n"

@@ -1,6 +1,8 @@
 #include "ArchiveTime.h"
 #include "EifConverter.h"
+#include "NoisyPixels.h"
 #include "PictureArchive.h"
+#include "SampleTheme.h"
 #include "ThemeOpen.h"
 #include "ThemePack.h"
 #include "ThemeReplace.h"
@@ -9,6 +11,9 @@
 #include "VbfImageSection.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 using namespace ThemeTest;
 
@@ -55,7 +60,7 @@ protected:
         auto picture = EIF::EifConverter::makeEif(14);
         picture->setRgbaData(4, 4, rgbaPattern(4, 4, seed, 8));
         picture->saveBmp(dir / "new.bmp");
-        Theme::ReplacePicture(pictures.at(key), dir / "new.bmp");
+        Theme::ReplacePicture(pictures, key, dir / "new.bmp");
     }
 
     void pack(const std::filesystem::path &target)
@@ -216,4 +221,83 @@ TEST(ArchiveTime, SourceDateEpochGivesWholeSecondsOrNothing)
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(Theme::archiveTimeFromSourceDateEpoch(text), expected) << (text ? text : "(unset)");
+}
+
+namespace {
+
+// A noisy opaque picture: nearly every pixel a colour of its own, far more than a palette holds.
+void writeNoisyPng(const std::filesystem::path &path, uint32_t width, uint32_t height, uint32_t seed)
+{
+    const std::vector<uint8_t> rgba = testsupport::noisyRgba(width, height, seed);
+    auto picture = EIF::EifConverter::makeEif(14);
+    picture->setRgbaData(width, height, rgba);
+    picture->savePng(path);
+}
+
+// The members of the largest palette group of `pictures`, largest picture first.
+std::vector<int> largestGroup(const Theme::PictureMap &pictures)
+{
+    std::map<uint16_t, std::vector<int>> groups;
+    for (const auto &[key, record] : pictures)
+        if (record.paletteCrc != 0)
+            groups[record.paletteCrc].push_back(key);
+    std::vector<int> members;
+    for (const auto &[crc, keys] : groups)
+        if (keys.size() > members.size())
+            members = keys;
+    std::stable_sort(members.begin(), members.end(), [&pictures](int a, int b) {
+        return pictures.at(a).width * pictures.at(a).height > pictures.at(b).width * pictures.at(b).height;
+    });
+    return members;
+}
+
+}  // namespace
+
+// Replacing one picture of a palette group with a picture of many colours leaves every other picture of the group
+// exactly as it was, through this save and the next ones.
+TEST(PackPaletteGroup, UntouchedMembersKeepEveryPixel)
+{
+    TempDir dir;
+    Theme::writeSampleTheme(dir / "theme.vbf", {40, 0, 7});
+    Theme::OpenedTheme theme = Theme::openTheme(dir / "theme.vbf");
+    const std::vector<int> group = largestGroup(theme.pictures);
+    ASSERT_GE(group.size(), 3u);
+    std::map<int, std::vector<uint8_t>> before;
+    for (int key : group)
+        before[key] = theme.pictures.picture(key)->getRgbaData();
+
+    const int largest = group[0];
+    const Theme::PictureRecord &record = theme.pictures.at(largest);
+    writeNoisyPng(dir / "noisy.png", record.width, record.height, 1);
+    const Theme::ReplaceNotes notes = Theme::ReplacePicture(theme.pictures, largest, dir / "noisy.png");
+    EXPECT_EQ(notes.paletteReduction.rfind("Picture " + std::to_string(largest) + " (" + record.name + "): ", 0), 0u)
+        << notes.paletteReduction;
+    const std::vector<uint8_t> replaced = theme.pictures.picture(largest)->getRgbaData();
+    Theme::packVBF(theme.vbf, theme.pictures, theme.header, dir / "first.vbf");
+
+    Theme::OpenedTheme first = Theme::openTheme(dir / "first.vbf");
+    for (int key : group) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(first.pictures.picture(key)->getRgbaData(), key == largest ? replaced : before[key]);
+        EXPECT_EQ(first.pictures.at(key).paletteCrc, first.pictures.at(largest).paletteCrc);
+    }
+
+    // A save without a replacement in the group writes the group's archives unchanged.
+    Theme::packVBF(first.vbf, first.pictures, first.header, dir / "second.vbf");
+    const ImageSection firstSection = Theme::readImageSection(Theme::openTheme(dir / "first.vbf").vbf);
+    const ImageSection secondSection = Theme::readImageSection(Theme::openTheme(dir / "second.vbf").vbf);
+    for (int key : group)
+        EXPECT_EQ(secondSection.imageSections[size_t(key)].data, firstSection.imageSections[size_t(key)].data) << key;
+
+    // Replacing another member later keeps the first replacement, now part of the file, as it was.
+    const int other = group[1];
+    writeNoisyPng(dir / "other.png", first.pictures.at(other).width, first.pictures.at(other).height, 2);
+    Theme::ReplacePicture(first.pictures, other, dir / "other.png");
+    Theme::packVBF(first.vbf, first.pictures, first.header, dir / "third.vbf");
+    Theme::OpenedTheme third = Theme::openTheme(dir / "third.vbf");
+    for (int key : group) {
+        if (key != other) {
+            EXPECT_EQ(third.pictures.picture(key)->getRgbaData(), key == largest ? replaced : before[key]) << key;
+        }
+    }
 }

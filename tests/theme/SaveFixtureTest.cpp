@@ -38,9 +38,9 @@ void editAndSave(const std::filesystem::path &input, const std::filesystem::path
 {
     Theme::OpenedTheme theme = Theme::openTheme(input);
     theme.pictures.cache().setCapacity(cacheBytes);
-    Theme::ReplacePicture(theme.pictures.at(0), kData / "type4.bmp");
-    Theme::ReplacePicture(theme.pictures.at(6), kData / "type14.png");
-    Theme::ReplacePicture(theme.pictures.at(2), kData / "type7.bmp");
+    Theme::ReplacePicture(theme.pictures, 0, kData / "type4.bmp");
+    Theme::ReplacePicture(theme.pictures, 6, kData / "type14.png");
+    Theme::ReplacePicture(theme.pictures, 2, kData / "type7.bmp");
     std::vector<ImageSection::HeaderRecord> header = theme.header;
     header.at(3).x += 7;
     header.at(3).g = 0x5A;

@@ -1,4 +1,6 @@
 #include "VbfImageSection.h"
+#include "Crc16.h"
+#include "Lzss.h"
 #include "TestFiles.h"
 #include "ThemeTestSupport.h"
 
@@ -14,7 +16,9 @@ TEST(VbfImageSection, ReadsAndReplacesSectionOne)
     VbfFile vbf;
     fillVbf(vbf, {other, blob});
 
-    EXPECT_EQ(Theme::imageSectionBytes(vbf), blob);
+    const Theme::ImageSectionBytes bytes(vbf);
+    EXPECT_EQ(&bytes.data(), &vbf.sections[1]->data) << "a plain section is read in place";
+    EXPECT_EQ(bytes.shared(), nullptr);
     ImageSection section = Theme::readImageSection(vbf);
     ASSERT_EQ(section.header.size(), 2u);
     EXPECT_EQ(section.unknownInt, 7u);
@@ -34,7 +38,7 @@ TEST(VbfImageSection, EveryStepRefusesAFileWithoutSectionOne)
     ImageSection section;
     section.Parse(sectionBlob({}));
     for (const auto &step : std::vector<std::function<void()>>{
-             [&] { Theme::imageSectionBytes(vbf); },
+             [&] { Theme::ImageSectionBytes{vbf}; },
              [&] { Theme::readImageSection(vbf); },
              [&] { Theme::replaceImageSection(vbf, section); },
          }) {
@@ -44,4 +48,33 @@ TEST(VbfImageSection, EveryStepRefusesAFileWithoutSectionOne)
 
     fillVbf(vbf, {{}, {1, 2, 3}});
     EXPECT_EQ(errorOf([&] { Theme::readImageSection(vbf); }).rfind("Parse image section error.", 0), 0u);
+}
+
+TEST(VbfImageSection, CompressedSectionIsReadDecompressedAndWrittenCompressed)
+{
+    const std::vector<uint8_t> blob = sectionBlob({});
+    const std::vector<uint8_t> stored = Theme::lzssCompress(blob);
+    VbfFile vbf;
+    fillVbf(vbf, {{1, 2, 3}, stored});
+    vbf.asciiHeader.insert(vbf.asciiHeader.find("file_checksum"), "data_format_identifier = 0x10;\n    ");
+    vbf.sections[1]->crc16 = crc16Ccitt(stored);  // the convention of some writers: over the stored bytes
+
+    const Theme::ImageSectionBytes bytes(vbf);
+    EXPECT_EQ(bytes.data(), blob);
+    ASSERT_NE(bytes.shared(), nullptr);
+
+    // Unchanged: the stored bytes stay as they are.
+    Theme::replaceImageSection(vbf, Theme::readImageSection(vbf));
+    EXPECT_EQ(vbf.sections[1]->data, stored);
+    EXPECT_EQ(vbf.sections[1]->crc16, crc16Ccitt(stored));
+
+    // Changed: compressed again, the CRC-16 over the stored bytes as before.
+    ImageSection section = Theme::readImageSection(vbf);
+    section.header.pop_back();
+    Theme::replaceImageSection(vbf, section);
+    const std::vector<uint8_t> &restored = vbf.sections[1]->data;
+    EXPECT_EQ(vbf.sections[1]->crc16, crc16Ccitt(restored));
+    ImageSection written;
+    written.Parse(Theme::lzssDecompress(restored, 1 << 20));
+    EXPECT_EQ(written.header.size(), 1u);
 }
