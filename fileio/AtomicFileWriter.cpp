@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <functional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -87,15 +88,42 @@ void removeIfAbandoned(const std::filesystem::path &path)
     ::close(fd);
 }
 
-// Removes the leftovers of writers of the same target that were killed half-way.
-void removeAbandonedTemporaries(const std::filesystem::path &folder, const std::string &stem)
+// Whether `name` could be the temporary of some target: "." + name + ".tmp" + digits.
+bool looksTemporary(const std::string &name)
 {
+    const size_t at = name.rfind(".tmp");
+    return !name.empty() && name[0] == '.' && at != std::string::npos && at > 0 &&
+           isTemporaryName(name, name.substr(0, at + 4));
+}
+
+// The entries of `folder` for which `keep` holds.
+std::vector<std::filesystem::path> entriesOf(const std::filesystem::path &folder,
+                                             const std::function<bool(const std::string &)> &keep)
+{
+    std::vector<std::filesystem::path> kept;
     std::error_code error;
     std::filesystem::directory_iterator entry(folder.empty() ? std::filesystem::path(".") : folder, error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        if (isTemporaryName(entry->path().filename().string(), stem))
-            removeIfAbandoned(entry->path());
+        if (keep(entry->path().filename().string()))
+            kept.push_back(entry->path());
     }
+    return kept;
+}
+
+// Removes the leftovers of writers of the same target that were killed half-way. In a batch the folder is listed
+// once for all its files: a listing per file made a batch into one folder quadratic in its size.
+void removeAbandonedTemporaries(const std::filesystem::path &folder, const std::string &stem,
+                                const std::vector<std::filesystem::path> *batchLeftovers)
+{
+    const auto ofTarget = [&](const std::string &name) { return isTemporaryName(name, stem); };
+    if (!batchLeftovers) {
+        for (const std::filesystem::path &path : entriesOf(folder, ofTarget))
+            removeIfAbandoned(path);
+        return;
+    }
+    for (const std::filesystem::path &path : *batchLeftovers)
+        if (ofTarget(path.filename().string()))
+            removeIfAbandoned(path);
 }
 
 // A replacement keeps the owner and group of the file it replaces where the caller may set them: root keeps
@@ -121,6 +149,14 @@ AtomicWriteBatch::~AtomicWriteBatch()
 {
     for (const FileSystem &fileSystem : m_fileSystems)
         ::close(fileSystem.fd);
+}
+
+const std::vector<std::filesystem::path> &AtomicWriteBatch::leftoversIn(const std::filesystem::path &folder)
+{
+    const auto known = m_leftovers.find(folder);
+    if (known != m_leftovers.end())
+        return known->second;
+    return m_leftovers.emplace(folder, entriesOf(folder, looksTemporary)).first->second;
 }
 
 bool AtomicWriteBatch::watch(const std::filesystem::path &folder, int fd)
@@ -178,7 +214,8 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target, AtomicWr
         return;
     }
     const std::string stem = "." + m_target.filename().string() + ".tmp";
-    removeAbandonedTemporaries(m_target.parent_path(), stem);
+    removeAbandonedTemporaries(m_target.parent_path(), stem,
+                               batch ? &batch->leftoversIn(m_target.parent_path()) : nullptr);
     const int fd = createUnique(m_target.parent_path(), stem, m_temporary);
     if (fd < 0) {
         fail(errno);

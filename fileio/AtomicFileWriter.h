@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,12 @@ private:
     // `fd`. False when it cannot be watched; that file is then synced on its own.
     bool watch(const std::filesystem::path &folder, int fd);
 
+    // The entries of `folder` named like a writer's temporary when the batch first wrote there; the batch's own
+    // temporaries are renamed before the next file is written, so the list stays valid for the batch's files.
+    const std::vector<std::filesystem::path> &leftoversIn(const std::filesystem::path &folder);
+
     std::vector<FileSystem> m_fileSystems;
+    std::map<std::filesystem::path, std::vector<std::filesystem::path>> m_leftovers;
     int m_error = 0;  // errno of the first failed sync
 };
 

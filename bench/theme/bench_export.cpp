@@ -1,9 +1,10 @@
-// Export of the 3000 (BENCH_PICTURES) pictures of a sample theme as BMP files with the real syncs, against the same export with every
-// sync skipped (the sync shim built into this program), both in the same run. The export makes its files durable
-// with one sync at its end, so the ratio says what durability costs; it was about 6.7 with two syncs per file.
+// Export of the 3000 (BENCH_PICTURES) pictures of a sample theme as BMP files with the real syncs, against the same
+// export with every sync skipped (the sync shim built into this program), both in the same run. The export makes its
+// files durable with one sync at its end, so the ratio says what durability costs; it was about 6.7 with two syncs per
+// file.
+#include "BenchPictures.h"
 #include "PictureExport.h"
 #include "SampleTheme.h"
-#include "BenchPictures.h"
 #include "TempDir.h"
 #include "ThemeUnpack.h"
 #include "VbfFile.h"
@@ -68,7 +69,10 @@ void ExportSyncedVsUnsynced(benchmark::State &state)
     state.counters["synced_ms"] = synced / n * 1e3;
     state.counters["ratio"] = synced / unsynced;
 }
-BENCHMARK(ExportSyncedVsUnsynced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportSyncedVsUnsynced)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(testsupport::benchPictures(3000) > 5000 ? 1 : 3);
 
 }  // namespace
 

@@ -112,7 +112,8 @@ TEST(AtomicWrite, FailuresCarryTheSystemsReason)
 }
 
 // A batch writes each file as a single write does (mode and links kept, failures reported per file, no temporary
-// left behind); its sync at the end makes them durable (a failing sync: cli FailedSync).
+// left behind, a killed writer's leftover removed and look-alikes kept, though the batch lists a folder once); its sync
+// at the end makes them durable (a failing sync: cli FailedSync).
 TEST(AtomicWrite, ABatchWritesEachFileAsASingleWriteDoes)
 {
     TempDir dir;
@@ -120,6 +121,8 @@ TEST(AtomicWrite, ABatchWritesEachFileAsASingleWriteDoes)
     ASSERT_EQ(chmod((dir / "file.txt").c_str(), 0640), 0);
     fs::create_symlink("file.txt", dir / "link.txt");
     fs::create_directory(dir / "sub");
+    testsupport::writeText(dir / "sub" / ".a.txt.tmp123", "left by a killed writer");
+    testsupport::writeText(dir / "sub" / ".a.txt.tmp12x", "look-alike");
 
     AtomicWriteBatch batch;
     const auto write = [&](const fs::path &target, const std::string &text) {
@@ -143,7 +146,7 @@ TEST(AtomicWrite, ABatchWritesEachFileAsASingleWriteDoes)
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(testsupport::readText(dir / "sub" / "a.txt"), "a again");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"file.txt", "link.txt", "sub"}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sub"), fs::directory_iterator()), 1);
+    EXPECT_EQ(TempDir::entriesOf(dir / "sub"), (std::vector<std::string>{".a.txt.tmp12x", "a.txt"}));
 }
 
 // A writer killed half-way (kill -9) leaves its temporary file; the next save of the same target removes it. The
