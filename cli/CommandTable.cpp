@@ -40,7 +40,8 @@ const char *const kExportPicturesHelp =
     "written is reported with its reason and the others are still written; the exit status is then 1.\n"
     "Pictures whose file a later picture shares (names that differ only in their extension) are skipped\n"
     "and counted apart: the file holds the last of them. Nothing is written through a symbolic link\n"
-    "inside DIR: such a picture is reported as not written.\n"
+    "inside DIR, nor into a pipe, device or other non-regular file at a picture's name: such a picture\n"
+    "is reported as not written.\n"
     "\n"
     "  --png    write PNG files instead of BMP files\n";
 
@@ -69,8 +70,9 @@ const char *const kReplaceHelp =
     "Replaces pictures and writes the theme to OUT.vbf (which may be FILE.vbf itself). PICTURE is a\n"
     "member name or \"#\" followed by an index; IMAGE a BMP or PNG file of exactly the picture's size.\n"
     "Pictures that shared a palette with a replaced one get a new common palette, as the editor's Save\n"
-    "does. An IMAGE is measured from its header before it is decoded. OUT.vbf must not be an IMAGE\n"
-    "(exit status 2).\n";
+    "does. An IMAGE is measured from its header before it is decoded: it must be a regular file no\n"
+    "larger than its picture can be, and a PNG's image data no larger than its header allows. OUT.vbf\n"
+    "must not be an IMAGE (exit status 2).\n";
 
 const char *const kImportPicturesHelp =
     "Replaces every picture whose exported file (see export-pictures; a PNG file wins over a BMP file)\n"
@@ -78,7 +80,9 @@ const char *const kImportPicturesHelp =
     "be FILE.vbf itself) and prints how many pictures were replaced. A file that cannot be used (wrong\n"
     "size, unreadable) fails the whole command before anything is written; every such file is reported.\n"
     "A file that several pictures are exported to (names that differ only in their extension) belongs to\n"
-    "the last of them, whose picture the export left in it. OUT.vbf must not be a file read from DIR\n"
+    "the last of them, whose picture the export left in it. Only regular files that lie inside DIR\n"
+    "(links inside it are followed) are read; anything else at a picture's name (a link out of DIR, a\n"
+    "looping link, a pipe or device) is skipped and listed. OUT.vbf must not be a file read from DIR\n"
     "(exit status 2).\n";
 
 const char *const kObjectsExportHelp =

@@ -1,7 +1,8 @@
 // import-pictures FILE.vbf DIR OUT.vbf: the batch form of replace. Every picture whose export file (as
 // export-pictures names it; a PNG file wins over a BMP file) is in DIR and differs in pixels from the current
 // picture is replaced (the theme core's folder import); then the theme is packed as the editor's Save does. A file
-// that cannot be used fails the whole command before anything is written.
+// that cannot be used fails the whole command before anything is written; entries that are not read (no regular
+// file, or a link out of DIR) are listed as skipped.
 
 #include "Command.h"
 #include "OutputGuard.h"
@@ -19,6 +20,8 @@ int runImportPictures(const ParsedArgs &args, const Console &console)
         ProgressBar bar(console, "Reading");
         import = Theme::readPictureFolder(theme.pictures, args.positional[1], bar.callback());
     }
+    for (const auto &skipped : import.skipped)
+        console.message("Skipped " + skipped.file.string() + ": " + skipped.message);
     if (!import.failures.empty()) {
         for (const auto &failure : import.failures)
             console.message(failure.file.string() + ": " + failure.message);

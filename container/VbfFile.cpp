@@ -61,14 +61,18 @@ std::optional<std::string> byteCountWarning(const std::string &header, uint32_t 
 constexpr size_t kHeaderChunk = 64 * 1024;
 
 // Reads the ASCII header: up to and including the brace that ends it, or the whole input when none does. The bytes
-// read beyond that brace (the start of the binary data) go to `rest`.
+// read beyond that brace (the start of the binary data) go to `rest`. Reads no more than kMaxHeaderSize bytes: a big
+// file that is no VBF file is refused without being read whole.
 std::string readHeader(VbfInput &input, std::vector<uint8_t> &rest)
 {
     std::string header;
     std::vector<uint8_t> chunk;
     long depth = 0;
     while (input.remaining() > 0) {
-        chunk.resize(std::min(kHeaderChunk, input.remaining()));
+        if (header.size() == VbfFormat::kMaxHeaderSize)
+            throw std::runtime_error("Parse VBF file error. There is no VBF header in the first " +
+                                     std::to_string(VbfFormat::kMaxHeaderSize) + " bytes");
+        chunk.resize(std::min({kHeaderChunk, input.remaining(), VbfFormat::kMaxHeaderSize - header.size()}));
         input.read(chunk.data(), chunk.size());
         const std::optional<size_t> end = findHeaderEnd(chunk.data(), chunk.size(), depth);
         const auto split = chunk.begin() + static_cast<std::ptrdiff_t>(end.value_or(chunk.size()));
@@ -179,6 +183,9 @@ int VbfFile::OpenFile(const std::filesystem::path &path)
     ReadOnlyFile file(path);
     if (!file.isOpen())
         throw std::runtime_error("Open VBF file error. '" + path.string() + "' " + std::strerror(file.openError()));
+    // A pipe would be read until its writer ends, a device such as /dev/zero for ever.
+    if (!file.isRegular())
+        throw std::runtime_error("Open VBF file error. '" + path.string() + "' is not a regular file");
     VbfFileInput input(file);
     return open(input, path.filename().string());
 }

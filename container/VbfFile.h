@@ -41,18 +41,20 @@ public:
     // Reads and verifies the VBF file at `path` and replaces the object's contents with it, exactly as OpenBuffer
     // with the file's bytes and name would. The file is read frame by frame straight into the sections' buffers, so
     // it is held in memory once. Returns 0.
-    // Throws std::runtime_error "Open VBF file error. '<path>' <cause>", "Read VBF file error. Only <n> bytes could
-    // be read", and the errors of OpenBuffer. A failed call leaves the object exactly as it was.
+    // Throws std::runtime_error "Open VBF file error. '<path>' <cause>" ("is not a regular file" for a pipe or a
+    // device, which is not read), "Read VBF file error. Only <n> bytes could be read", and the errors of OpenBuffer.
+    // A failed call leaves the object exactly as it was.
     int OpenFile(const std::filesystem::path &path);
 
     // Reads and verifies the VBF file content `bytes` as if it had been read from a file named `name` (the name
     // only becomes `fileName`) and replaces the object's contents with it. Returns 0. Anomalies that do not stop
     // reading (byte-count entry missing or wrong, a section's CRC-16 wrong) go to the warning sink as lines
     // beginning "Warn. ".
-    // Throws std::runtime_error "Parse VBF file error. ..." (a CRC-32 mismatch gives the header's value and the
-    // computed one) and std::invalid_argument / std::out_of_range for an unreadable checksum entry ("file_checksum
-    // value 0x15125455E is wider than 32 bits", see checksumValue). A failed call leaves the object exactly as it was
-    // (warnings may already have been reported).
+    // Throws std::runtime_error "Parse VBF file error. ..." ("There is no VBF header in the first 4194304 bytes"
+    // when the header does not end within VbfFormat::kMaxHeaderSize bytes and the input goes on, read no further; a
+    // CRC-32 mismatch gives the header's value and the computed one) and std::invalid_argument / std::out_of_range for
+    // an unreadable checksum entry ("file_checksum value 0x15125455E is wider than 32 bits", see checksumValue). A
+    // failed call leaves the object exactly as it was (warnings may already have been reported).
     int OpenBuffer(const std::vector<uint8_t> &bytes, const std::string &name);
 
     // Sends the reader's warning lines to `sink` from now on; an empty function restores the default, which

@@ -95,6 +95,8 @@ void updateByteCountEntry(std::string &header, uint32_t contentLength)
 // of the file when none do), with `crc` in its checksum entry.
 bool readsBack(const std::string &header, bool frames, uint32_t crc)
 {
+    if (header.size() > VbfFormat::kMaxHeaderSize)
+        return false;
     const auto end = findHeaderEnd(reinterpret_cast<const uint8_t *>(header.data()), header.size());
     if (end ? *end != header.size() : frames)
         return false;

@@ -31,6 +31,10 @@ constexpr char kByteCountText[] = "// Bytes:    ";
 // The checksum text a save writes: this many upper-case hexadecimal digits behind the entry's "0x".
 constexpr int kChecksumDigits = 8;
 
+// The reader looks for the end of the header in this many bytes at most: a file whose header does not end within
+// them (and that goes on behind them) is no VBF file, whatever its size; the writer refuses a longer header.
+constexpr size_t kMaxHeaderSize = 4 * 1024 * 1024;
+
 // The file name a container gets from a folder import.
 constexpr char kImportedFileName[] = "imported.vbf";
 

@@ -956,9 +956,14 @@ void MainWindow::importFolderFinished(const QString &folder, const FolderImportO
                                   .arg(counted(replaced, "picture", "pictures"))
                                   .arg(import->unchanged)
                                   .arg(failed));
-    if (failed > 0)
-        showWarningList(this, QString("Could not import %1:").arg(counted(failed, "picture", "pictures")),
-                        failureLines(import->failures));
+    QStringList lines = failureLines(import->failures);
+    for (const Theme::PictureFailure &skipped : import->skipped)
+        lines << QString("Skipped %1: %2").arg(fromPath(skipped.file), fromUtf8(skipped.message));
+    if (!lines.isEmpty())
+        showWarningList(this,
+                        failed > 0 ? QString("Could not import %1:").arg(counted(failed, "picture", "pictures"))
+                                   : QString("Skipped %1:").arg(counted(int(import->skipped.size()), "file", "files")),
+                        lines);
 }
 
 // ---- Save ---------------------------------------------------------------------------------------------------------

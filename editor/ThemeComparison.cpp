@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "DiffSummary.h"
 #include "FirmwareOpen.h"
@@ -56,7 +57,12 @@ ThemeComparison::ThemeComparison(const VbfFile &document, const std::filesystem:
                                  const Theme::ProgressFn &progress, const VbfFile::WarningSink &onWarning)
     : m_otherName(QString::fromStdString(otherPath.filename().u8string()))
 {
-    Theme::openFirmware(m_other, otherPath, onWarning);
+    try {
+        Theme::openFirmware(m_other, otherPath, onWarning);
+    } catch (const std::exception &error) {
+        // The reader's messages do not all name the file; the message box must.
+        throw std::runtime_error(m_otherName.toStdString() + ": " + error.what());
+    }
     m_diff = Theme::compareThemes(document, m_other, progress);
     // compareThemes has read the section, so it parses.
     m_otherBytes = std::make_unique<Theme::ImageSectionBytes>(m_other);

@@ -24,7 +24,8 @@ class ThemeComparison {
 public:
     // Reads the VBF file at `otherPath` (openFirmware; its warnings go to `onWarning`) and compares the theme in
     // `document` with it; `progress` gets the picture comparison's reports. `document` is only read, during the call.
-    // Throws VbfFile::OpenFile's errors and compareThemes' (ThemeDiffError naming the side).
+    // Throws std::runtime_error "<other file name>: <cause>" when the other file cannot be opened (openFirmware's
+    // errors), and compareThemes' errors (ThemeDiffError naming the side).
     ThemeComparison(const VbfFile &document, const std::filesystem::path &otherPath, const Theme::ProgressFn &progress,
                     const VbfFile::WarningSink &onWarning);
     ThemeComparison(const ThemeComparison &) = delete;

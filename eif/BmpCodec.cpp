@@ -1,6 +1,7 @@
 #include "BmpCodec.h"
 
 #include "FileBytes.h"
+#include "PictureFileInput.h"
 #include "StbImageReader.h"
 
 #include <stb_image_write.h>
@@ -54,6 +55,12 @@ void setU32(std::vector<uint8_t> &file, std::size_t offset, uint32_t value)
         file[offset + b] = static_cast<uint8_t>(value >> (8 * b));
 }
 
+// The bytes of `height` rows of `width` pixels of `bits` each, every row padded to a multiple of 4 bytes.
+uint64_t pixelDataSize(uint32_t width, uint32_t height, uint64_t bits)
+{
+    return (uint64_t{width} * bits + 31) / 32 * 4 * height;
+}
+
 // The header fields that decide how much pixel data the file needs and whether it declares alpha.
 struct BmpHeaderFields {
     uint32_t headerSize = 0;
@@ -75,6 +82,11 @@ struct BmpHeaderFields {
 
     bool hasV4Masks() const { return headerSize == kV4HeaderSize || headerSize == kV5HeaderSize; }
 };
+
+bool hasBmpSignature(const std::vector<uint8_t> &file)
+{
+    return file.size() >= kFileHeaderSize && file[0] == 'B' && file[1] == 'M';
+}
 
 // stb skips the four masks of the 56-byte header (written by some image editors for 32-bit files with alpha) and
 // reads bit fields from behind it. The copy handed to stb carries the same fields in a V4 header, whose masks sit at
@@ -164,9 +176,8 @@ RgbaPicture decodeWithStb(const std::vector<uint8_t> &file, const std::filesyste
     // file: the pixels from the pixel offset on must all be there (the last row's padding may be missing).
     const BmpHeaderFields fields(file);
     const uint64_t bits = std::max<uint16_t>(fields.bitCount, 1);
-    const uint64_t rowBytes = (uint64_t{width} * bits + 31) / 32 * 4;
     const uint64_t lastRowBytes = (uint64_t{width} * bits + 7) / 8;
-    if (fieldU32(file, kPixelOffsetOffset) + rowBytes * (height - 1) + lastRowBytes > file.size())
+    if (fieldU32(file, kPixelOffsetOffset) + pixelDataSize(width, height - 1, bits) + lastRowBytes > file.size())
         throw std::runtime_error("Can't read BMP file " + path.string() + ": the file is too short for its " +
                                  std::to_string(width) + "x" + std::to_string(height) + " pixels");
 
@@ -188,14 +199,22 @@ RgbaPicture decodeWithStb(const std::vector<uint8_t> &file, const std::filesyste
 RgbaPicture BmpCodec::decode(const std::vector<uint8_t> &file, const std::filesystem::path &path,
                              const SizeCheck &check)
 {
-    if (file.size() < kFileHeaderSize || file[0] != 'B' || file[1] != 'M')
+    if (!hasBmpSignature(file))
         throw std::runtime_error("File " + path.string() + " is not a BMP file");
     return hasV3Header(file) ? decodeWithStb(withV4Header(file), path, check) : decodeWithStb(file, path, check);
 }
 
 RgbaPicture BmpCodec::read(const std::filesystem::path &path, const SizeCheck &check)
 {
-    return decode(FileBytes::read(path), path, check);
+    PictureFileInput input(path);
+    const std::vector<uint8_t> &head = input.head();
+    if (!hasBmpSignature(head))
+        throw std::runtime_error("File " + path.string() + " is not a BMP file");
+    uint32_t width = 0, height = 0;
+    StbImageReader::readSize(hasV3Header(head) ? withV4Header(head) : head, path, "BMP", width, height, check);
+    // stb decodes no compressed BMP, so the pixels take their rows in full; nothing supported has more than 32 bits.
+    const uint64_t bits = std::clamp<uint64_t>(BmpHeaderFields(head).bitCount, 1, 32);
+    return decode(input.readAll(kMaxBytesBesidePixels + pixelDataSize(width, height, bits), "BMP"), path);
 }
 
 std::vector<uint8_t> BmpCodec::encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba, bool withAlpha)

@@ -14,9 +14,11 @@ class BmpCodec {
 public:
     // Reads any BMP that stb decodes, and files with the 56-byte header (four masks), which stb misreads.
     // A 32-bit file whose header declares a non-zero alpha mask keeps its alpha exactly, also all zero;
-    // other files without alpha are opaque. Throws std::runtime_error naming the file when it can't be
-    // read, is no BMP, is too short for its pixels, a side exceeds 65535 or the picture is above the
-    // picture limit (StbImageReader::readSize); `check` may refuse the size before any pixel is decoded.
+    // other files without alpha are opaque. Reads a regular file only, its header first (PictureFileInput).
+    // Throws std::runtime_error naming the file when it can't be read or is no regular file, is no BMP, a side
+    // exceeds 65535 or the picture is above the picture limit (StbImageReader::readSize; `check` may refuse the size
+    // before anything more is read), is larger than its pixel rows plus kMaxBytesBesidePixels ("Can't read BMP file
+    // <path>: larger than its picture can be", before the rest is read) or too short for its pixels.
     static RgbaPicture read(const std::filesystem::path &path, const SizeCheck &check = {});
 
     // Writes a 32-bit bottom-up BMP with BITMAPV4HEADER and BI_BITFIELDS masks including alpha

@@ -36,14 +36,16 @@ public:
     virtual void loadBmp(const std::filesystem::path &path, const SizeCheck &check = {});
 
     // Writes the picture as BMP: type 4 as 24-bit, types 7 and 14 as 32-bit with an alpha mask
-    // (BITMAPV4HEADER, BI_BITFIELDS). Throws for an empty picture or when the file can't be written.
+    // (BITMAPV4HEADER, BI_BITFIELDS). Throws for an empty picture or when the file can't be written (a pipe or
+    // device at `path` is refused unopened: FileBytes::write).
     virtual void saveBmp(const std::filesystem::path &path) const;
 
     // Reads a PNG file and converts it to this type; PNG alpha is kept for every type. Fails and takes `check`
     // like loadBmp.
     virtual void loadPng(const std::filesystem::path &path, const SizeCheck &check = {});
 
-    // Writes the picture as 8-bit RGBA PNG. Throws for an empty picture or when the file can't be written.
+    // Writes the picture as 8-bit RGBA PNG. Throws for an empty picture or when the file can't be written, as
+    // saveBmp.
     virtual void savePng(const std::filesystem::path &path) const;
 
     // The bytes saveBmp and savePng would write, for callers that write the file themselves. Throw like them,

@@ -1,12 +1,15 @@
 #include "PngCodec.h"
 
 #include "FileBytes.h"
+#include "PictureFileInput.h"
+#include "PngStructure.h"
 #include "StbImageReader.h"
 
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <stdexcept>
 
 namespace EIF {
@@ -26,12 +29,25 @@ void appendBytes(void *context, void *data, int size)
 
 RgbaPicture PngCodec::read(const std::filesystem::path &path, const SizeCheck &check)
 {
-    const std::vector<uint8_t> file = FileBytes::read(path);
-    if (file.size() < sizeof kPngSignature ||
-        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), file.begin()))
-        throw std::runtime_error("File " + path.string() + " is not a PNG file");
-    uint32_t width = 0, height = 0;
-    StbImageReader::readSize(file, path, "PNG", width, height, check);
+    PictureFileInput input(path);
+    const std::optional<PngHeader> header = readPngHeader(input.head().data(), input.head().size());
+    if (!header) {
+        const std::vector<uint8_t> &head = input.head();
+        if (head.size() < sizeof kPngSignature ||
+            !std::equal(std::begin(kPngSignature), std::end(kPngSignature), head.begin()))
+            throw std::runtime_error("File " + path.string() + " is not a PNG file");
+        throw std::runtime_error("Can't read PNG file " + path.string() + ": the IHDR chunk is missing");
+    }
+    StbImageReader::checkSize(path, "PNG", header->width, header->height, check);
+    // The image data could be stored without compression, in chunks of a few bytes each: room for twice its limit.
+    const uint64_t dataLimit = pngImageDataLimit(*header);
+    const std::vector<uint8_t> file = input.readAll(kMaxBytesBesidePixels + 2 * dataLimit, "PNG");
+    if (!chunksFitTheFile(file))
+        throw std::runtime_error("Can't read PNG file " + path.string() + ": a chunk runs past the end of the file");
+    if (inflatedImageDataSize(file, *header, dataLimit) > dataLimit)
+        throw std::runtime_error("Can't read PNG file " + path.string() + ": image data larger than its " +
+                                 std::to_string(header->width) + " x " + std::to_string(header->height) +
+                                 " header allows");
     return StbImageReader::decode(file, path, "PNG");
 }
 

@@ -12,9 +12,13 @@ namespace EIF {
 // PNG files to and from 8-bit RGBA through stb; alpha is kept as stored.
 class PngCodec {
 public:
-    // Throws std::runtime_error naming the file when it can't be read, is no PNG, a side exceeds 65535 or the
-    // picture is above the picture limit (StbImageReader::readSize); `check` may refuse the size before any pixel
-    // is decoded.
+    // Reads a regular file only, its IHDR chunk first (PictureFileInput). Throws std::runtime_error naming the file
+    // when it can't be read or is no regular file, is no PNG, a side exceeds 65535 or the picture is above the
+    // picture limit (StbImageReader::checkSize); `check` may refuse the size before anything more is read. Then
+    // "Can't read PNG file <path>: larger than its picture can be" for a file beyond its image data stored
+    // uncompressed plus kMaxBytesBesidePixels, "...: a chunk runs past the end of the file" (the decoder would size
+    // its buffer by the chunk's length field) and "...: image data larger than its <w> x <h> header allows" when the
+    // image data inflates beyond pngImageDataLimit (inflating stops there), all before the decoder sees the file.
     static RgbaPicture read(const std::filesystem::path &path, const SizeCheck &check = {});
 
     // Throws std::runtime_error "Picture of <w>x<h> pixels is too large to write as PNG" when write() would refuse a

@@ -41,18 +41,25 @@ void StbImageReader::readSize(const std::vector<uint8_t> &file, const std::files
         throw std::runtime_error("Can't read " + format + " file " + path.string() + ": " + reason());
     if (y < 0 && y != INT_MIN)
         y = -y;  // a top-down BMP reports its height negative
-    if (x <= 0 || y <= 0)
-        throw std::runtime_error("Can't read " + format + " file " + path.string() + ": the picture is empty");
-    if (static_cast<uint32_t>(x) > kMaxPictureSide || static_cast<uint32_t>(y) > kMaxPictureSide)
-        throw std::runtime_error("Picture in " + path.string() + " is " + std::to_string(x) + "x" + std::to_string(y) +
-                                 " pixels; at most 65535x65535 are supported");
-    if (check)
-        check(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-    if (!fitsPictureLimit(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
-        throw std::runtime_error("Can't read " + format + " file " + path.string() + ": " +
-                                 pictureLimitMessage(static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
+    checkSize(path, format, x, y, check);
     width = static_cast<uint32_t>(x);
     height = static_cast<uint32_t>(y);
+}
+
+void StbImageReader::checkSize(const std::filesystem::path &path, const std::string &format, int64_t width,
+                               int64_t height, const SizeCheck &check)
+{
+    if (width <= 0 || height <= 0)
+        throw std::runtime_error("Can't read " + format + " file " + path.string() + ": the picture is empty");
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        throw std::runtime_error("Picture in " + path.string() + " is " + std::to_string(width) + "x" +
+                                 std::to_string(height) + " pixels; at most 65535x65535 are supported");
+    const auto x = static_cast<uint32_t>(width);
+    const auto y = static_cast<uint32_t>(height);
+    if (check)
+        check(x, y);
+    if (!fitsPictureLimit(x, y))
+        throw std::runtime_error("Can't read " + format + " file " + path.string() + ": " + pictureLimitMessage(x, y));
 }
 
 RgbaPicture StbImageReader::decode(const std::vector<uint8_t> &file, const std::filesystem::path &path,

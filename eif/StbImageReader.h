@@ -20,6 +20,11 @@ public:
     static void readSize(const std::vector<uint8_t> &file, const std::filesystem::path &path, const std::string &format,
                          uint32_t &width, uint32_t &height, const SizeCheck &check = {});
 
+    // The checks of readSize on a width and height read from a header by other means (a top-down BMP's height
+    // already made positive): empty picture, a side above 65535, `check`, the picture limit.
+    static void checkSize(const std::filesystem::path &path, const std::string &format, int64_t width, int64_t height,
+                          const SizeCheck &check = {});
+
     // The decoded pixels. Throws std::runtime_error naming the file and stb's reason when decoding fails.
     static RgbaPicture decode(const std::vector<uint8_t> &file, const std::filesystem::path &path,
                               const std::string &format);

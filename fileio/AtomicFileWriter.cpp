@@ -194,7 +194,8 @@ std::string AtomicWriteBatch::failureReason() const
     return m_error != 0 ? std::generic_category().message(m_error) : std::string();
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target, AtomicWriteBatch *batch)
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target, NonRegularTarget nonRegular,
+                                   AtomicWriteBatch *batch)
     : m_target(resolveLink(target))
 {
     struct stat existing {};
@@ -202,6 +203,11 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target, AtomicWr
     // A folder cannot become a file.
     if (exists && S_ISDIR(existing.st_mode)) {
         fail(EISDIR);
+        return;
+    }
+    // Refused before anything opens it: opening a pipe waits for its reader.
+    if (exists && !S_ISREG(existing.st_mode) && nonRegular == NonRegularTarget::Refuse) {
+        fail(kNotRegular);
         return;
     }
     // The rename needs only the folder's permission; a write-protected target stays protected.
@@ -260,7 +266,9 @@ void AtomicFileWriter::fail(int error)
 
 std::string AtomicFileWriter::failureReason() const
 {
-    return m_failed ? std::generic_category().message(m_error) : std::string();
+    if (!m_failed)
+        return std::string();
+    return m_error == kNotRegular ? "not a regular file" : std::generic_category().message(m_error);
 }
 
 bool AtomicFileWriter::write(const void *data, size_t size)
@@ -317,9 +325,9 @@ void AtomicFileWriter::discard()
 }
 
 AtomicWriteResult writeFileAtomically(const std::filesystem::path &target, const void *data, size_t size,
-                                      std::string *reason, AtomicWriteBatch *batch)
+                                      std::string *reason, NonRegularTarget nonRegular, AtomicWriteBatch *batch)
 {
-    AtomicFileWriter out(target, batch);
+    AtomicFileWriter out(target, nonRegular, batch);
     AtomicWriteResult result = AtomicWriteResult::Written;
     if (!out.isOpen())
         result = AtomicWriteResult::NotCreated;

@@ -2,7 +2,7 @@
 // Replaces a file as a whole: the content goes to a temporary file beside the target, which is renamed over
 // the target only after every byte reached the disk. Until then, and after any failure, the target is as it
 // was; an abandoned temporary file is removed. An existing pipe or device is written in place instead, since
-// renaming a file over it would destroy it.
+// renaming a file over it would destroy it, or refused (NonRegularTarget::Refuse) where only a file is meant.
 //
 // The temporary file is named "." + the target's name + ".tmp" + digits and stays locked (flock) while it is
 // written. A writer killed half-way cannot remove its temporary file; the next writer for the same target
@@ -62,14 +62,22 @@ private:
     int m_error = 0;  // errno of the first failed sync
 };
 
+// What a writer does when the target (after links) exists and is no regular file: a pipe, device or socket.
+enum class NonRegularTarget {
+    WriteInPlace,  // opened and written as it is (an open of a pipe waits for its reader)
+    Refuse,        // never opened; the writer fails with the reason "not a regular file"
+};
+
 class AtomicFileWriter {
 public:
     // Removes stale temporaries of the target, then creates and locks a new one in the target's folder (or opens
-    // a pipe or device target). Check isOpen(): false also when the target is a folder or the caller may not
-    // write it. A file that is replaced keeps its permissions, and its owner and group as far as the caller may
-    // set them (root keeps another user's file theirs). With a `batch` (which must outlive the writer) the file is
-    // made durable by the batch's sync instead of its own.
-    explicit AtomicFileWriter(const std::filesystem::path &target, AtomicWriteBatch *batch = nullptr);
+    // a pipe or device target, as `nonRegular` says). Check isOpen(): false also when the target is a folder or
+    // the caller may not write it. A file that is replaced keeps its permissions, and its owner and group as far
+    // as the caller may set them (root keeps another user's file theirs). With a `batch` (which must outlive the
+    // writer) the file is made durable by the batch's sync instead of its own.
+    explicit AtomicFileWriter(const std::filesystem::path &target,
+                              NonRegularTarget nonRegular = NonRegularTarget::WriteInPlace,
+                              AtomicWriteBatch *batch = nullptr);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
@@ -97,13 +105,14 @@ private:
     AtomicWriteBatch *m_batch = nullptr;  // the batch that syncs the file; none: synced on commit
     std::FILE *m_file = nullptr;
     bool m_failed = false;
-    int m_error = 0;  // errno of the first failure
+    int m_error = 0;  // errno of the first failure, or kNotRegular
+    static constexpr int kNotRegular = -1;
 };
 
 // What writeFileAtomically achieved, so that each caller can word its own message.
 enum class AtomicWriteResult {
     Written,     // the target now holds exactly the bytes
-    NotCreated,  // the target could not be opened for writing (see AtomicFileWriter's constructor)
+    NotCreated,  // the target could not be opened for writing, or was refused (see AtomicFileWriter's constructor)
     NotWritten,  // a write, the sync or the rename failed; the target is as it was (a pipe or device may have
                  // received part of the bytes)
 };
@@ -112,7 +121,9 @@ enum class AtomicWriteResult {
 // File-system failures are reported by the result, never thrown; `reason`, when given, then receives the system's
 // reason for them.
 AtomicWriteResult writeFileAtomically(const std::filesystem::path &target, const void *data, size_t size,
-                                      std::string *reason = nullptr, AtomicWriteBatch *batch = nullptr);
+                                      std::string *reason = nullptr,
+                                      NonRegularTarget nonRegular = NonRegularTarget::WriteInPlace,
+                                      AtomicWriteBatch *batch = nullptr);
 
 // Makes the entries of `folder` (a rename, a removal) durable; failures are not reported.
 void syncFolder(const std::filesystem::path &folder);

@@ -11,7 +11,7 @@ namespace {
 // Replaces `path` through the atomic writer (in `batch` when given); throws the libraries' messages.
 void writeExportFile(const std::filesystem::path &path, const void *data, size_t size, AtomicWriteBatch *batch)
 {
-    switch (writeFileAtomically(path, data, size, nullptr, batch)) {
+    switch (writeFileAtomically(path, data, size, nullptr, NonRegularTarget::WriteInPlace, batch)) {
     case AtomicWriteResult::Written: return;
     case AtomicWriteResult::NotCreated: throw std::runtime_error("file " + path.string() + " can't be created");
     case AtomicWriteResult::NotWritten: throw std::runtime_error("file " + path.string() + " can't be written");

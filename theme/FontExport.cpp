@@ -21,7 +21,8 @@ std::vector<std::filesystem::path> fontExportFiles(const std::vector<FontRecord>
 void writeFontFile(ByteView bytes, const std::filesystem::path &path, AtomicWriteBatch *batch)
 {
     std::string reason;
-    if (writeFileAtomically(path, bytes.data(), bytes.size(), &reason, batch) != AtomicWriteResult::Written)
+    if (writeFileAtomically(path, bytes.data(), bytes.size(), &reason, NonRegularTarget::WriteInPlace, batch) !=
+        AtomicWriteResult::Written)
         throw std::runtime_error("Can't write file " + path.string() + ": " + reason);
 }
 

@@ -1,8 +1,10 @@
 #include "PictureFolderImport.h"
 
+#include "ConfigPath.h"
 #include "ExportPath.h"
 #include "ThemeReplace.h"
 
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -10,16 +12,44 @@ namespace Theme {
 
 namespace {
 
-// The export file of `record` in `folder`: the PNG file when there is one, else the BMP file, else empty. A name
-// the file system refuses (e.g. one too long) has no file.
-std::filesystem::path findExportFile(const PictureRecord &record, const std::filesystem::path &folder)
+// Why the import does not read the entry at `relative` below `folder`, or nothing when it is a regular file inside
+// the folder. A folder handed over by someone else could hold a link to any file the user can read, or a pipe that
+// would block the reader.
+std::optional<std::string> skipReason(const std::filesystem::path &folder, const std::filesystem::path &relative)
+{
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(folder / relative, error);
+    if (error == std::errc::too_many_symbolic_link_levels)
+        return "a symbolic link loops";
+    if (error == std::errc::no_such_file_or_directory)
+        return "a symbolic link leads to nothing";
+    try {
+        resolveConfigPath(folder, relative.string());
+    } catch (const std::invalid_argument &) {
+        return "a symbolic link leads out of the folder";
+    }
+    if (!error && !std::filesystem::is_regular_file(target, error))
+        return "not a regular file";
+    return std::nullopt;  // other errors (no permission) are the reader's to report
+}
+
+// The export file of `record` in `folder`: the PNG file when it can be read, else the BMP file, else empty. Entries
+// that are skipped go to `skipped`. A name the file system refuses (e.g. one too long) has no file.
+std::filesystem::path findExportFile(const PictureRecord &record, const std::filesystem::path &folder,
+                                     std::vector<PictureFailure> &skipped)
 {
     for (const char *extension : {".png", ".bmp"}) {
-        const auto path = folder / exportRelativePath(record.name, record.index, extension);
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(path, ignored)) {
-            return path;
+        const std::filesystem::path relative = exportRelativePath(record.name, record.index, extension);
+        std::error_code error;
+        const bool exists = std::filesystem::exists(std::filesystem::symlink_status(folder / relative, error));
+        if (!exists && error != std::errc::too_many_symbolic_link_levels) {
+            continue;
         }
+        if (const std::optional<std::string> reason = skipReason(folder, relative)) {
+            skipped.push_back({record.index, record.name, folder / relative, *reason});
+            continue;
+        }
+        return folder / relative;
     }
     return {};
 }
@@ -71,7 +101,7 @@ FolderImport readPictureFolder(const PictureMap &pictures, const std::filesystem
     FolderImport result;
     walkExportFiles(pictures, ".bmp", progress,
                     [&](const PictureRecord &record, const std::filesystem::path &, bool owner) {
-                        const std::filesystem::path file = owner ? findExportFile(record, folder) : "";
+                        const std::filesystem::path file = owner ? findExportFile(record, folder, result.skipped) : "";
                         if (file.empty()) {
                             ++result.withoutFile;
                         } else {

@@ -30,11 +30,18 @@ struct FolderImport {
     int withoutFile = 0;
     std::vector<PictureFailure> failures;      // files that could not be used, with the reason; ascending index
     std::vector<std::filesystem::path> files;  // every file that was read, in ascending picture index
+    // Entries at a picture's export names that were not read, with the reason as `message` (see
+    // readPictureFolder); ascending index. They do not count as pictures: a picture whose every entry was skipped
+    // counts as without a file.
+    std::vector<PictureFailure> skipped;
 };
 
 // Reads the edited pictures of `folder` for `pictures`, which stay unchanged. For every picture, in ascending
-// index order: its export file is folder / exportRelativePath(name, index, ext), the ".png" file when it is a regular
-// file, else the ".bmp" file; only the picture that owns that file is compared with it. The file is loaded with the
+// index order: its export file is folder / exportRelativePath(name, index, ext), the ".png" file when it can be read,
+// else the ".bmp" file; only the picture that owns that file is compared with it. Only regular files that resolve
+// inside the folder are read (links inside it are followed), as the library imports do; an entry at an export name
+// that is anything else is skipped with "not a regular file" (a pipe, device, socket or folder), "a symbolic link
+// leads out of the folder", "a symbolic link loops" or "a symbolic link leads to nothing". The file is loaded with the
 // checks and conversion of ReplacePicture (same size, into the picture's type); when its pixels then differ from the
 // picture's (or the picture is not decoded) it becomes a replacement, otherwise it counts as unchanged. A file that
 // fails to load becomes a failure with ReplacePicture's message ("Replaced picture size mismatch", the codec's

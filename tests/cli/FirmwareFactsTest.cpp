@@ -176,7 +176,7 @@ TEST_F(FirmwareFacts, UnreadableDataFormatIsReportedAndNeverChecksummed)
         offset += section->length + 10;
     }
     const std::string &problem = problems[0];
-    std::string readerWarnings;  // on standard error before the error of a command that opens the theme
+    std::string readerWarnings;  // on standard error before the errors of a command that opens the theme
     for (const std::string &line : problems)
         readerWarnings += "clustertool: Warn. VBF " + line + "\n";
     std::string verifyErrors;
@@ -198,7 +198,7 @@ TEST_F(FirmwareFacts, UnreadableDataFormatIsReportedAndNeverChecksummed)
     const auto rebuilt = scratch / "rebuilt.vbf";
     expectFailures(
         {
-            {"verify", {"verify", file.string()}, 1, verifyErrors},
+            {"verify", {"verify", file.string()}, 1, readerWarnings + verifyErrors},
             {"pictures", {"pictures", file.string()}, 1, readerWarnings + "clustertool: " + problems[1] + "\n"},
             {"vbf-import",
              {"vbf-import", (folder / "x21.vbf_config.json").string(), rebuilt.string()},

@@ -1,14 +1,13 @@
-// Folders from outside that hold pipes and devices instead of files, and exports cut short by a full disk, run
-// through the built binary.
+// Folders from outside that hold pipes, devices and links out of the folder instead of files, and exports cut short
+// by a full disk, run through the built binary.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include <sys/stat.h>
-
 #include "LimitedChild.h"
+#include "PngCodec.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
 #include "ToolRunner.h"
@@ -32,14 +31,6 @@ protected:
             throw std::runtime_error(command + " failed: " + result.err);
         return path;
     }
-
-    // Puts a named pipe in the place of `file`.
-    static void replaceByPipe(const fs::path &file)
-    {
-        fs::remove(file);
-        if (mkfifo(file.c_str(), 0600) != 0)
-            throw std::runtime_error("cannot make a pipe at " + file.string());
-    }
 };
 
 // The first file in `folder` whose name starts with `prefix`.
@@ -60,15 +51,15 @@ TEST_F(HostileFolders, ImportsRefuseWhatIsNoRegularFile)
 
     const fs::path vbfFolder = exported("vbf-export", "vbf");
     const fs::path section = fileStartingWith(vbfFolder, "theme.vbf_section_2_");
-    replaceByPipe(section);
+    testsupport::makePipe(section);
     const fs::path zeroConfig = scratch / "zero_config.json";
     fs::create_symlink("/dev/zero", zeroConfig);
 
     const fs::path sectionFolder = exported("section-export", "section");
     const fs::path archive = fs::canonical(sectionFolder) / "zip" / "0.zip";
-    replaceByPipe(archive);
+    testsupport::makePipe(archive);
     const fs::path csv = scratch / "objects.csv";
-    replaceByPipe(csv);
+    testsupport::makePipe(csv);
 
     const testsupport::Watchdog watchdog(120);
     expectFailures(
@@ -137,6 +128,57 @@ TEST_F(HostileFolders, ExportsCutShortByAFullDiskLeaveNoConfiguration)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "clustertool: file " + sectionConfig.string() + " can't be created\n");
     EXPECT_FALSE(fs::exists(out));
+}
+
+// A pipe at one picture's export name is refused for that picture and never waited on: the export finishes, writes
+// every other picture and names the pipe.
+TEST_F(HostileFolders, ExportGoesOnPastAPipeAtAPicturesName)
+{
+    const fs::path folder = scratch / "pictures";
+    fs::create_directories(folder);
+    const fs::path pipe = testsupport::makePipe(folder / "icon_0003.bmp");  // picture 2
+
+    const testsupport::Watchdog watchdog(120);
+    const ToolResult result = run({"export-pictures", sampleTheme().string(), folder.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "clustertool: Picture 2 (icon_0003.eif): Can't write file " + pipe.string() + ": not a regular file\n");
+    EXPECT_EQ(result.out, "pictures exported: 23\n");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_regular_file(folder / "icon_0002.bmp"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "gauges" / "gauge_01.bmp"));
+}
+
+// import-pictures reads only regular files inside its folder: a link to an edited picture outside it is not imported,
+// and the link, a pipe and a looping link are listed as skipped; the command goes on and writes the theme.
+TEST_F(HostileFolders, ImportPicturesReadsOnlyRegularFilesInsideTheFolder)
+{
+    const fs::path folder = exported("export-pictures", "pictures");
+    const fs::path outside = scratch / "outside";
+    fs::create_directories(outside);
+    const Theme::PictureMap &pictures = sampleThemePictures();
+    const Theme::PictureRecord &first = pictures.at(0);
+    std::vector<uint8_t> edited = pixelsOf(pictures, 0);
+    for (uint8_t &byte : edited)
+        byte = static_cast<uint8_t>(~byte);
+    EIF::PngCodec::write(outside / "edited.png", first.width, first.height, edited);
+    fs::create_symlink(outside / "edited.png", folder / "icon_0001.png");  // picture 0: PNG wins over BMP
+    const fs::path pipe = testsupport::makePipe(folder / "icon_0002.png");
+    fs::create_symlink("icon_0003.png", folder / "icon_0003.png");
+    const fs::path out = scratch / "out.vbf";
+
+    const testsupport::Watchdog watchdog(120);
+    const ToolResult result = run({"import-pictures", sampleTheme().string(), folder.string(), out.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "clustertool: Skipped " + (folder / "icon_0001.png").string() +
+                              ": a symbolic link leads out of the folder\n"
+                              "clustertool: Skipped " +
+                              pipe.string() +
+                              ": not a regular file\n"
+                              "clustertool: Skipped " +
+                              (folder / "icon_0003.png").string() + ": a symbolic link loops\n");
+    EXPECT_EQ(result.out, "pictures replaced: 0\n");
+    EXPECT_EQ(pixelsOf(themeOf(out).pictures, 0), pixelsOf(pictures, 0));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Hostile files and command lines, run through the built binary: pictures that declare more than the picture limit,
-// replacements of the wrong size, outputs that name an input, descriptors that disagree with their pictures and
-// symbolic links in an export folder.
+// replacements of the wrong size, files that never end or hold more than their header allows, outputs that name an
+// input, descriptors that disagree with their pictures and symbolic links in an export folder.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <map>
 
+#include "BmpCodec.h"
 #include "ExportPath.h"
 #include "HugePictures.h"
+#include "LimitedChild.h"
 #include "Sanitizers.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
@@ -24,6 +26,16 @@ namespace {
 
 // Far below what decoding any of the huge pictures here would take, far above what the tool needs otherwise.
 constexpr unsigned long long kToolAddressSpace = 256ull << 20;
+
+// A refusal takes a second of CPU time at most (more under the sanitizers), and little memory where they let us
+// limit it.
+ToolLimits refusalLimits()
+{
+    ToolLimits limits;
+    limits.addressSpace = underAddressSanitizer() ? 0 : kToolAddressSpace;
+    limits.cpuSeconds = underAddressSanitizer() ? 10 : 1;
+    return limits;
+}
 
 class HostileInput : public ::testing::Test {
 protected:
@@ -241,4 +253,80 @@ TEST_F(HostileInput, ExportNeverWritesThroughASymbolicLink)
     EXPECT_EQ(testsupport::readText(victim), "the user's file");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), std::filesystem::directory_iterator()), 1);
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "gauges" / "gauge_01.bmp"));
+}
+
+// Files that never end, files far larger than their header allows, a PNG whose data inflates to a gigabyte and big
+// files that are no VBF file: each is refused naming the file and saying why, before it is read, within an address
+// space far too small for reading it and a second of processor time (the tool's own start and the sample theme
+// included). A pipe is never waited on.
+TEST_F(HostileInput, HostileFilesAreRefusedWithSmallWork)
+{
+    const std::string theme = sampleTheme().string();
+    const std::string out = (scratch / "out.vbf").string();
+    const Theme::PictureRecord &first = sampleThemePictures().at(0);
+    const uint32_t width = first.width, height = first.height;
+    const std::string pipe = testsupport::makePipe(scratch / "pipe.png").string();
+    const std::string bigPng =
+        testsupport::writeSparseFile(scratch / "big.png", testsupport::blackPng(width, height), 3ull << 30).string();
+    const std::vector<uint8_t> rgba(size_t{width} * height * 4, 0x80);
+    const std::string bigBmp =
+        testsupport::writeSparseFile(scratch / "big.bmp", EIF::BmpCodec::encode(width, height, rgba, false), 3ull << 30)
+            .string();
+    const std::string bomb =
+        writeFile(scratch / "bomb.png", testsupport::greyPngWithData(width, height, 1ull << 30)).string();
+    const std::string bombMessage = "Can't read PNG file " + bomb + ": image data larger than its " +
+                                    std::to_string(width) + " x " + std::to_string(height) + " header allows\n";
+    const auto folder = scratch / "pictures";
+    ASSERT_EQ(run({"export-pictures", theme, folder.string()}).exitCode, 0);
+    const std::string folderBomb = (folder / "icon_0001.png").string();  // picture 0; a PNG wins over the BMP
+    std::filesystem::copy_file(bomb, folderBomb);
+    const std::string zeros = testsupport::writeSparseFile(scratch / "zeros.vbf", {}, 1ull << 30).string();
+    const std::string pipeVbf = testsupport::makePipe(scratch / "pipe.vbf").string();
+    const std::string noHeader = "Parse VBF file error. There is no VBF header in the first 4194304 bytes\n";
+    const auto notRegular = [](const std::string &file) {
+        return "Open VBF file error. '" + file + "' is not a regular file\n";
+    };
+
+    const testsupport::Watchdog watchdog(120);
+    expectFailures(
+        {
+            {"replace by a pipe",
+             {"replace", theme, out, "#0", pipe},
+             1,
+             "clustertool: " + pipe + ": Can't read file " + pipe + ": not a regular file\n",
+             out},
+            {"replace by /dev/zero",
+             {"replace", theme, out, "#0", "/dev/zero"},
+             1,
+             "clustertool: /dev/zero: Can't read file /dev/zero: not a regular file\n",
+             out},
+            {"replace by a PNG of 3 GB",
+             {"replace", theme, out, "#0", bigPng},
+             1,
+             "clustertool: " + bigPng + ": Can't read PNG file " + bigPng + ": larger than its picture can be\n",
+             out},
+            {"replace by a BMP of 3 GB",
+             {"replace", theme, out, "#0", bigBmp},
+             1,
+             "clustertool: " + bigBmp + ": Can't read BMP file " + bigBmp + ": larger than its picture can be\n",
+             out},
+            {"replace by a PNG data bomb",
+             {"replace", theme, out, "#0", bomb},
+             1,
+             "clustertool: " + bomb + ": " + bombMessage,
+             out},
+            {"import-pictures of a PNG data bomb",
+             {"import-pictures", theme, folder.string(), out},
+             1,
+             "clustertool: " + folderBomb + ": Can't read PNG file " + folderBomb + ": image data larger than its " +
+                 std::to_string(width) + " x " + std::to_string(height) + " header allows\n",
+             out},
+            {"verify of 1 GB of zeros", {"verify", zeros}, 1, "clustertool: " + noHeader},
+            {"info of 1 GB of zeros", {"info", zeros}, 1, "clustertool: " + noHeader},
+            {"diff with 1 GB of zeros", {"diff", theme, zeros}, 2, "clustertool: " + zeros + ": " + noHeader},
+            {"verify of a pipe", {"verify", pipeVbf}, 1, "clustertool: " + notRegular(pipeVbf)},
+            {"verify of /dev/zero", {"verify", "/dev/zero"}, 1, "clustertool: " + notRegular("/dev/zero")},
+            {"diff with a pipe", {"diff", pipeVbf, theme}, 2, "clustertool: " + pipeVbf + ": " + notRegular(pipeVbf)},
+        },
+        scratch, refusalLimits());
 }

@@ -5,6 +5,7 @@
 
 #include <rapidjson/document.h>
 
+#include "LimitedChild.h"
 #include "PngCodec.h"
 #include "ScreenLayout.h"
 #include "TestFiles.h"
@@ -121,6 +122,8 @@ TEST_F(RenderLayoutCommand, RefusalsWriteNoFile)
     const std::string theme = themeWith("layout.vbf", kObjects);
     const auto out = scratch / "out.png";
     const std::string tooLarge = " (objects reach beyond 16384 pixels); give --width and --height\n";
+    const auto pipe = testsupport::makePipe(scratch / "pipe.png");
+    const testsupport::Watchdog watchdog(120);
     expectFailures(
         {
             {"default canvas too wide",
@@ -163,6 +166,12 @@ TEST_F(RenderLayoutCommand, RefusalsWriteNoFile)
              {"render-layout", (scratch / "none.vbf").string(), out.string()},
              1,
              "clustertool: Open VBF file error. '",
+             out},
+            // A picture file is never written into a pipe: opening one waits for its reader.
+            {"a pipe as OUT",
+             {"render-layout", theme, pipe.string()},
+             1,
+             "clustertool: Can't write file " + pipe.string() + ": not a regular file\n",
              out},
         },
         scratch);

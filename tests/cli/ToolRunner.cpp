@@ -150,11 +150,12 @@ ToolResult runToolOnTerminal(const std::vector<std::string> &args, const std::fi
     return result;
 }
 
-void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch)
+void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch,
+                    const ToolLimits &limits)
 {
     for (const ToolFailure &failure : cases) {
         SCOPED_TRACE(failure.what);
-        const ToolResult result = runTool(failure.args, scratch);
+        const ToolResult result = runToolWithLimits(failure.args, scratch, limits);
         EXPECT_EQ(result.exitCode, failure.exitCode);
         const bool whole = !failure.err.empty() && failure.err.back() == '\n';
         EXPECT_EQ(whole ? result.err : result.err.substr(0, failure.err.size()), failure.err);

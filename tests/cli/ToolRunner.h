@@ -63,6 +63,7 @@ struct ToolFailure {
     std::filesystem::path notCreated = {};  // a file the command must not leave behind (none when empty)
 };
 
-// Runs each case with runTool and checks its exit status and standard error, that standard output stays empty and
-// that `notCreated` does not exist afterwards.
-void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch);
+// Runs each case with runToolWithLimits and checks its exit status and standard error, that standard output stays
+// empty and that `notCreated` does not exist afterwards.
+void expectFailures(const std::vector<ToolFailure> &cases, const std::filesystem::path &scratch,
+                    const ToolLimits &limits = {});

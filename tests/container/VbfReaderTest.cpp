@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "LimitedChild.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "VbfFile.h"
@@ -26,6 +27,7 @@ using vbftest::WarningLog;
 namespace {
 
 const char kMissingChecksum[] = "Parse VBF file error. ASCII header doesn't contain CRC32 checksum";
+const char kNoHeader[] = "Parse VBF file error. There is no VBF header in the first 4194304 bytes";
 // The reader's error for a checksum entry `header` over binary data whose CRC-32 is that of `binary`.
 std::string crc32Mismatch(uint32_t header, const Bytes &binary)
 {
@@ -111,6 +113,14 @@ TEST(VbfReader, OpensValidFileIntoModel)
     EXPECT_EQ(vbf.calcCRC32(), vbf.headerCrc32);
 }
 
+// `header` (ending in "}") padded with dashes before its last brace so that it takes `size` bytes in the file.
+std::string paddedHeader(std::string header, size_t size, const Bytes &binary)
+{
+    const size_t built = buildVbf(header, binary).size() - binary.size();
+    header.insert(header.size() - 1, std::string(size - built, '-'));
+    return header;
+}
+
 TEST(VbfReader, RejectsBrokenFiles)
 {
     const Bytes frames = vbftest::framesOf(twoFrames());
@@ -144,6 +154,13 @@ TEST(VbfReader, RejectsBrokenFiles)
          "file_checksum value 0x1" + upperHex(vbftest::referenceCrc32(frames)) + " is wider than 32 bits"},
         {"frame length past the end", buildVbf(shortHeader, tooLong), exceedsAt(shortHeaderSize)},
         {"fewer than 10 bytes left", buildVbf(shortHeader, shortTail), exceedsAt(shortHeaderSize + frames.size())},
+        // The end of the header is looked for in the first 4 MiB only; a file of no more is header when no brace
+        // ends one.
+        {"header one byte longer than 4 MiB",
+         buildVbf(paddedHeader("h { file_checksum = 0x@CRC@; }", VbfFormat::kMaxHeaderSize + 1, frames), frames),
+         kNoHeader},
+        {"4 MiB and a byte of zeros", Bytes(VbfFormat::kMaxHeaderSize + 1, 0), kNoHeader},
+        {"4 MiB of zeros", Bytes(VbfFormat::kMaxHeaderSize, 0), kMissingChecksum},
     };
     for (const Case &c : cases) {
         VbfFile vbf;
@@ -164,33 +181,41 @@ TEST(VbfReader, ConversionErrorsKeepTheirStandardTypes)
     EXPECT_THROW(vbf.OpenBuffer(buildVbf("h { file_checksum = 0x100000000; }", frames), "big.vbf"), std::out_of_range);
 }
 
+// A pipe or a device is refused before a byte is read: the reader would wait for the pipe's writer, or never end.
 TEST(VbfReader, OpenErrorsNameThePathAndCause)
 {
     TempDir dir;
-    VbfFile vbf;
-    try {
-        vbf.OpenFile(dir / "missing.vbf");
-        FAIL() << "no error";
-    } catch (const std::runtime_error &error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Open VBF file error. '" + (dir / "missing.vbf").string() + "' No such file or directory");
+    const auto pipe = testsupport::makePipe(dir / "pipe.vbf");
+    const struct {
+        std::filesystem::path file;
+        std::string cause;
+    } cases[] = {
+        {dir / "missing.vbf", "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {pipe, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+    };
+    const testsupport::Watchdog watchdog(30);
+    for (const auto &c : cases) {
+        VbfFile vbf;
+        EXPECT_EQ(errorOf<std::runtime_error>([&] { vbf.OpenFile(c.file); }),
+                  "Open VBF file error. '" + c.file.string() + "' " + c.cause);
+        EXPECT_FALSE(vbf.loaded);
+        EXPECT_EQ(vbf.fileName, "");
     }
-    try {
-        vbf.OpenFile(dir.path());
-        FAIL() << "no error";
-    } catch (const std::runtime_error &error) {
-        EXPECT_EQ(std::string(error.what()), "Open VBF file error. '" + dir.path().string() + "' Is a directory");
-    }
-    EXPECT_FALSE(vbf.loaded);
-    EXPECT_EQ(vbf.fileName, "");
 }
 
-// `header` (ending in "}") padded with dashes before its last brace so that it takes `size` bytes in the file.
-std::string paddedHeader(std::string header, size_t size, const Bytes &binary)
+// Resource test: a big file that is no VBF file is refused after the 4 MiB the header may take, not read whole.
+TEST(VbfReader, BigFileThatIsNoVbfIsNotReadWhole)
 {
-    const size_t built = buildVbf(header, binary).size() - binary.size();
-    header.insert(header.size() - 1, std::string(size - built, '-'));
-    return header;
+    TempDir dir;
+    const auto zeros = testsupport::writeSparseFile(dir / "zeros.vbf", {}, 3ull << 30);
+    EXPECT_EQ(testsupport::runInLimitedChild(testsupport::ChildLimits::smallWork(16u << 20, 1),
+                                             [&] {
+                                                 VbfFile vbf;
+                                                 return errorOf([&] { vbf.OpenFile(zeros); });
+                                             }),
+              kNoHeader);
 }
 
 TEST(VbfReader, ShortReadReportsBytesRead)
@@ -300,6 +325,7 @@ TEST(VbfReader, FindsHeaderEndByBraceCounting)
         {"header of 65536 bytes", paddedHeader("h { file_checksum = 0x@CRC@; }", 65536, frames)},
         {"header of 65537 bytes", paddedHeader("h { file_checksum = 0x@CRC@; }", 65537, frames)},
         {"header of 200000 bytes", paddedHeader("h { file_checksum = 0x@CRC@; }", 200000, frames)},
+        {"header of 4 MiB", paddedHeader("h { file_checksum = 0x@CRC@; }", VbfFormat::kMaxHeaderSize, frames)},
     };
     for (const Case &c : cases) {
         VbfFile vbf;

@@ -324,8 +324,9 @@ TEST(VbfSave, PipeIsWrittenInPlace)
 }
 
 // A checksum text that holds a brace moves the end of the header once it is replaced, and a header that never
-// closes takes the frames behind it for header text: either file would reopen as another one. The save refuses
-// them before writing, and the object stays as it was.
+// closes takes the frames behind it for header text, and the reader looks no further than 4 MiB for the header's
+// end: each file would reopen as another one, or not at all. The save refuses them before writing, and the object
+// stays as it was.
 TEST(VbfSave, HeaderThatWouldNotReadBackIsRefused)
 {
     TempDir dir;
@@ -338,15 +339,23 @@ TEST(VbfSave, HeaderThatWouldNotReadBackIsRefused)
     writeFile(dir / "s.bin", Bytes(30, 7));
     writeFile(dir / "c.json", bytesFromText(R"({"header": "h.txt", "sections": [{"file": "s.bin", "address": "0"}]})"));
     ASSERT_EQ(unclosed.Import(dir / "c.json"), 0);
+    // Longer than the reader looks for the end of a header.
+    VbfFile tooLong;
+    std::string longHeader = "h { file_checksum = 0x0; }";
+    longHeader.insert(longHeader.size() - 1, VbfFormat::kMaxHeaderSize + 1 - longHeader.size(), '-');
+    writeFile(dir / "long.txt", bytesFromText(longHeader));
+    writeFile(dir / "long.json",
+              bytesFromText(R"({"header": "long.txt", "sections": [{"file": "s.bin", "address": "0"}]})"));
+    ASSERT_EQ(tooLong.Import(dir / "long.json"), 0);
 
-    for (VbfFile *vbf : {&braced, &unclosed}) {
+    for (VbfFile *vbf : {&braced, &unclosed, &tooLong}) {
         const std::string header = vbf->asciiHeader;
         const uint32_t crc = vbf->headerCrc32;
-        EXPECT_EQ(errorOf([&] { vbf->SaveToFile(dir / "out.vbf"); }), refused) << header;
+        EXPECT_EQ(errorOf([&] { vbf->SaveToFile(dir / "out.vbf"); }), refused) << header.substr(0, 80);
         Bytes out{1};
-        EXPECT_EQ(errorOf([&] { vbf->SaveToVector(out); }), refused) << header;
+        EXPECT_EQ(errorOf([&] { vbf->SaveToVector(out); }), refused) << header.substr(0, 80);
         EXPECT_EQ(out, Bytes{1});
-        EXPECT_FALSE(std::filesystem::exists(dir / "out.vbf")) << header;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.vbf")) << header.substr(0, 80);
         EXPECT_EQ(vbf->asciiHeader, header);
         EXPECT_EQ(vbf->headerCrc32, crc);
     }

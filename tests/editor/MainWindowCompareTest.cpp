@@ -8,11 +8,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <iterator>
 #include <set>
 #include <utility>
 
 #include "DiffSummary.h"
 #include "EditorHarness.h"
+#include "LimitedChild.h"
 #include "PictureTableModel.h"
 #include "TestFiles.h"
 #include "ThemeDiff.h"
@@ -294,20 +296,43 @@ private slots:
         QVERIFY(editor.status().endsWith("1 picture changed, 1 descriptor problem, 0 objects changed, header same"));
     }
 
+    // Whatever keeps the other file from being compared, the box names it, and the document stays unmarked. A pipe
+    // is not waited on and a big file that is no theme is not read whole.
     void anUnreadableOtherFileKeepsTheDocumentUnmarked()
     {
-        EditorHarness editor;
-        QVERIFY(editor.open(m_sample));
+        const testsupport::Watchdog watchdog(60);
         const QString broken = path("broken.vbf");
         testsupport::writeText(fixture::toPath(broken), "not a theme");
-        editor.dialogs.expectFile(broken);
-        editor.dialogs.expectMessage();
-        editor.action("actionCompareWith")->trigger();
-        QVERIFY(editor.waitIdle());
-        QCOMPARE(editor.dialogs.messages.size(), 1);
-        QVERIFY2(editor.dialogs.messages[0].contains("VBF"), qPrintable(editor.dialogs.messages[0]));
-        QCOMPARE(editor.status(), QString("Compare failed"));
-        expectNoMarks(editor);
+        const QString pipe = path("pipe.vbf");
+        testsupport::makePipe(fixture::toPath(pipe));
+        const QString zeros = path("zeros.vbf");
+        testsupport::writeSparseFile(fixture::toPath(zeros), {}, 1ull << 30);
+        const QString brokenPicture = path("broken-picture.vbf");
+        QVERIFY(QFile::copy(m_sample, brokenPicture));
+        fixture::breakPicture(brokenPicture, 2, "broken.eif");
+        const struct {
+            QString file;
+            QString message;  // how the box's text begins
+        } cases[] = {
+            {broken, "broken.vbf: Parse VBF file error. ASCII header doesn't contain CRC32 checksum"},
+            {pipe, "pipe.vbf: Open VBF file error. '" + pipe + "' is not a regular file"},
+            {zeros, "zeros.vbf: Parse VBF file error. There is no VBF header in the first 4194304 bytes"},
+            {brokenPicture, "broken-picture.vbf: Picture 2 (broken.eif): "},
+        };
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        for (const auto &c : cases) {
+            editor.dialogs.expectFile(c.file);
+            editor.dialogs.expectMessage();
+            editor.action("actionCompareWith")->trigger();
+            QVERIFY(waitFor([&] { return editor.dialogs.allAnswered(); }));
+            QVERIFY(editor.waitIdle());
+            QVERIFY2(editor.dialogs.messages.last().startsWith(c.message), qPrintable(editor.dialogs.messages.last()));
+            QCOMPARE(editor.status(), QString("Compare failed"));
+            expectNoMarks(editor);
+        }
+        QCOMPARE(editor.dialogs.messages.size(), int(std::size(cases)));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 };
 

@@ -1,5 +1,6 @@
 // Pictures in and out of the window as BMP and PNG files: replace and export in both formats, what a replace
-// could not keep, and the import of an edited export folder compared with the command-line tool's.
+// could not keep, pipes refused without waiting, and the import of an edited export folder compared with the
+// command-line tool's.
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,12 +10,14 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "BmpCodec.h"
 #include "EditorHarness.h"
 #include "EifConverter.h"
 #include "ExportPath.h"
+#include "LimitedChild.h"
 #include "PngCodec.h"
 #include "TestFiles.h"
 #include "ThemeFixture.h"
@@ -250,6 +253,34 @@ private slots:
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 
+    // A pipe chosen for Replace Image or as the target of Export image is refused at once, naming it: the task ends
+    // and the window goes on, where the task or the window itself used to wait for the pipe's other end for ever.
+    void pipesAreRefusedWithoutWaiting()
+    {
+        const testsupport::Watchdog watchdog(60);
+        const QString pipe = path("pipe.png");
+        testsupport::makePipe(fixture::toPath(pipe));
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        editor.select(0);
+        editor.dialogs.expectFile(pipe);
+        editor.dialogs.expectMessage();
+        editor.button("pushButton_replaceImage")->click();
+        QVERIFY(waitFor([&] { return editor.dialogs.messages.size() == 1; }));
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.dialogs.messages[0], "Can't read file " + pipe + ": not a regular file");
+        QCOMPARE(editor.status(), QString("Replace error"));
+        QVERIFY(!editor.window->isWindowModified());
+
+        editor.dialogs.expectFile(pipe, nullptr, "PNG image (*.png)");
+        editor.dialogs.expectMessage();
+        editor.button("pushButton_exportImage")->click();
+        QVERIFY(waitFor([&] { return editor.dialogs.messages.size() == 2; }));
+        QCOMPARE(editor.dialogs.messages[1], "Can't write file " + pipe + ": not a regular file");
+        QVERIFY(std::filesystem::is_fifo(fixture::toPath(pipe)));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
     // A picture of a palette group gets the room the group leaves; the status says how its colours were reduced,
     // and the save leaves every other picture of the group as it was.
     void replaceInAPaletteGroupKeepsTheOtherPictures()
@@ -314,10 +345,24 @@ private slots:
         EIF::PngCodec::write(fixture::toPath(exportFileOf(folder, full, ".png")), record.width, record.height,
                              manyColours(record.width, record.height));
 
+        // A link to an edited picture outside the folder is read by neither program; the editor lists it.
+        int linked = 0;
+        while (linked == gray || linked == palette || linked == full)
+            ++linked;
+        const Theme::PictureRecord &linkedRecord = m_content.pictures.at(linked);
+        const QString outside = path("outside.bmp");
+        fixture::writeBmp(outside, linkedRecord.width, linkedRecord.height,
+                          fixture::shuffledPixels(m_content.pictures, linked));
+        const QString link = exportFileOf(folder, linked, ".png");
+        QVERIFY(QFile::link(outside, link));
+
         editor.dialogs.expectFile(folder);
+        editor.dialogs.expectMessage();
         editor.action("actionImportFolder")->trigger();
         QVERIFY(editor.waitIdle());
         QCOMPARE(editor.status(), QString("Replaced 3 pictures, %1 unchanged, 0 failed").arg(kPictures - 3));
+        QCOMPARE(editor.dialogs.messages.value(0),
+                 "Skipped 1 file:\n\nSkipped " + link + ": a symbolic link leads out of the folder");
         const QString fromEditor = path("from_editor.vbf");
         editor.dialogs.expectFile(fromEditor);
         editor.action("actionSave_As")->trigger();
@@ -331,6 +376,8 @@ private slots:
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), QString("pictures replaced: 3\n"));
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardError()),
+                 "clustertool: Skipped " + link + ": a symbolic link leads out of the folder\n");
 
         QVERIFY(testsupport::readFile(fixture::toPath(fromEditor)) == testsupport::readFile(fixture::toPath(fromTool)));
         const fixture::ThemeContent editorContent = fixture::load(fromEditor);

@@ -78,29 +78,43 @@ TEST(AtomicWrite, FailuresLeaveTheTargetAndNoTemporaryFile)
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"file.txt", "taken"}));
 }
 
-// Each failure reports the system's reason, so that callers can tell a full disk from a missing folder.
+// Each failure reports the system's reason, so that callers can tell a full disk from a missing folder. A writer
+// told to refuse what is no regular file never opens it: a pipe without a reader would block the open for ever.
 TEST(AtomicWrite, FailuresCarryTheSystemsReason)
 {
     TempDir dir;
     fs::create_directory(dir / "taken");
+    const fs::path pipe = testsupport::makePipe(dir / "pipe");
+    fs::create_symlink("pipe", dir / "link-to-pipe");
     struct Case {
         const char *what;
         fs::path target;
         AtomicWriteResult result;
         std::string reason;
+        NonRegularTarget nonRegular = NonRegularTarget::WriteInPlace;
     };
+    const NonRegularTarget refuse = NonRegularTarget::Refuse;
     std::vector<Case> cases = {
         {"written", dir / "ok.txt", AtomicWriteResult::Written, ""},
         {"missing folder", dir / "no" / "x.txt", AtomicWriteResult::NotCreated, "No such file or directory"},
         {"folder in the way", dir / "taken", AtomicWriteResult::NotCreated, "Is a directory"},
+        {"new file, non-regular targets refused", dir / "new.txt", AtomicWriteResult::Written, "", refuse},
+        {"pipe refused", pipe, AtomicWriteResult::NotCreated, "not a regular file", refuse},
+        {"link to a pipe refused", dir / "link-to-pipe", AtomicWriteResult::NotCreated, "not a regular file", refuse},
+        {"device refused", "/dev/null", AtomicWriteResult::NotCreated, "not a regular file", refuse},
+        {"folder in the way, non-regular targets refused", dir / "taken", AtomicWriteResult::NotCreated,
+         "Is a directory", refuse},
     };
     if (fs::exists("/dev/full"))
         cases.push_back({"full device", "/dev/full", AtomicWriteResult::NotWritten, "No space left on device"});
+    const testsupport::Watchdog watchdog(30);
     for (const Case &c : cases) {
         std::string reason = "not set";
-        EXPECT_EQ(writeFileAtomically(c.target, "x", 1, &reason), c.result) << c.what;
+        EXPECT_EQ(writeFileAtomically(c.target, "x", 1, &reason, c.nonRegular), c.result) << c.what;
         EXPECT_EQ(reason, c.reason) << c.what;
     }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_symlink(dir / "link-to-pipe"));
     const std::string big(4096, 'n');
     const auto reasonOfFailure = [&] {
         std::string reason;
@@ -127,7 +141,8 @@ TEST(AtomicWrite, ABatchWritesEachFileAsASingleWriteDoes)
     AtomicWriteBatch batch;
     const auto write = [&](const fs::path &target, const std::string &text) {
         std::string reason;
-        const AtomicWriteResult result = writeFileAtomically(target, text.data(), text.size(), &reason, &batch);
+        const AtomicWriteResult result =
+            writeFileAtomically(target, text.data(), text.size(), &reason, NonRegularTarget::WriteInPlace, &batch);
         return result == AtomicWriteResult::Written ? "written" : "failed: " + reason;
     };
     EXPECT_EQ(write(dir / "link.txt", "new content"), "written");

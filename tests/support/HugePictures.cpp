@@ -28,7 +28,8 @@ void putBigEndian32(Bytes &out, uint32_t value)
 Bytes deflateZeros(const Bytes &prefix, uint64_t zeros, int windowBits, uint32_t &crc)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    // Run-length matching finds the same 258-byte runs as the default strategy, in half the time.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_RLE) != Z_OK)
         throw std::runtime_error("test: deflateInit2 failed");
     const Bytes chunk(1 << 20, 0);
     Bytes out;
@@ -139,6 +140,11 @@ Bytes zeroPictureArchive(const std::string &name, uint8_t type, uint16_t width, 
 
 Bytes blackPng(uint32_t width, uint32_t height)
 {
+    return greyPngWithData(width, height, (uint64_t{width} + 1) * height);
+}
+
+Bytes greyPngWithData(uint32_t width, uint32_t height, uint64_t dataBytes)
+{
     Bytes out{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     Bytes header;
     putBigEndian32(header, width);
@@ -147,7 +153,7 @@ Bytes blackPng(uint32_t width, uint32_t height)
     putPngChunk(out, "IHDR", header);
     uint32_t crc = 0;
     // Every row is a filter byte 0 and `width` zero pixels: all zeros.
-    putPngChunk(out, "IDAT", deflateZeros({}, (uint64_t{width} + 1) * height, 15, crc));
+    putPngChunk(out, "IDAT", deflateZeros({}, dataBytes, 15, crc));
     putPngChunk(out, "IEND", {});
     return out;
 }

@@ -23,4 +23,9 @@ std::vector<uint8_t> zeroPictureArchive(const std::string &name, uint8_t type, u
 // A valid PNG file of width x height black 8-bit grey pixels (every row filter 0).
 std::vector<uint8_t> blackPng(uint32_t width, uint32_t height);
 
+// A PNG file whose header declares width x height 8-bit grey pixels (no interlace) and whose image data is
+// `dataBytes` zero bytes, deflated: (width + 1) x height of them make blackPng, a gigabyte makes a data bomb of
+// about a megabyte.
+std::vector<uint8_t> greyPngWithData(uint32_t width, uint32_t height, uint64_t dataBytes);
+
 }  // namespace testsupport

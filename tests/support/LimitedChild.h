@@ -77,6 +77,14 @@ struct ChildLimits {
         limits.addressSpaceGrowth = bytes;
         return limits;
     }
+    // For work that must stay small whatever its input: `bytes` of address space growth and `cpu` seconds of
+    // processor time (not of the clock, so a busy machine does not fail it).
+    static ChildLimits smallWork(rlim_t bytes, rlim_t cpu)
+    {
+        ChildLimits limits = addressSpaceGrowthOf(bytes);
+        limits.cpuSeconds = cpu;
+        return limits;
+    }
 };
 
 namespace detail {

@@ -4,6 +4,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 Bytes bytesFromText(const std::string &text) { return Bytes(text.begin(), text.end()); }
@@ -37,6 +40,22 @@ std::filesystem::path writeText(const std::filesystem::path &path, const std::st
     out.close();
     if (!out)
         throw std::runtime_error("test: cannot write " + path.string());
+    return path;
+}
+
+std::filesystem::path writeSparseFile(const std::filesystem::path &path, const Bytes &bytes, uint64_t size)
+{
+    writeFile(path, bytes);
+    if (truncate(path.c_str(), static_cast<off_t>(size)) != 0)
+        throw std::runtime_error("test: cannot extend " + path.string());
+    return path;
+}
+
+std::filesystem::path makePipe(const std::filesystem::path &path)
+{
+    std::filesystem::remove(path);
+    if (mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("test: cannot make a pipe at " + path.string());
     return path;
 }
 

@@ -25,6 +25,13 @@ std::string readText(const std::filesystem::path &path);
 std::filesystem::path writeFile(const std::filesystem::path &path, const Bytes &bytes);
 std::filesystem::path writeText(const std::filesystem::path &path, const std::string &text);
 
+// Like writeFile, then extends the file to `size` bytes with a hole: a file of gigabytes that takes no disk space and
+// reads as zeros behind `bytes`.
+std::filesystem::path writeSparseFile(const std::filesystem::path &path, const Bytes &bytes, uint64_t size);
+
+// Makes a named pipe at `path` (replacing a file there) and returns `path`. Throws std::runtime_error on failure.
+std::filesystem::path makePipe(const std::filesystem::path &path);
+
 // what() of the exception of type E that `call` throws, or "" when it returns. Any other exception passes through,
 // so errorOf<std::out_of_range> also checks the type.
 template <class E = std::exception>

@@ -1,6 +1,9 @@
 // Hostile pictures and folders in the theme core: bounded decoding, replacements measured before they are decoded,
-// descriptors checked against their pictures, exports that never write through a symbolic link.
+// picture files that never end or hold more than their header allows, descriptors checked against their pictures,
+// exports that never write through a symbolic link nor into a pipe, folder imports that read only regular files
+// inside the folder.
 
+#include "BmpCodec.h"
 #include "DescriptorCheck.h"
 #include "EifConverter.h"
 #include "ExportPath.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 using namespace ThemeTest;
 using testsupport::errorOf;
@@ -253,4 +257,150 @@ TEST(HostileTheme, ExportNeverWritesThroughASymbolicLink)
     EXPECT_FALSE(std::filesystem::exists(folder / "inside" / "y.bmp"));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "inside" / "fine.bmp"));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "fresh" / "new.bmp"));
+}
+
+namespace {
+
+// Work that a refused picture file may take: far below reading or inflating any of the files here, and a second of
+// processor time.
+const testsupport::ChildLimits kRefusalWork = testsupport::ChildLimits::smallWork(16u << 20, 1);
+
+}  // namespace
+
+// Picture files that never end, or end far beyond what their header needs, are refused before they are read, for
+// every workflow that reads them (replace, drops and folder imports all go through ReplacePicture): each refusal
+// names the file and says why, within a few megabytes and a second of work.
+TEST(HostileTheme, HostilePictureFilesAreRefusedWithSmallWork)
+{
+    TempDir dir;
+    const auto pipe = testsupport::makePipe(dir / "pipe.png");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.png");
+    const std::vector<uint8_t> bmp = EIF::BmpCodec::encode(110, 110, rgbaPattern(110, 110, 1), false);
+    const auto bigPng = testsupport::writeSparseFile(dir / "big.png", testsupport::blackPng(110, 110), 3ull << 30);
+    const auto bigBmp = testsupport::writeSparseFile(dir / "big.bmp", bmp, 3ull << 30);
+    // A quarter of a megabyte that inflates to 256 MiB.
+    const auto bomb = writeFile(dir / "bomb.png", testsupport::greyPngWithData(110, 110, 256u << 20));
+    // A few hundred bytes whose IDAT chunk declares 2 GiB, for which the decoder would make room first.
+    std::vector<uint8_t> declared = testsupport::blackPng(110, 110);
+    declared[33] = 0x7F;  // the IDAT chunk's length field follows the signature and IHDR
+    const auto longChunk = writeFile(dir / "long-chunk.png", declared);
+    const struct {
+        std::filesystem::path file;
+        std::string message;
+    } cases[] = {
+        {pipe, "Can't read file " + pipe.string() + ": not a regular file"},
+        {"/dev/zero", "Can't read file /dev/zero: not a regular file"},
+        {dir / "zero.png", "Can't read file " + (dir / "zero.png").string() + ": not a regular file"},
+        {"/proc/self/stat", "Can't read file /proc/self/stat: not a regular file"},
+        {bigPng, "Can't read PNG file " + bigPng.string() + ": larger than its picture can be"},
+        {bigBmp, "Can't read BMP file " + bigBmp.string() + ": larger than its picture can be"},
+        {bomb, "Can't read PNG file " + bomb.string() + ": image data larger than its 110 x 110 header allows"},
+        {longChunk, "Can't read PNG file " + longChunk.string() + ": a chunk runs past the end of the file"},
+    };
+    const testsupport::Watchdog watchdog(60);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.string());
+        EXPECT_EQ(testsupport::runInLimitedChild(kRefusalWork,
+                                                 [&c] {
+                                                     Theme::PictureMap pictures;
+                                                     pictures.emplace(0, decodedRecord(0, "g.eif", 110, 110, 1));
+                                                     return errorOf<std::runtime_error>(
+                                                                [&] { Theme::ReplacePicture(pictures, 0, c.file); }) +
+                                                            (pictures.at(0).replaced ? " (replaced)" : "");
+                                                 }),
+                  c.message);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+}
+
+// A folder import reads only regular files inside the folder, as the library imports do. Everything else at a
+// picture's export name is skipped and listed with the reason; a PNG that is skipped leaves the BMP to be read.
+TEST(HostileTheme, FolderImportReadsOnlyRegularFilesInsideTheFolder)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir / "import";
+    const std::filesystem::path outside = dir / "outside";
+    std::filesystem::create_directories(folder / "inside");
+    std::filesystem::create_directories(outside);
+    const auto edited = [](const std::filesystem::path &file) {
+        return writeFile(file, EIF::BmpCodec::encode(2, 2, rgbaPattern(2, 2, 9), true));
+    };
+    edited(outside / "edited.bmp");
+    edited(folder / "inside" / "real.bmp");
+    edited(folder / "pipe.bmp");
+
+    std::filesystem::create_symlink(outside / "edited.bmp", folder / "out.bmp");
+    testsupport::makePipe(folder / "pipe.png");
+    std::filesystem::create_symlink("loop.bmp", folder / "loop.bmp");
+    std::filesystem::create_symlink(outside / "missing.bmp", folder / "dangling.bmp");
+    std::filesystem::create_symlink("inside/real.bmp", folder / "linked.bmp");
+    std::filesystem::create_symlink(outside, folder / "sub");
+    edited(outside / "deep.bmp");
+    std::filesystem::create_symlink("/dev/null", folder / "device.bmp");
+
+    const struct {
+        const char *name;
+        std::string skipped;  // the reason, empty when the picture's file is read
+        bool replaced;
+    } cases[] = {
+        {"out.eif", "a symbolic link leads out of the folder", false},
+        {"pipe.eif", "not a regular file", true},  // pipe.png skipped, pipe.bmp read
+        {"loop.eif", "a symbolic link loops", false},
+        {"dangling.eif", "a symbolic link leads to nothing", false},
+        {"linked.eif", "", true},
+        {"sub/deep.eif", "a symbolic link leads out of the folder", false},
+        {"device.eif", "a symbolic link leads out of the folder", false},
+    };
+    Theme::PictureMap pictures;
+    for (const auto &c : cases) {
+        const int index = int(pictures.size());
+        pictures.emplace(index, decodedRecord(index, c.name, 2, 2, 1));
+    }
+    const testsupport::Watchdog watchdog(60);
+    const Theme::FolderImport import = Theme::readPictureFolder(pictures, folder);
+
+    std::vector<std::string> skipped, expectedSkipped;
+    for (const auto &s : import.skipped)
+        skipped.push_back(s.file.lexically_relative(folder).string() + ": " + s.message);
+    std::vector<int> replaced, expectedReplaced;
+    for (const auto &r : import.replacements)
+        replaced.push_back(r.index);
+    for (int index = 0; index < int(std::size(cases)); ++index) {
+        const auto &c = cases[index];
+        if (!c.skipped.empty()) {
+            const std::string png = std::string(c.name) == "pipe.eif" ? "png" : "bmp";
+            expectedSkipped.push_back(Theme::exportRelativePath(c.name, index, "." + png).string() + ": " + c.skipped);
+        }
+        if (c.replaced)
+            expectedReplaced.push_back(index);
+    }
+    EXPECT_EQ(skipped, expectedSkipped);
+    EXPECT_EQ(replaced, expectedReplaced);
+    EXPECT_TRUE(import.failures.empty()) << import.failures.front().message;
+    EXPECT_EQ(import.withoutFile, 5);
+    EXPECT_EQ(import.files, (std::vector<std::filesystem::path>{folder / "pipe.bmp", folder / "linked.bmp"}));
+}
+
+// A pipe, device or socket at an export name is refused for that picture without being opened (opening a pipe
+// waits for a reader); the export goes on with the others and lists it.
+TEST(HostileTheme, ExportGoesOnPastAPipeAtAPicturesName)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir / "export";
+    std::filesystem::create_directories(folder);
+    const auto pipe = testsupport::makePipe(folder / "b.png");
+    Theme::PictureMap pictures;
+    for (const char *name : {"a.eif", "b.eif", "c.eif"}) {
+        const int index = int(pictures.size());
+        pictures.emplace(index, decodedRecord(index, name, 2, 2, 1));
+    }
+    const testsupport::Watchdog watchdog(60);
+    const Theme::ExportSummary summary = Theme::exportAllPictures(pictures, folder, ".png");
+    EXPECT_EQ(summary.written, 2);
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_EQ(summary.failures[0].index, 1);
+    EXPECT_EQ(summary.failures[0].message, "Can't write file " + pipe.string() + ": not a regular file");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "a.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "c.png"));
 }
