@@ -4,6 +4,7 @@
 // - SKIPPED_SYNC names the calls that succeed at once without writing anything back (a baseline without syncs).
 // Names: "fsync", "fdatasync", "syncfs", separated by commas; the calls not named do their work.
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,37 +35,36 @@ int shimmed(const char *call)
     return named("SKIPPED_SYNC", call) ? 0 : -2;
 }
 
-template <class Fn>
-Fn next(const char *name)
+using SyncCall = int (*)(int);
+
+// The shim's answer for `call` on `fd`, or the real call's, looked up once into `real`.
+// (Threads may look it up at once; they find the same function.)
+int shimOrReal(const char *call, int fd, std::atomic<SyncCall> &real)
 {
-    return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
+    const int shim = shimmed(call);
+    if (shim != -2)
+        return shim;
+    if (!real.load())
+        real.store(reinterpret_cast<SyncCall>(::dlsym(RTLD_NEXT, call)));
+    return real.load()(fd);
 }
 
 }  // namespace
 
 extern "C" int fsync(int fd)
 {
-    const int shim = shimmed("fsync");
-    if (shim != -2)
-        return shim;
-    static const auto real = next<int (*)(int)>("fsync");
-    return real(fd);
+    static std::atomic<SyncCall> real{nullptr};
+    return shimOrReal("fsync", fd, real);
 }
 
 extern "C" int fdatasync(int fd)
 {
-    const int shim = shimmed("fdatasync");
-    if (shim != -2)
-        return shim;
-    static const auto real = next<int (*)(int)>("fdatasync");
-    return real(fd);
+    static std::atomic<SyncCall> real{nullptr};
+    return shimOrReal("fdatasync", fd, real);
 }
 
 extern "C" int syncfs(int fd)
 {
-    const int shim = shimmed("syncfs");
-    if (shim != -2)
-        return shim;
-    static const auto real = next<int (*)(int)>("syncfs");
-    return real(fd);
+    static std::atomic<SyncCall> real{nullptr};
+    return shimOrReal("syncfs", fd, real);
 }
