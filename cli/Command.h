@@ -22,11 +22,21 @@ struct Command {
     CommandFunction run;
 };
 
+// A first word that several commands share ("mod" of "mod create"): "clustertool WORD --help" shows its description
+// and its commands, whose names are the word, a space and their own word.
+struct CommandGroup {
+    const char *name;
+    const char *description;  // "clustertool WORD --help" before the list of its commands
+};
+
 // Every command, in the order the overview lists them.
 const std::vector<Command> &commandTable();
 
-// The command called `name`, or null.
+// The command called `name` ("info", "mod create"), or null.
 const Command *findCommand(const std::string &name);
+
+// The group called `name`, or null.
+const CommandGroup *findCommandGroup(const std::string &name);
 
 int runInfo(const ParsedArgs &args, const Console &console);
 int runVerify(const ParsedArgs &args, const Console &console);
@@ -43,6 +53,9 @@ int runSectionImport(const ParsedArgs &args, const Console &console);
 int runSample(const ParsedArgs &args, const Console &console);
 int runDiff(const ParsedArgs &args, const Console &console);
 int runRenderLayout(const ParsedArgs &args, const Console &console);
+int runModCreate(const ParsedArgs &args, const Console &console);
+int runModInfo(const ParsedArgs &args, const Console &console);
+int runModApply(const ParsedArgs &args, const Console &console);
 int runFonts(const ParsedArgs &args, const Console &console);
 int runExportFonts(const ParsedArgs &args, const Console &console);
 int runReplaceFont(const ParsedArgs &args, const Console &console);

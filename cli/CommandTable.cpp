@@ -155,6 +155,67 @@ const char *const kDiffHelp =
     "\n"
     "  --json   print one JSON document instead of text (rows and indices from 0, header lines from 1)\n";
 
+const char *const kModHelp =
+    "A mod package holds only what a modded theme changes against its stock theme, so that a mod can be\n"
+    "shared without the firmware and applied to another software version of the same cluster.\n"
+    "\n"
+    "The package is a zip archive of plain member names (no \"..\", no absolute names) holding:\n"
+    "  mod.json                 the manifest (below)\n"
+    "  pictures/<member>.png    each changed picture as an RGBA PNG file, named after its archive member\n"
+    "  fonts/<index>.ttf        each changed font\n"
+    "\n"
+    "mod.json (UTF-8 JSON):\n"
+    "  {\"formatVersion\": 1, \"name\": text, \"author\": text, \"description\": text,\n"
+    "   \"created\": \"2024-05-01T12:00:00Z\" (UTC; SOURCE_DATE_EPOCH when set),\n"
+    "   \"stock\": {\"partNumber\": the stock header's sw_part_number, \"crc32\": \"0x1234ABCD\"},\n"
+    "   \"pictures\": [{\"name\": member name, \"file\": package member, \"type\": 4|7|14,\n"
+    "                 \"width\": n, \"height\": n, \"stockSha256\": SHA-256 of the stock picture's RGBA}],\n"
+    "   \"objects\": [{\"row\": n (from 0), \"field\": \"X\", \"from\": stock value, \"to\": new value}],\n"
+    "   \"fonts\": [{\"index\": n (from 0), \"file\": package member, \"stockSha256\": of the stock font}]}\n"
+    "Fields are the CSV columns (Width, Height, X, Y, Type, Z-index, Intensity, R, G, B, Palette) and\n"
+    "Reserved. A change is applied to a target's picture of the same member name, object of the same row,\n"
+    "font of the same index. It conflicts when the target has no such item (or several pictures of the\n"
+    "name), a picture of another type or size, or an object whose value is neither \"from\" nor \"to\". A\n"
+    "picture or font that differs from the stock the mod was made on is still replaced, with a note.\n"
+    "\n"
+    "A package is checked before anything is inflated: at most 65536 members, mod.json at most 16 MiB,\n"
+    "all members together at most 512 MiB as declared, every member listed in mod.json and every file it\n"
+    "lists present, each picture's PNG of the listed size. Packages are read in memory, never unpacked.\n";
+
+const char *const kModCreateHelp =
+    "Writes MOD.zip holding what MODDED.vbf changes against STOCK.vbf: pictures whose pixels changed,\n"
+    "object fields and fonts (see 'clustertool mod --help' for the format). The header and the sections\n"
+    "other than the image section are firmware, not theme: where the two files differ there, this is\n"
+    "said on standard error and left out. Pictures, objects or fonts added or removed, and pictures\n"
+    "renamed, retyped or resized, are refused. MOD.zip must not be one of the VBF files (exit status 2).\n"
+    "\n"
+    "  --name N          the mod's name (default: MOD.zip's name without its extension)\n"
+    "  --author A        who made it\n"
+    "  --description D   what it does\n";
+
+const char *const kModInfoHelp =
+    "Checks MOD.zip and shows its manifest: name, author, description, creation time, the stock file\n"
+    "it was made on and every change.\n"
+    "\n"
+    "  --json   print the manifest as a JSON document (mod.json as read, see 'clustertool mod --help')\n";
+
+const char *const kModApplyHelp =
+    "Applies MOD.zip to TARGET.vbf and writes the result to OUT.vbf (which may be TARGET.vbf, but not\n"
+    "MOD.zip: exit status 2), as the editor's Save writes (palette groups remapped together). Without\n"
+    "--skip-conflicts, a conflict lists every conflict on standard error and exits with 1 writing\n"
+    "nothing. Notes (a picture that differs from the stock the mod was made on is replaced all the same)\n"
+    "go to standard error.\n"
+    "\n"
+    "  --skip-conflicts   apply the rest, list the skipped changes on standard error, exit 0\n"
+    "  --dry-run          list on standard output what would be applied and what conflicts; write\n"
+    "                     nothing; exit as the command would (1 for a conflict without --skip-conflicts)\n";
+
+const std::vector<CommandGroup> &commandGroups()
+{
+    static const std::vector<CommandGroup> groups = {{"mod", kModHelp}};
+    return groups;
+}
+
 }  // namespace
 
 const std::vector<Command> &commandTable()
@@ -258,8 +319,34 @@ const std::vector<Command> &commandTable()
          kDiffHelp,
          {2, 2, {"--json"}, {}},
          runDiff},
+        {"mod create",
+         "STOCK.vbf MODDED.vbf MOD.zip [--name N] [--author A] [--description D]",
+         "package what a modded theme changes against its stock theme",
+         kModCreateHelp,
+         {3, 3, {}, {"--name", "--author", "--description"}},
+         runModCreate},
+        {"mod info",
+         "MOD.zip [--json]",
+         "show a mod package's manifest",
+         kModInfoHelp,
+         {1, 1, {"--json"}, {}},
+         runModInfo},
+        {"mod apply",
+         "MOD.zip TARGET.vbf OUT.vbf [--skip-conflicts] [--dry-run]",
+         "apply a mod package to a theme",
+         kModApplyHelp,
+         {3, 3, {"--skip-conflicts", "--dry-run"}, {}},
+         runModApply},
     };
     return table;
+}
+
+const CommandGroup *findCommandGroup(const std::string &name)
+{
+    for (const auto &group : commandGroups())
+        if (name == group.name)
+            return &group;
+    return nullptr;
 }
 
 const Command *findCommand(const std::string &name)

@@ -39,18 +39,6 @@ bool open(VbfFile &vbf, const std::string &file, const Console &console)
     return !failure;
 }
 
-std::string describe(const Theme::ThemeDiffError &error, const std::string &file)
-{
-    std::string text = file + ": ";
-    if (error.picture >= 0) {
-        text += "Picture " + std::to_string(error.picture);
-        if (!error.pictureName.empty())
-            text += " (" + error.pictureName + ")";
-        text += ": ";
-    }
-    return text + error.what();
-}
-
 // The comparison, or nothing when a theme could not be unpacked (reported on the console, naming the file).
 std::optional<Theme::ThemeDiff> compare(const VbfFile &a, const VbfFile &b, const ParsedArgs &args,
                                         const Console &console)
@@ -60,7 +48,7 @@ std::optional<Theme::ThemeDiff> compare(const VbfFile &a, const VbfFile &b, cons
         return Theme::compareThemes(a, b, bar.callback());
     } catch (const Theme::ThemeDiffError &e) {
         const auto &file = args.positional[e.side == Theme::DiffSide::A ? 0 : 1];
-        console.message(describe(e, file));
+        console.message(diffErrorMessage(e, file));
     }
     return std::nullopt;
 }

@@ -426,4 +426,10 @@ void printDiffJson(std::ostream &out, const ThemeDiff &diff)
     printJson(out, buffer);
 }
 
+std::string diffErrorMessage(const Theme::ThemeDiffError &error, const std::string &file)
+{
+    return file + ": " +
+           (error.picture >= 0 ? pictureMessage(error.picture, error.pictureName, error.what()) : error.what());
+}
+
 }  // namespace clustertool

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -35,6 +36,16 @@ void printOverview(std::ostream &out)
 void printCommandHelp(std::ostream &out, const Command &command)
 {
     out << "Usage: clustertool " << command.name << ' ' << command.synopsis << "\n\n" << command.description;
+}
+
+// "clustertool mod --help": the group's description and its commands.
+void printGroupHelp(std::ostream &out, const CommandGroup &group)
+{
+    out << "Usage: clustertool " << group.name << " COMMAND ARGS...\n\n" << group.description << "\nCommands:\n";
+    const std::string prefix = std::string(group.name) + ' ';
+    for (const auto &command : commandTable())
+        if (std::string(command.name).rfind(prefix, 0) == 0)
+            out << "  " << command.name << ' ' << command.synopsis << "\n      " << command.summary << '\n';
 }
 
 bool asksForHelp(const std::vector<std::string> &args)
@@ -101,12 +112,25 @@ int main(int argc, char **argv)
         std::cout << "clustertool " << kProjectVersion << '\n';
         return checkedStatus(0, console);
     }
-    const Command *command = findCommand(first);
+    size_t nameWords = 1;
+    std::string name = first;
+    if (const CommandGroup *group = findCommandGroup(first)) {
+        if (words.size() < 2 || words[1] == "--help" || words[1] == "-h") {
+            const bool help = words.size() >= 2;
+            if (!help)
+                console.message(std::string("no ") + group->name + " command given");
+            printGroupHelp(help ? std::cout : std::cerr, *group);
+            return help ? checkedStatus(0, console) : 2;
+        }
+        name += ' ' + words[1];
+        nameWords = 2;
+    }
+    const Command *command = findCommand(name);
     if (!command) {
-        console.message("unknown command '" + first + "' (see 'clustertool --help')");
+        console.message("unknown command '" + name + "' (see 'clustertool --help')");
         return 2;
     }
-    const std::vector<std::string> args(words.begin() + 1, words.end());
+    const std::vector<std::string> args(words.begin() + static_cast<std::ptrdiff_t>(nameWords), words.end());
     if (asksForHelp(args)) {
         printCommandHelp(std::cout, *command);
         return checkedStatus(0, console);

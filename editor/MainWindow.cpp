@@ -29,6 +29,7 @@
 #include "FileDialogs.h"
 #include "FontsTab.h"
 #include "MessageBoxes.h"
+#include "ModActions.h"
 #include "ObjectCellDelegate.h"
 #include "ObjectCommands.h"
 #include "ObjectsImport.h"
@@ -47,6 +48,7 @@
 #include "ThemePack.h"
 #include "ThemeReplace.h"
 #include "ThemeUnpack.h"
+#include "VbfImageSection.h"
 #include "WarningsButton.h"
 
 using namespace clusteredit;
@@ -155,6 +157,14 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> settings, QWidget *parent)
                              ui->tabWidget);
     m_comparison = new ComparisonDisplay(*m_pictureTable, m_document.objects(), *m_preview, m_document.undoStack(),
                                          *ui->actionCompareClear, *ui->label_Status, this);
+    // Owned by the window, as a child.
+    new ModActions(
+        *this, m_document, m_settings, *ui->actionExportMod, *ui->actionApplyMod, *ui->label_Status,
+        [this](std::function<void()> work, std::function<void()> finished) {
+            commitCellEditor();
+            runTask<bool>([work] { return (work(), true); }, [finished](const bool &) { finished(); });
+        },
+        taskProgress());
     m_screen->setObjectName("tab_screen");
     m_screen->setEnabled(false);
     ui->tabWidget->addTab(m_screen, tr("Screen"));
@@ -303,6 +313,8 @@ void MainWindow::enableGui(bool enable)
     m_fonts->setEnabled(enable);
     ui->actionImportFolder->setEnabled(enable);
     ui->actionCompareWith->setEnabled(enable);
+    ui->actionExportMod->setEnabled(enable);
+    ui->actionApplyMod->setEnabled(enable);
     ui->actionProperties->setEnabled(enable);
     ui->actionExportImage->setEnabled(enable);
     ui->actionReplaceImage->setEnabled(enable);
@@ -1033,7 +1045,14 @@ void MainWindow::startSave(const QString &path, std::function<void()> afterSave)
                 return outcome;
             // Read back, so that the window shows what the file now holds.
             auto reloaded = std::make_shared<Theme::PictureMap>();
-            const QString reloadError = messageOf([&] { Theme::unpackVBF(m_document.vbf(), *reloaded, {}, progress); });
+            const QString reloadError = messageOf([&] {
+                const Theme::ImageSectionBytes bytes(m_document.vbf());
+                Theme::unpackImageSection(bytes.data(), *reloaded, {}, progress);
+                reloaded->holdSectionBytes(bytes.shared());
+                // The fonts follow the pictures into the bytes read back: the bytes the save left them in (decompressed
+                // ones, held by the pictures) go when the document takes the pictures read back.
+                Theme::recordFontsSaved(bytes.data(), m_document.fonts());
+            });
             if (reloadError.isEmpty())
                 outcome.reloaded = reloaded;
             else

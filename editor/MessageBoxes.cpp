@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace clusteredit {
 
@@ -16,6 +17,15 @@ void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
     box.exec();
 }
 
+// `text`, an empty line and `lines`, at most kMaxListedLines of them, the rest counted.
+QString listed(const QString &text, const QStringList &lines)
+{
+    QStringList shown = lines.mid(0, kMaxListedLines);
+    if (lines.size() > kMaxListedLines)
+        shown << QString("... and %1 more").arg(lines.size() - kMaxListedLines);
+    return text + "\n\n" + shown.join('\n');
+}
+
 }  // namespace
 
 void showWarning(QWidget *parent, const QString &text) { showBox(parent, QMessageBox::Warning, text); }
@@ -24,10 +34,21 @@ void showInformation(QWidget *parent, const QString &text) { showBox(parent, QMe
 
 void showWarningList(QWidget *parent, const QString &text, const QStringList &lines)
 {
-    QStringList shown = lines.mid(0, kMaxListedLines);
-    if (lines.size() > kMaxListedLines)
-        shown << QString("... and %1 more").arg(lines.size() - kMaxListedLines);
-    showWarning(parent, text + "\n\n" + shown.join('\n'));
+    showWarning(parent, listed(text, lines));
+}
+
+void showInformationList(QWidget *parent, const QString &text, const QStringList &lines)
+{
+    showInformation(parent, listed(text, lines));
+}
+
+bool askAboutList(QWidget *parent, const QString &text, const QStringList &lines, const QString &accept)
+{
+    QMessageBox box(QMessageBox::Question, kProgramName, listed(text, lines), QMessageBox::Cancel, parent);
+    QPushButton *acceptButton = box.addButton(accept, QMessageBox::AcceptRole);
+    box.setDefaultButton(acceptButton);
+    box.exec();
+    return box.clickedButton() == acceptButton;
 }
 
 UnsavedChangesAnswer askAboutUnsavedChanges(QWidget *parent)

@@ -22,6 +22,13 @@ void showInformation(QWidget *parent, const QString &text);
 // so that the box fits on the screen.
 void showWarningList(QWidget *parent, const QString &text, const QStringList &lines);
 
+// An information with one Ok button over a list, laid out as showWarningList lays it out.
+void showInformationList(QWidget *parent, const QString &text, const QStringList &lines);
+
+// A question over a list, laid out as showWarningList lays it out, with the buttons `accept` (the default) and
+// Cancel. True when the user chose `accept`; closing the box counts as Cancel.
+bool askAboutList(QWidget *parent, const QString &text, const QStringList &lines, const QString &accept);
+
 // The question before an action that would drop unsaved changes: "The theme has unsaved changes." / "Do you want to
 // save them?" with Save (the default), Discard and Cancel. Closing the box counts as Cancel.
 enum class UnsavedChangesAnswer { Save, Discard, Cancel };

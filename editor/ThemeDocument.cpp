@@ -43,7 +43,13 @@ ThemeDocument::Font ThemeDocument::exchangeFont(int index, Font font)
     Theme::FontRecord &record = m_theme.fonts.at(size_t(index));
     if (font && ByteView(font->bytes) == record.stored)
         font = nullptr;
-    Font previous = std::exchange(record.replacement, std::move(font));
+    // The file's font is handed out as bytes, not as "no replacement": after a save the file holds another font, and
+    // an undo must still bring back this one.
+    Font previous = record.replacement
+                        ? record.replacement
+                        : std::make_shared<const Theme::LoadedFont>(Theme::LoadedFont{
+                              record.stored.toVector(), record.storedInspection.facts.value_or(Theme::FontFacts{})});
+    record.replacement = std::move(font);
     emit fontChanged(index);
     return previous;
 }

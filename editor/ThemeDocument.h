@@ -70,10 +70,11 @@ public:
     // like exchangePicture.
     Picture filePicture(int index) const;
 
-    // Gives font item `index` the replacement `font` and returns the one it had (null: the file's own font), which
-    // another call can put back: the one way a font of the document changes (replace, revert, their undo and redo).
-    // A font with the file's own bytes is no replacement. Emits fontChanged(index). Throws std::out_of_range for an
-    // index that is not a font item of the document.
+    // Gives font item `index` the replacement `font` (null: the file's own font) and returns the font it had, the
+    // file's own as bytes when it had no replacement, which another call can put back, also after a save: the one way a
+    // font of the document changes (replace, revert, their undo and redo). A font with the file's own bytes is no
+    // replacement. Emits fontChanged(index). Throws std::out_of_range for an index that is not a font item of the
+    // document.
     Font exchangeFont(int index, Font font);
 
     // Makes `theme`, read from `path`, the document; the table shows its records, the undo history is empty.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace EIF {
@@ -25,13 +26,20 @@ public:
     // picture of that size, so that a caller can refuse before it makes the pixels.
     static void checkWritableSize(uint32_t width, uint32_t height);
 
-    // Writes an 8-bit RGBA PNG. Throws std::runtime_error naming the file, or encode's errors.
+    // Writes an 8-bit RGBA PNG. Throws std::runtime_error naming the file, or checkWritableSize's error.
     static void write(const std::filesystem::path &path, uint32_t width, uint32_t height,
                       const std::vector<uint8_t> &rgba);
 
-    // The file bytes that write() would store. Throws std::runtime_error for an empty picture, "Can't encode the
-    // picture as PNG", or checkWritableSize's error.
-    static std::vector<uint8_t> encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba);
+    // The same two in memory: `name` names the bytes in messages where `path` would. decode throws like read (with
+    // "File <name> is not a PNG file" for bytes without the PNG signature); encode gives the bytes of an 8-bit RGBA
+    // PNG file and throws like write.
+    static RgbaPicture decode(const std::vector<uint8_t> &file, const std::string &name, const SizeCheck &check = {});
+    // The width and height that the header of the PNG file `file` declares, checked like decode checks them (the
+    // signature, the sides, the picture limit) without decoding a pixel. Throws like decode.
+    static void measure(const std::vector<uint8_t> &file, const std::string &name, uint32_t &width, uint32_t &height,
+                        const SizeCheck &check = {});
+    static std::vector<uint8_t> encode(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba,
+                                       const std::string &name);
 };
 
 }  // namespace EIF

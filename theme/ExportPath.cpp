@@ -122,7 +122,7 @@ std::filesystem::path exportPicture(const PictureRecord &record, const EIF::EifI
 {
     const std::filesystem::path path = exportPathFor(record, folder, extension);
     const std::vector<uint8_t> bytes =
-        equalsIgnoringCase(extension, ".png") ? picture.pngFileBytes() : picture.bmpFileBytes();
+        equalsIgnoringCase(extension, ".png") ? picture.pngFileBytes(path.string()) : picture.bmpFileBytes();
     EIF::FileBytes::write(path, bytes, batch);
     return path;
 }

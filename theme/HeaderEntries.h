@@ -23,6 +23,8 @@ std::vector<HeaderEntry> readHeaderEntries(const std::string &header);
 
 // The first entry called `name`, or null.
 const HeaderEntry *findHeaderEntry(const std::vector<HeaderEntry> &entries, const std::string &name);
+// The entry would point into a temporary gone at the end of the statement.
+const HeaderEntry *findHeaderEntry(std::vector<HeaderEntry> &&entries, const std::string &name) = delete;
 
 // `value` on one line, for a table: each line end, with the blanks around it, becomes one blank (erase ranges and
 // description lines are often written over several lines).

@@ -1,5 +1,7 @@
 #include "ObjectDiff.h"
 
+#include "ObjectFields.h"
+
 #include <algorithm>
 
 namespace Theme {
@@ -8,36 +10,13 @@ namespace {
 
 using Record = ImageSection::HeaderRecord;
 
-struct Field {
-    const char *name;
-    uint32_t (*value)(const Record &);
-};
-
-// The record's fields in their order, under the names of the CSV columns.
-const Field kFields[] = {
-    {"Width", [](const Record &r) -> uint32_t { return r.width; }},
-    {"Height", [](const Record &r) -> uint32_t { return r.height; }},
-    {"X", [](const Record &r) -> uint32_t { return r.x; }},
-    {"Y", [](const Record &r) -> uint32_t { return r.y; }},
-    {"Type", [](const Record &r) -> uint32_t { return r.type; }},
-    {"Z-index", [](const Record &r) -> uint32_t { return r.zIndex; }},
-    {"Intensity", [](const Record &r) -> uint32_t { return r.intensity; }},
-    {"R", [](const Record &r) -> uint32_t { return r.r; }},
-    {"G", [](const Record &r) -> uint32_t { return r.g; }},
-    {"B", [](const Record &r) -> uint32_t { return r.b; }},
-    {"Palette", [](const Record &r) -> uint32_t { return r.palette; }},
-    {"Reserved", [](const Record &r) -> uint32_t { return r.reserved; }},
-};
-
 void compareRow(int row, const Record &a, const Record &b, std::vector<ObjectFieldDiff> &changed)
 {
-    int column = 0;
-    for (const Field &field : kFields) {
-        const uint32_t valueA = field.value(a);
-        const uint32_t valueB = field.value(b);
+    for (int field = 0; field < kObjectFieldCount; ++field) {
+        const uint32_t valueA = objectFieldValue(a, field);
+        const uint32_t valueB = objectFieldValue(b, field);
         if (valueA != valueB)
-            changed.push_back({row, field.name, column, valueA, valueB});
-        ++column;
+            changed.push_back({row, objectFieldName(field), field, valueA, valueB});
     }
 }
 

@@ -3,7 +3,7 @@
 #include "EifHeader.h"
 #include "ImageSection.h"
 #include "PictureMemberReader.h"
-#include "ZipHandles.h"
+#include "ZipWriter.h"
 
 #include <stdexcept>
 
@@ -37,18 +37,16 @@ std::string archiveMemberName(ByteView archive)
 
 namespace {
 
-// Copies the finished in-memory archive out of its buffer source.
-bool copyOut(zip_source_t *buffer, std::vector<uint8_t> &out)
+// The warning line of a failed step, as the log has always worded it.
+const char *failedStep(ZipWriter::Step step)
 {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0) {
-        return false;
+    switch (step) {
+    case ZipWriter::Step::Create: return "mz_zip_writer_init_heap failed!";
+    case ZipWriter::Step::Add: return "mz_zip_writer_add_mem_ex failed!";
+    case ZipWriter::Step::Finish: return "mz_zip_writer_finalize_heap_archive failed!";
+    case ZipWriter::Step::Output: break;
     }
-    out.resize(static_cast<size_t>(stat.size));
-    const zip_int64_t n = zip_source_read(buffer, out.data(), out.size());
-    zip_source_close(buffer);
-    return n >= 0 && static_cast<uint64_t>(n) == stat.size;
+    return "mz_zip_writer_end failed!";
 }
 
 }  // namespace
@@ -56,40 +54,15 @@ bool copyOut(zip_source_t *buffer, std::vector<uint8_t> &out)
 int compressVector(const std::vector<uint8_t> &data, const char *name, std::vector<uint8_t> &out, const LogSink &log,
                    std::optional<std::time_t> mtime)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    SourcePtr buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
-    zip_t *raw = buffer ? zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error) : nullptr;
-    zip_error_fini(&error);
-    if (!raw) {
-        log.warn("mz_zip_writer_init_heap failed!");
-        return -1;
-    }
-    // The archive takes a reference to the buffer; keep ours to read the result after zip_close.
-    zip_source_keep(buffer.get());
-    ArchivePtr archive(raw);
-
-    zip_source_t *member = zip_source_buffer(archive.get(), data.data(), data.size(), 0);
-    // Guessing keeps the name's bytes; only a name that is UTF-8 beyond ASCII gets the UTF-8 flag.
-    const zip_int64_t index = member ? zip_file_add(archive.get(), name, member, ZIP_FL_ENC_GUESS) : -1;
-    if (index < 0) {
-        zip_source_free(member);
-        log.warn("mz_zip_writer_add_mem_ex failed!");
-        return -1;
-    }
-    const auto entry = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(archive.get(), entry, ZIP_CM_DEFLATE, 6) != 0 ||
-        (mtime && zip_file_set_mtime(archive.get(), entry, *mtime, 0) != 0)) {
-        log.warn("mz_zip_writer_add_mem_ex failed!");
-        return -1;
-    }
-    if (zip_close(archive.get()) != 0) {
-        log.warn("mz_zip_writer_finalize_heap_archive failed!");
-        return -1;
-    }
-    archive.release();  // zip_close freed it
-    if (!copyOut(buffer.get(), out)) {
-        log.warn("mz_zip_writer_end failed!");
+    try {
+        ZipWriter writer;
+        if (name == nullptr) {
+            throw ZipWriter::Failure(ZipWriter::Step::Add, "a member needs a name");
+        }
+        writer.add(name, data, mtime);
+        out = writer.finish();
+    } catch (const ZipWriter::Failure &failure) {
+        log.warn(failedStep(failure.step));
         return -1;
     }
     return 0;

@@ -3,7 +3,7 @@
 // checks it, and only then inflates the rest, so a member that declares a huge picture costs no more than its start.
 
 #include "ByteView.h"
-#include "ZipHandles.h"
+#include "ZipReading.h"
 
 #include <cstdint>
 #include <string>
@@ -25,20 +25,20 @@ public:
 
     // Inflates the first min(count, size()) bytes of the member; call it once, before readRest.
     // Throws std::runtime_error "Can't extract image from archive" when they cannot be inflated.
-    std::vector<uint8_t> readStart(uint64_t count);
+    std::vector<uint8_t> readStart(uint64_t count) { return m_member.readStart(count); }
 
     // Appends the rest of the member to `data`, which holds what readStart returned (or nothing), so that it holds
     // exactly size() bytes, and checks that the member ends there with a good CRC. Buffers grow with what is actually
     // inflated, not with the declared size. Throws std::runtime_error "Can't extract image from archive" when the
     // member cannot be inflated, is shorter or longer than declared, or fails its CRC.
-    void readRest(std::vector<uint8_t> &data);
+    void readRest(std::vector<uint8_t> &data) { m_member.readRest(data); }
 
 private:
     // Filled while m_archive is opened, so declared before it; the member is closed before its archive.
     std::string m_name;
     uint64_t m_size = 0;
     ArchivePtr m_archive;
-    MemberPtr m_member;
+    ZipMemberReader m_member;
 };
 
 // Opens `archive` for reading and returns it with the stored name and declared size of its first member.

@@ -89,6 +89,22 @@ void writeReplacedFonts(ImageSection &section, const std::vector<FontRecord> &fo
     }
 }
 
+// Section 1 of `vbf` with `header`, the replaced pictures of `pictures` and the replaced fonts of `fonts` written
+// back, in the file's data format; `written` gets the pictures written.
+ImageSectionUpdate packedUpdate(const VbfFile &vbf, const PictureMap &pictures, const std::vector<FontRecord> &fonts,
+                                const std::vector<ImageSection::HeaderRecord> &header, Written &written,
+                                const ProgressFn &progress, const LogSink &log, std::optional<std::time_t> archiveTime)
+{
+    const ImageSectionBytes current(vbf);
+    std::vector<uint8_t> blob;
+    {
+        ImageSection section = packedSection(current, pictures, header, written, progress, log, archiveTime);
+        writeReplacedFonts(section, fonts);
+        section.SaveToVector(blob);
+    }
+    return updateImageSection(vbf, current, std::move(blob));
+}
+
 // Section 1 of a VBF file exchanged for a new one while the file is written: the section it replaced, whose bytes
 // the records still refer to, is kept and put back unless the exchange is kept.
 class SectionExchange {
@@ -171,14 +187,7 @@ void packVBF(VbfFile &vbf, PictureMap &pictures, std::vector<FontRecord> &fonts,
              const ProgressFn &progress, const LogSink &log, std::optional<std::time_t> archiveTime)
 {
     Written written;
-    const ImageSectionBytes current(vbf);
-    std::vector<uint8_t> blob;
-    {
-        ImageSection section = packedSection(current, pictures, header, written, progress, log, archiveTime);
-        writeReplacedFonts(section, fonts);
-        section.SaveToVector(blob);
-    }
-    ImageSectionUpdate update = updateImageSection(vbf, current, std::move(blob));
+    ImageSectionUpdate update = packedUpdate(vbf, pictures, fonts, header, written, progress, log, archiveTime);
 
     SectionExchange exchange(vbf, std::move(update.stored));
     vbf.SaveToFile(target);
@@ -187,6 +196,26 @@ void packVBF(VbfFile &vbf, PictureMap &pictures, std::vector<FontRecord> &fonts,
     recordSaved(content, pictures, written);
     recordFontsSaved(content, fonts);
     pictures.holdSectionBytes(std::move(update.content));
+}
+
+VbfFile packedCopy(const VbfFile &vbf, const PictureMap &pictures, const std::vector<FontRecord> &fonts,
+                   const std::vector<ImageSection::HeaderRecord> &header, const ProgressFn &progress,
+                   std::optional<std::time_t> archiveTime)
+{
+    Written written;
+    ImageSectionUpdate update = packedUpdate(vbf, pictures, fonts, header, written, progress, LogSink{}, archiveTime);
+    VbfFile copy;
+    copy.fileName = vbf.fileName;
+    copy.fileSize = vbf.fileSize;
+    copy.headerCrc32 = vbf.headerCrc32;
+    copy.contentLength = vbf.contentLength;
+    copy.asciiHeader = vbf.asciiHeader;
+    for (const auto &section : vbf.sections) {
+        copy.sections.push_back(std::make_unique<VbfBinarySection>(*section));
+    }
+    copy.loaded = vbf.loaded;
+    copy.ReplaceSectionRaw(kImageSectionIndex, std::move(update.stored.bytes), update.stored.crc16);
+    return copy;
 }
 
 }  // namespace Theme

@@ -6,13 +6,12 @@
 #include "LogSink.h"
 #include "PictureMap.h"
 #include "Progress.h"
+#include "VbfFile.h"
 
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <vector>
-
-class VbfFile;
 
 namespace Theme {
 
@@ -54,5 +53,14 @@ void packVBF(VbfFile &vbf, PictureMap &pictures, std::vector<FontRecord> &fonts,
              const std::vector<ImageSection::HeaderRecord> &header, const std::filesystem::path &target,
              const ProgressFn &progress = {}, const LogSink &log = {},
              std::optional<std::time_t> archiveTime = std::nullopt);
+
+// The file packVBF would write, in memory: a copy of `vbf` whose section 1 holds `header`, the replaced fonts of
+// `fonts` and the replaced pictures of `pictures`, palette groups remapped and the section stored in the file's data
+// format as a save writes them (what the editor exports as a mod without saving first). Neither `vbf`, `pictures` nor
+// `fonts` changes; the copy's header entries are those of `vbf`, as a save would bring them up to date. Throws
+// packVBF's errors except those of writing the file.
+VbfFile packedCopy(const VbfFile &vbf, const PictureMap &pictures, const std::vector<FontRecord> &fonts,
+                   const std::vector<ImageSection::HeaderRecord> &header, const ProgressFn &progress = {},
+                   std::optional<std::time_t> archiveTime = std::nullopt);
 
 }  // namespace Theme

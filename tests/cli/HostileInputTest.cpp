@@ -13,6 +13,7 @@
 #include "ExportPath.h"
 #include "HugePictures.h"
 #include "LimitedChild.h"
+#include "ModManifest.h"
 #include "Sanitizers.h"
 #include "TestFiles.h"
 #include "ThemeFiles.h"
@@ -111,6 +112,48 @@ TEST_F(HostileInput, ReplacementOfTheWrongSizeIsRefusedBeforeItIsDecoded)
 
 // A command whose output is another kind of file than an input never writes over that input: exit status 2,
 // nothing written, every input as it was.
+// A mod package is outside input: a gigabyte member named out of the package's folder is refused by its name, and a
+// listed picture that inflates to a gigabyte while it declares a few bytes is read no further than it declares, by
+// mod info and mod apply alike, within an address space far too small for the gigabyte.
+TEST_F(HostileInput, ModPackageWithAGigabyteMemberIsRefusedInASmallAddressSpace)
+{
+    if (underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+    constexpr uint64_t kGigabyte = uint64_t{1} << 30;
+    Theme::ModManifest manifest;
+    manifest.pictures = {{"icon_0001.eif", "pictures/icon_0001.png", 14, 2, 2, std::string(64, '0')}};
+    const std::vector<uint8_t> json = testsupport::bytesFromText(Theme::manifestJson(manifest));
+    const std::vector<uint8_t> png = testsupport::blackPng(2, 2);
+    const auto escaping = writeFile(scratch / "escaping.zip",
+                                    testsupport::zipOfZeroMembers({{"../escape.png", {}, kGigabyte, std::nullopt},
+                                                                   {"mod.json", json, 0, std::nullopt},
+                                                                   {"pictures/icon_0001.png", png, 0, std::nullopt}}));
+    const auto lying = writeFile(
+        scratch / "lying.zip", testsupport::zipOfZeroMembers({{"mod.json", json, 0, std::nullopt},
+                                                              {"pictures/icon_0001.png", png, kGigabyte, png.size()}}));
+    const auto out = scratch / "out.vbf";
+    const struct {
+        std::filesystem::path package;
+        std::string message;
+    } cases[] = {
+        {escaping, "member ../escape.png: not a plain name inside the package"},
+        {lying, "member pictures/icon_0001.png can't be read (damaged, or not the size it declares)"},
+    };
+    for (const auto &c : cases) {
+        for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+                 {"mod", "info", c.package.string()},
+                 {"mod", "apply", c.package.string(), sampleTheme().string(), out.string()},
+             }) {
+            SCOPED_TRACE(args[1] + " " + c.package.filename().string());
+            const ToolResult result = runBounded(args);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err, "clustertool: " + c.package.string() + ": " + c.message + "\n");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(scratch.parent_path() / "escape.png"));
+}
+
 TEST_F(HostileInput, OutputThatNamesAnInputIsRefused)
 {
     const auto theme = scratch / "t.vbf";

@@ -4,7 +4,6 @@
 // and the removal of the marks on an edit and on close.
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,14 +31,7 @@ const int kColumnX = 2;
 const uint32_t kNewX = 4321;
 
 // Runs the tool with `arguments`; its exit status.
-int runTool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(CLUSTERTOOL_PROGRAM, arguments);
-    if (!tool.waitForFinished(120000))
-        return -1;
-    return tool.exitCode();
-}
+int runTool(const QStringList &arguments) { return fixture::runProgram(CLUSTERTOOL_PROGRAM, arguments); }
 
 // The CSV text with column `column` of data row `row` set to `value`.
 QString withCell(const QString &csv, int row, int column, uint32_t value)
@@ -49,16 +41,6 @@ QString withCell(const QString &csv, int row, int column, uint32_t value)
     cells[column] = QString::number(value);
     lines[row + 1] = cells.join(',');
     return lines.join('\n');
-}
-
-Theme::ThemeDiff coreDiff(const QString &a, const QString &b)
-{
-    VbfFile first, second;
-    first.SetWarningSink([](const std::string &) {});
-    second.SetWarningSink([](const std::string &) {});
-    first.OpenFile(fixture::toPath(a));
-    second.OpenFile(fixture::toPath(b));
-    return Theme::compareThemes(first, second);
 }
 
 }  // namespace
@@ -141,7 +123,7 @@ private slots:
                                withCell(csv, kEditedRow, kColumnX, kNewX).toStdString());
         m_edited = path("edited.vbf");
         QCOMPARE(runTool({"objects-import", path("replaced.vbf"), path("edited.csv"), m_edited}), 0);
-        m_diff = coreDiff(m_sample, m_edited);
+        m_diff = fixture::compareFiles(m_sample, m_edited);
         QCOMPARE(m_diff.objects.changed.size(), size_t(1));
         QVERIFY(!m_diff.pictures.changed.empty());
     }

@@ -2,6 +2,8 @@
 
 #include "VbfImageSection.h"
 
+#include <QProcess>
+
 #include <cstring>
 #include <functional>
 
@@ -15,6 +17,25 @@
 namespace fixture {
 
 std::filesystem::path toPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
+
+int runProgram(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        return -1;
+    return process.exitCode();
+}
+
+Theme::ThemeDiff compareFiles(const QString &a, const QString &b)
+{
+    VbfFile first, second;
+    first.SetWarningSink([](const std::string &) {});
+    second.SetWarningSink([](const std::string &) {});
+    first.OpenFile(toPath(a));
+    second.OpenFile(toPath(b));
+    return Theme::compareThemes(first, second);
+}
 
 QString writeSample(const QString &path, int pictures, uint32_t seed)
 {

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,11 +13,18 @@
 
 #include "ImageSection.h"
 #include "PictureMap.h"
+#include "ThemeDiff.h"
 
 namespace fixture {
 
 // The file system path of a path the window takes.
 std::filesystem::path toPath(const QString &path);
+
+// Runs `program` with `arguments` and waits for it (two minutes at most); its exit status, -1 when it did not end.
+int runProgram(const QString &program, const QStringList &arguments);
+
+// The theme core's comparison of the theme files `a` and `b` (their reader's warnings dropped).
+Theme::ThemeDiff compareFiles(const QString &a, const QString &b);
 
 // Writes a sample theme of `pictures` pictures to `path` and returns `path`.
 QString writeSample(const QString &path, int pictures, uint32_t seed = 1);

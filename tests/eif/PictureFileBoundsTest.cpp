@@ -46,6 +46,12 @@ std::string errorReading(const std::filesystem::path &file)
     });
 }
 
+// The same PNG checks hold for bytes decoded in memory (a picture inside a mod package).
+std::string errorDecoding(const Bytes &png, const std::string &name)
+{
+    return testsupport::errorOf<std::runtime_error>([&] { PngCodec::decode(png, name); });
+}
+
 }  // namespace
 
 // The bytes a header calls for, checked against what real encoders wrote: interlaced files of every pass layout
@@ -87,11 +93,13 @@ TEST(PictureFileBounds, PngImageDataBeyondWhatTheHeaderAllowsIsRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto file =
-            testsupport::writeFile(folder / "data.png", testsupport::greyPngWithData(kWidth, kHeight, c.dataBytes));
-        EXPECT_EQ(errorReading(file), c.refused ? "Can't read PNG file " + file.string() +
-                                                      ": image data larger than its 7 x 3 header allows"
-                                                : "");
+        const Bytes png = testsupport::greyPngWithData(kWidth, kHeight, c.dataBytes);
+        const auto file = testsupport::writeFile(folder / "data.png", png);
+        const std::string refusal =
+            c.refused ? "Can't read PNG file " + file.string() + ": image data larger than its 7 x 3 header allows"
+                      : "";
+        EXPECT_EQ(errorReading(file), refusal);
+        EXPECT_EQ(errorDecoding(png, file.string()), refusal);
     }
 }
 
@@ -145,7 +153,9 @@ TEST(PictureFileBounds, PngChunkPastTheEndOfTheFileIsRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const auto file = testsupport::writeFile(folder / "chunks.png", c.file);
-        EXPECT_EQ(errorReading(file),
-                  c.refused ? "Can't read PNG file " + file.string() + ": a chunk runs past the end of the file" : "");
+        const std::string refusal =
+            c.refused ? "Can't read PNG file " + file.string() + ": a chunk runs past the end of the file" : "";
+        EXPECT_EQ(errorReading(file), refusal);
+        EXPECT_EQ(errorDecoding(c.file, file.string()), refusal);
     }
 }

@@ -24,7 +24,8 @@ void putBigEndian32(Bytes &out, uint32_t value)
 }
 
 // `prefix` and `zeros` zero bytes deflated (raw deflate for zip when `windowBits` is -15, a zlib stream for PNG when
-// it is 15); `crc` receives the CRC-32 of the uncompressed bytes.
+// it is 15); `crc` receives the CRC-32 of the uncompressed bytes. A megabyte of zeros is deflated once, flushed so that
+// it refers to nothing before it, and its bytes repeated: a gigabyte costs milliseconds, not seconds of deflating.
 Bytes deflateZeros(const Bytes &prefix, uint64_t zeros, int windowBits, uint32_t &crc)
 {
     z_stream stream{};
@@ -32,10 +33,9 @@ Bytes deflateZeros(const Bytes &prefix, uint64_t zeros, int windowBits, uint32_t
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_RLE) != Z_OK)
         throw std::runtime_error("test: deflateInit2 failed");
     const Bytes chunk(1 << 20, 0);
-    Bytes out;
     Bytes buffer(1 << 16);
-    crc = static_cast<uint32_t>(crc32(0, prefix.data(), static_cast<uInt>(prefix.size())));
     auto feed = [&](const uint8_t *data, size_t size, int flush) {
+        Bytes out;
         stream.next_in = const_cast<Bytef *>(data);
         stream.avail_in = static_cast<uInt>(size);
         do {
@@ -45,16 +45,33 @@ Bytes deflateZeros(const Bytes &prefix, uint64_t zeros, int windowBits, uint32_t
                 throw std::runtime_error("test: deflate failed");
             out.insert(out.end(), buffer.data(), buffer.data() + (buffer.size() - stream.avail_out));
         } while (stream.avail_out == 0);  // a full buffer may hide more output; Z_FINISH ends with room to spare
+        return out;
     };
-    feed(prefix.data(), prefix.size(), Z_NO_FLUSH);
-    for (uint64_t left = zeros; left > 0;) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, chunk.size()));
-        crc = static_cast<uint32_t>(crc32(crc, chunk.data(), static_cast<uInt>(n)));
-        feed(chunk.data(), n, Z_NO_FLUSH);
-        left -= n;
+    Bytes out = feed(prefix.data(), prefix.size(), Z_FULL_FLUSH);
+    crc = static_cast<uint32_t>(crc32(0, prefix.data(), static_cast<uInt>(prefix.size())));
+    uint32_t adler = static_cast<uint32_t>(adler32(1, prefix.data(), static_cast<uInt>(prefix.size())));
+    const uint32_t chunkCrc = static_cast<uint32_t>(crc32(0, chunk.data(), static_cast<uInt>(chunk.size())));
+    const uint32_t chunkAdler = static_cast<uint32_t>(adler32(1, chunk.data(), static_cast<uInt>(chunk.size())));
+    const uint64_t wholeChunks = zeros / chunk.size();
+    if (wholeChunks > 0) {
+        const Bytes segment = feed(chunk.data(), chunk.size(), Z_FULL_FLUSH);
+        for (uint64_t i = 0; i < wholeChunks; ++i) {
+            out.insert(out.end(), segment.begin(), segment.end());
+            crc = static_cast<uint32_t>(crc32_combine(crc, chunkCrc, static_cast<z_off_t>(chunk.size())));
+            adler = static_cast<uint32_t>(adler32_combine(adler, chunkAdler, static_cast<z_off_t>(chunk.size())));
+        }
     }
-    feed(nullptr, 0, Z_FINISH);
+    const size_t rest = static_cast<size_t>(zeros % chunk.size());
+    crc = static_cast<uint32_t>(crc32(crc, chunk.data(), static_cast<uInt>(rest)));
+    adler = static_cast<uint32_t>(adler32(adler, chunk.data(), static_cast<uInt>(rest)));
+    const Bytes tail = feed(chunk.data(), rest, Z_FINISH);
+    out.insert(out.end(), tail.begin(), tail.end());
     deflateEnd(&stream);
+    if (windowBits > 0) {
+        // zlib's trailer counted the repeated megabyte once: put the checksum of everything in its place.
+        for (int i = 0; i < 4; ++i)
+            out[out.size() - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(adler >> (24 - 8 * i));
+    }
     return out;
 }
 
@@ -84,40 +101,48 @@ void putPngChunk(Bytes &out, const char *type, const Bytes &data)
 
 }  // namespace
 
-Bytes zipOfZeros(const std::string &name, const Bytes &prefix, uint64_t zeros)
+Bytes zipOfZeroMembers(const std::vector<ZeroMember> &members)
 {
-    const uint64_t size = prefix.size() + zeros;
-    if (size > 0xFFFFFFFFu)
-        throw std::runtime_error("test: zipOfZeros writes no zip64 archives");
-    uint32_t crc = 0;
-    const Bytes data = deflateZeros(prefix, zeros, -15, crc);
-
     Bytes out;
-    putLittleEndian(out, 0x04034b50, 4);
-    putEntryFields(out, name, crc, data.size(), size);
-    out.insert(out.end(), name.begin(), name.end());
-    out.insert(out.end(), data.begin(), data.end());
+    Bytes central;
+    for (const ZeroMember &member : members) {
+        const uint64_t size = member.prefix.size() + member.zeros;
+        if (size > 0xFFFFFFFFu || out.size() > 0xFFFFFFFFu)
+            throw std::runtime_error("test: the zip builder writes no zip64 archives");
+        uint32_t crc = 0;
+        const Bytes data = deflateZeros(member.prefix, member.zeros, -15, crc);
+        const uint64_t declared = member.declaredSize.value_or(size);
+        const uint64_t offset = out.size();
+        putLittleEndian(out, 0x04034b50, 4);
+        putEntryFields(out, member.name, crc, data.size(), declared);
+        out.insert(out.end(), member.name.begin(), member.name.end());
+        out.insert(out.end(), data.begin(), data.end());
 
-    const size_t central = out.size();
-    putLittleEndian(out, 0x02014b50, 4);
-    putLittleEndian(out, 20, 2);  // version made by
-    putEntryFields(out, name, crc, data.size(), size);
-    putLittleEndian(out, 0, 2);  // comment length
-    putLittleEndian(out, 0, 2);  // disk number
-    putLittleEndian(out, 0, 2);  // internal attributes
-    putLittleEndian(out, 0, 4);  // external attributes
-    putLittleEndian(out, 0, 4);  // offset of the local header
-    out.insert(out.end(), name.begin(), name.end());
-    const size_t centralSize = out.size() - central;
-
+        putLittleEndian(central, 0x02014b50, 4);
+        putLittleEndian(central, 20, 2);  // version made by
+        putEntryFields(central, member.name, crc, data.size(), declared);
+        putLittleEndian(central, 0, 2);  // comment length
+        putLittleEndian(central, 0, 2);  // disk number
+        putLittleEndian(central, 0, 2);  // internal attributes
+        putLittleEndian(central, 0, 4);  // external attributes
+        putLittleEndian(central, offset, 4);
+        central.insert(central.end(), member.name.begin(), member.name.end());
+    }
+    const size_t centralStart = out.size();
+    out.insert(out.end(), central.begin(), central.end());
     putLittleEndian(out, 0x06054b50, 4);
     putLittleEndian(out, 0, 4);  // disk numbers
-    putLittleEndian(out, 1, 2);
-    putLittleEndian(out, 1, 2);
-    putLittleEndian(out, centralSize, 4);
-    putLittleEndian(out, central, 4);
+    putLittleEndian(out, members.size(), 2);
+    putLittleEndian(out, members.size(), 2);
+    putLittleEndian(out, central.size(), 4);
+    putLittleEndian(out, centralStart, 4);
     putLittleEndian(out, 0, 2);  // comment length
     return out;
+}
+
+Bytes zipOfZeros(const std::string &name, const Bytes &prefix, uint64_t zeros)
+{
+    return zipOfZeroMembers({{name, prefix, zeros, std::nullopt}});
 }
 
 Bytes eifHeaderBytes(uint8_t type, uint16_t width, uint16_t height)

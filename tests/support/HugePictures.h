@@ -3,10 +3,26 @@
 // gigabytes to decode. The zero bytes are deflated in chunks, so building a fixture never holds the picture itself.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// One member of zipOfZeroMembers: `prefix` followed by `zeros` zero bytes.
+struct ZeroMember {
+    std::string name;
+    std::vector<uint8_t> prefix;
+    uint64_t zeros = 0;
+    // The uncompressed size both headers declare; the true size when not given. A smaller one makes a member that
+    // inflates to more than it declares.
+    std::optional<uint64_t> declaredSize;
+};
+
+// A zip archive of `members` in their order (names may repeat), each deflated (method 8) with the CRC-32 of its
+// bytes, no zip64 records. A gigabyte of zeros deflates to about a megabyte. Throws std::runtime_error when zlib
+// fails or a member or the archive passes 4 GiB.
+std::vector<uint8_t> zipOfZeroMembers(const std::vector<ZeroMember> &members);
 
 // A one-member zip archive whose member `name` is `prefix` followed by `zeros` zero bytes, deflated (method 8),
 // with correct sizes and CRC-32 in both headers. Throws std::runtime_error when zlib fails.

@@ -17,56 +17,7 @@ namespace {
 using Theme::DiffSide;
 using Theme::SectionStatus;
 
-constexpr uint32_t kSide = 6;
-
-ImageSection::Item pictureItem(const std::string &name, int type, uint32_t width, uint32_t height,
-                               const std::vector<uint8_t> &rgba, std::time_t mtime = 1000000000)
-{
-    const std::vector<uint8_t> eif = eifOf(type, width, height, rgba);
-    std::vector<uint8_t> archive;
-    EXPECT_EQ(Theme::compressVector(eif, name.c_str(), archive, {}, mtime), 0);
-    return imageItem(archive, eif);
-}
-
-// Everything a test theme is made of; each test edits a copy for the second theme.
-struct ThemeParts {
-    std::string header = "header {\n    // theme\n    file_checksum = 0x00000000;\n    // Bytes:    0\n}";
-    // Addresses and data of the sections; the image section goes in at position 1.
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> sections{{0x1000, {1, 2, 3}}, {0x3000, {4, 5}}};
-    ImageSection image;
-
-    ThemeParts()
-    {
-        image.unknownInt = 7;
-        image.header = {{10, 20, 1, 2, 4, 0, 255, 1, 2, 3, 0, 0}, {30, 40, 5, 6, 7, 1, 128, 4, 5, 6, 1, 0}};
-        image.imageSections = {
-            pictureItem("mono.eif", EIF::EIF_TYPE_MONOCHROME, kSide, kSide - 1, rgbaPattern(kSide, kSide - 1, 1)),
-            pictureItem("needles/a.eif", EIF::EIF_TYPE_MULTICOLOR, kSide, kSide - 1, rgbaPattern(kSide, kSide - 1, 2)),
-            pictureItem("colour.eif", EIF::EIF_TYPE_SUPERCOLOR, kSide, kSide - 1, rgbaPattern(kSide, kSide - 1, 3)),
-        };
-        image.ttfSections = {font({0, 1, 0, 0, 9}), font({0, 1, 0, 0, 8, 8})};
-    }
-
-    static ImageSection::Item font(const std::vector<uint8_t> &bytes) { return {ImageSection::TTF, 0, 0, 0, bytes}; }
-};
-
-void build(VbfFile &vbf, const ThemeParts &parts)
-{
-    std::vector<std::vector<uint8_t>> data;
-    std::vector<uint32_t> addresses;
-    for (const auto &[address, bytes] : parts.sections) {
-        addresses.push_back(address);
-        data.push_back(bytes);
-    }
-    std::vector<uint8_t> blob;
-    parts.image.SaveToVector(blob);
-    data.insert(data.begin() + 1, blob);
-    addresses.insert(addresses.begin() + 1, 0x2000);
-    fillVbf(vbf, data);
-    for (size_t i = 0; i < addresses.size(); ++i)
-        vbf.sections[i]->address = addresses[i];
-    vbf.asciiHeader = parts.header;
-}
+constexpr uint32_t kSide = kPartSide;
 
 // The comparison of the unedited theme (A) with an edited one (B).
 Theme::ThemeDiff diffAfter(const std::function<void(ThemeParts &)> &edit, const Theme::ProgressFn &progress = {})

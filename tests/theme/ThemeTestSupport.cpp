@@ -126,6 +126,49 @@ void fillVbf(VbfFile &vbf, const std::vector<std::vector<uint8_t>> &sections)
     vbf.loaded = true;
 }
 
+ImageSection::Item pictureItem(const std::string &name, int type, uint32_t width, uint32_t height,
+                               const std::vector<uint8_t> &rgba, std::time_t mtime)
+{
+    const std::vector<uint8_t> eif = eifOf(type, width, height, rgba);
+    std::vector<uint8_t> archive;
+    EXPECT_EQ(Theme::compressVector(eif, name.c_str(), archive, {}, mtime), 0);
+    return imageItem(archive, eif);
+}
+
+ThemeParts::ThemeParts()
+{
+    image.unknownInt = 7;
+    image.header = {{10, 20, 1, 2, 4, 0, 255, 1, 2, 3, 0, 0}, {30, 40, 5, 6, 7, 1, 128, 4, 5, 6, 1, 0}};
+    image.imageSections = {
+        pictureItem("mono.eif", EIF::EIF_TYPE_MONOCHROME, kPartSide, kPartSide - 1,
+                    rgbaPattern(kPartSide, kPartSide - 1, 1)),
+        pictureItem("needles/a.eif", EIF::EIF_TYPE_MULTICOLOR, kPartSide, kPartSide - 1,
+                    rgbaPattern(kPartSide, kPartSide - 1, 2)),
+        pictureItem("colour.eif", EIF::EIF_TYPE_SUPERCOLOR, kPartSide, kPartSide - 1,
+                    rgbaPattern(kPartSide, kPartSide - 1, 3)),
+    };
+    image.ttfSections = {font({0, 1, 0, 0, 9}), font({0, 1, 0, 0, 8, 8})};
+}
+
+void build(VbfFile &vbf, const ThemeParts &parts)
+{
+    std::vector<std::vector<uint8_t>> data;
+    std::vector<uint32_t> addresses;
+    for (const auto &[address, bytes] : parts.sections) {
+        addresses.push_back(address);
+        data.push_back(bytes);
+    }
+    std::vector<uint8_t> blob;
+    parts.image.SaveToVector(blob);
+    data.insert(data.begin() + 1, blob);
+    addresses.insert(addresses.begin() + 1, 0x2000);
+    fillVbf(vbf, data);
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        vbf.sections[i]->address = addresses[i];
+    }
+    vbf.asciiHeader = parts.header;
+}
+
 std::string runPython(const std::string &script, const std::vector<std::string> &arguments)
 {
     TempDir dir;

@@ -8,6 +8,7 @@
 #include "VbfFile.h"
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,29 @@ std::vector<uint8_t> sectionBlob(const std::vector<ImageSection::Item> &items);
 // A loaded VBF object whose sections hold `sections` (section 1 is the image section when present), with a header
 // that SaveToFile can update.
 void fillVbf(VbfFile &vbf, const std::vector<std::vector<uint8_t>> &sections);
+
+// Side of the pictures of ThemeParts (they are kPartSide x kPartSide - 1).
+constexpr uint32_t kPartSide = 6;
+
+// An image item holding the picture archive (member `name`, time `mtime`) of a picture of `type` made from `rgba`.
+ImageSection::Item pictureItem(const std::string &name, int type, uint32_t width, uint32_t height,
+                               const std::vector<uint8_t> &rgba, std::time_t mtime = 1000000000);
+
+// Everything a small test theme is made of: a header, two sections around the image section, and an image section
+// of two objects, three pictures (types 4, 7 and 14, one in a folder) and two fonts. Tests edit a copy.
+struct ThemeParts {
+    std::string header = "header {\n    // theme\n    file_checksum = 0x00000000;\n    // Bytes:    0\n}";
+    // Addresses and data of the sections; the image section goes in at position 1.
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> sections{{0x1000, {1, 2, 3}}, {0x3000, {4, 5}}};
+    ImageSection image;
+
+    ThemeParts();
+
+    static ImageSection::Item font(const std::vector<uint8_t> &bytes) { return {ImageSection::TTF, 0, 0, 0, bytes}; }
+};
+
+// Makes `vbf` the loaded file that `parts` describe (the image section at address 0x2000).
+void build(VbfFile &vbf, const ThemeParts &parts);
 
 // Runs a Python 3 snippet with the arguments; returns its standard output. Fails the test on a non-zero exit.
 std::string runPython(const std::string &script, const std::vector<std::string> &arguments);
