@@ -115,11 +115,12 @@ void ScreenView::showLayout(const Theme::HeaderRecords &records, Theme::LayoutSi
 void ScreenView::repaintChanges(const Theme::HeaderRecords &before, Theme::LayoutSize sizeBefore)
 {
     std::vector<size_t> changed;
-    if (before.size() == m_records.size() && sameSize(sizeBefore, m_size))
+    if (before.size() == m_records.size())
         for (size_t row = 0; row < m_records.size() && changed.size() <= kMaxRepaintedObjects; ++row)
             if (fieldsOf(before[row]) != fieldsOf(m_records[row]))
                 changed.push_back(row);
-    const bool reordered = before.size() != m_records.size() ||
+    // The rows found stop after the limit, so beyond it the order is found again whatever changed.
+    const bool reordered = before.size() != m_records.size() || changed.size() > kMaxRepaintedObjects ||
                            std::any_of(changed.begin(), changed.end(),
                                        [&](size_t row) { return before[row].zIndex != m_records[row].zIndex; });
     if (reordered || m_order.size() != m_records.size())
