@@ -78,12 +78,15 @@ const char *const kImportPicturesHelp =
     "Replaces every picture whose exported file (see export-pictures; a PNG file wins over a BMP file)\n"
     "is in DIR and differs in pixels from the current picture, writes the theme to OUT.vbf (which may\n"
     "be FILE.vbf itself) and prints how many pictures were replaced. A file that cannot be used (wrong\n"
-    "size, unreadable) fails the whole command before anything is written; every such file is reported.\n"
+    "size, unreadable) is reported, and by default fails the whole command before anything is written.\n"
     "A file that several pictures are exported to (names that differ only in their extension) belongs to\n"
     "the last of them, whose picture the export left in it. Only regular files that lie inside DIR\n"
     "(links inside it are followed) are read; anything else at a picture's name (a link out of DIR, a\n"
     "looping link, a pipe or device) is skipped and listed. OUT.vbf must not be a file read from DIR\n"
-    "(exit status 2).\n";
+    "(exit status 2).\n"
+    "\n"
+    "  --keep-going   apply the files that could be used and write OUT.vbf all the same; the exit\n"
+    "                 status is still 1 when a file could not be used\n";
 
 const char *const kObjectsExportHelp =
     "Writes the objects table (the image section's header records) as a CSV file. OUT.csv must not be\n"
@@ -260,10 +263,10 @@ const std::vector<Command> &commandTable()
          {4, kAny, {}, {}},
          runReplace},
         {"import-pictures",
-         "FILE.vbf DIR OUT.vbf",
+         "FILE.vbf DIR OUT.vbf [--keep-going]",
          "replace every picture whose exported file was edited",
          kImportPicturesHelp,
-         {3, 3, {}, {}},
+         {3, 3, {"--keep-going"}, {}},
          runImportPictures},
         {"objects-export",
          "FILE.vbf OUT.csv",

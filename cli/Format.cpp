@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "PictureLabel.h"
+
 #include <rapidjson/encodings.h>
 #include <rapidjson/memorystream.h>
 
@@ -30,8 +32,7 @@ std::string hexLower(uint32_t value)
 
 std::string pictureMessage(int index, const std::string &name, const std::string &message)
 {
-    const std::string label = "Picture " + std::to_string(index);
-    return (name.empty() ? label : label + " (" + name + ")") + ": " + message;
+    return Theme::pictureLabel(index, name) + ": " + message;
 }
 
 std::string printable(const std::string &text)

@@ -1,7 +1,6 @@
 // mod create STOCK.vbf MODDED.vbf MOD.zip, mod info MOD.zip, mod apply MOD.zip TARGET.vbf OUT.vbf: mod packages over
 // the theme core's workflows (ModCreate.h, ModPackage.h, ModApply.h).
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -56,10 +55,7 @@ void printManifest(std::ostream &out, const Theme::ModManifest &manifest)
 }
 
 // The creation time of a mod: SOURCE_DATE_EPOCH when it is set, as for every archive the tool writes.
-std::time_t creationTime()
-{
-    return Theme::archiveTimeFromSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH")).value_or(std::time(nullptr));
-}
+std::time_t creationTime() { return Theme::archiveTimeFromEnvironment().value_or(std::time(nullptr)); }
 
 const char *outcomeWord(Theme::ModOutcome outcome)
 {

@@ -1,6 +1,5 @@
 #include "ThemeSteps.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "ArchiveTime.h"
@@ -53,7 +52,7 @@ void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Theme::Fon
         console.message(*warning);
     ProgressBar bar(console, "Packing");
     Theme::packVBF(vbf, pictures, fonts, header, target, bar.callback(), consoleLog(console),
-                   Theme::archiveTimeFromSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH")));
+                   Theme::archiveTimeFromEnvironment());
 }
 
 void writeImageSection(VbfFile &vbf, const ImageSection &section, const std::filesystem::path &target,

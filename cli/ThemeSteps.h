@@ -27,7 +27,7 @@ OpenTheme openTheme(const std::filesystem::path &path, const Console &console);
 // The theme core's packVBF: `header` and the replaced records of `pictures` into section 1, the file written to
 // `target` (which may be the file that was opened). A signed file's header gets its warning (signatureWarning) on the
 // console first; the save goes on. The archives written carry the time SOURCE_DATE_EPOCH gives, when
-// it is set (archiveTimeFromSourceDateEpoch). Throws the core's and the container's errors.
+// it is set (archiveTimeFromEnvironment). Throws the core's and the container's errors.
 void packTheme(VbfFile &vbf, Theme::PictureMap &pictures, const std::vector<ImageSection::HeaderRecord> &header,
                const std::filesystem::path &target, const Console &console);
 // The same with the replaced records of `fonts` written into their font items as well.

@@ -178,7 +178,7 @@ Frames readFrames(BinaryData &binary, size_t headerSize)
 
 }  // namespace
 
-int VbfFile::OpenFile(const std::filesystem::path &path)
+int VbfFile::OpenFile(const std::filesystem::path &path, const WarningSink &onWarning)
 {
     ReadOnlyFile file(path);
     if (!file.isOpen())
@@ -187,21 +187,26 @@ int VbfFile::OpenFile(const std::filesystem::path &path)
     if (!file.isRegular())
         throw std::runtime_error("Open VBF file error. '" + path.string() + "' is not a regular file");
     VbfFileInput input(file);
-    return open(input, path.filename().string());
+    return open(input, path.filename().string(), onWarning);
 }
 
-int VbfFile::OpenBuffer(const std::vector<uint8_t> &bytes, const std::string &name)
+int VbfFile::OpenBuffer(const std::vector<uint8_t> &bytes, const std::string &name, const WarningSink &onWarning)
 {
     VbfBufferInput input(bytes);
-    return open(input, name);
+    return open(input, name, onWarning);
 }
 
-int VbfFile::open(VbfInput &input, const std::string &name)
+int VbfFile::open(VbfInput &input, const std::string &name, const WarningSink &onWarning)
 {
+    const auto warn = [&onWarning](const std::string &line) {
+        if (onWarning)
+            onWarning(line);
+        else
+            std::cout << line << std::endl;
+    };
     // Everything goes into a fresh object first: a file that fails half-way must not leave its header beside the
     // previous file's sections, which a later save would write with fresh checksums.
     VbfFile opened;
-    opened.m_warningSink = m_warningSink;  // survives the move at the end
     opened.fileName = name;
     opened.fileSize = static_cast<int32_t>(input.size());
     std::vector<uint8_t> binaryStart;
@@ -234,16 +239,6 @@ int VbfFile::open(VbfInput &input, const std::string &name)
     opened.loaded = true;
     *this = std::move(opened);
     return 0;
-}
-
-void VbfFile::SetWarningSink(WarningSink sink) { m_warningSink = std::move(sink); }
-
-void VbfFile::warn(const std::string &line) const
-{
-    if (m_warningSink)
-        m_warningSink(line);
-    else
-        std::cout << line << std::endl;
 }
 
 int VbfFile::GetSectionRaw(uint8_t index, std::vector<uint8_t> &out) const

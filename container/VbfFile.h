@@ -39,28 +39,23 @@ public:
     ~VbfFile() = default;
 
     // Reads and verifies the VBF file at `path` and replaces the object's contents with it, exactly as OpenBuffer
-    // with the file's bytes and name would. The file is read frame by frame straight into the sections' buffers, so
-    // it is held in memory once. Returns 0.
+    // with the file's bytes and name would, warnings included. The file is read frame by frame straight into the
+    // sections' buffers, so it is held in memory once. Returns 0.
     // Throws std::runtime_error "Open VBF file error. '<path>' <cause>" ("is not a regular file" for a pipe or a
     // device, which is not read), "Read VBF file error. Only <n> bytes could be read", and the errors of OpenBuffer.
     // A failed call leaves the object exactly as it was.
-    int OpenFile(const std::filesystem::path &path);
+    int OpenFile(const std::filesystem::path &path, const WarningSink &onWarning = {});
 
     // Reads and verifies the VBF file content `bytes` as if it had been read from a file named `name` (the name
     // only becomes `fileName`) and replaces the object's contents with it. Returns 0. Anomalies that do not stop
-    // reading (byte-count entry missing or wrong, a section's CRC-16 wrong) go to the warning sink as lines
-    // beginning "Warn. ".
+    // reading (byte-count entry missing or wrong, a section's CRC-16 wrong) are reported as they are found, as lines
+    // beginning "Warn. ": to `onWarning`, or without one to std::cout, each followed by a line end and a flush.
     // Throws std::runtime_error "Parse VBF file error. ..." ("There is no VBF header in the first 4194304 bytes"
     // when the header does not end within VbfFormat::kMaxHeaderSize bytes and the input goes on, read no further; a
     // CRC-32 mismatch gives the header's value and the computed one) and std::invalid_argument / std::out_of_range for
     // an unreadable checksum entry ("file_checksum value 0x15125455E is wider than 32 bits", see checksumValue). A
     // failed call leaves the object exactly as it was (warnings may already have been reported).
-    int OpenBuffer(const std::vector<uint8_t> &bytes, const std::string &name);
-
-    // Sends the reader's warning lines to `sink` from now on; an empty function restores the default, which
-    // writes each line and a line end to std::cout and flushes. The sink travels with the object when it is
-    // moved; a sink that refers to the caller's locals must be reset before they go.
-    void SetWarningSink(WarningSink sink);
+    int OpenBuffer(const std::vector<uint8_t> &bytes, const std::string &name, const WarningSink &onWarning = {});
 
     // Copies the data of section `index` (counted from 0) into `out`. Returns 0, or -1 (and leaves `out`
     // alone) when there is no such section.
@@ -131,13 +126,9 @@ public:
 
 private:
     // OpenFile and OpenBuffer over their input.
-    int open(VbfInput &input, const std::string &name);
-
-    void warn(const std::string &line) const;
+    int open(VbfInput &input, const std::string &name, const WarningSink &onWarning);
 
     // Puts the CRC-32 of the sections and the byte count into the header text. Throws when the header has no
     // checksum entry.
     void updateHeaderEntries();
-
-    WarningSink m_warningSink;  // empty: std::cout
 };

@@ -132,7 +132,6 @@ int VbfFile::Import(const std::filesystem::path &configFile)
     imported.fileName = VbfFormat::kImportedFileName;
     imported.loaded = true;
     imported.fileSize = fileSize;
-    imported.m_warningSink = std::move(m_warningSink);
     *this = std::move(imported);
     return 0;
 }

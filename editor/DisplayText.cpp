@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "EifTypes.h"
+#include "PictureLabel.h"
 
 namespace clusteredit {
 
@@ -19,10 +20,22 @@ QString counted(int count, const QString &singular, const QString &plural)
     return QString("%1 %2").arg(count).arg(count == 1 ? singular : plural);
 }
 
-QString pictureLabel(int index, const std::string &name)
+QString pictureLabel(int index, const std::string &name) { return fromUtf8(Theme::pictureLabel(index, name)); }
+
+QStringList fromUtf8Lines(const std::vector<std::string> &lines)
 {
-    const QString label = QString("Picture %1").arg(index);
-    return name.empty() ? label : QString("%1 (%2)").arg(label, fromUtf8(name));
+    QStringList result;
+    for (const std::string &line : lines)
+        result << fromUtf8(line);
+    return result;
+}
+
+QStringList failureLines(const std::vector<Theme::PictureFailure> &failures)
+{
+    QStringList lines;
+    for (const Theme::PictureFailure &failure : failures)
+        lines << pictureLabel(failure.index, failure.name) + ": " + fromUtf8(failure.message);
+    return lines;
 }
 
 QString pictureTypeWords(int type)

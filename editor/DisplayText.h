@@ -3,9 +3,13 @@
 // and the phrases that name things in messages.
 
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "PictureFailure.h"
 
 namespace clusteredit {
 
@@ -23,8 +27,14 @@ QString shownPath(const QString &path);
 // "1 picture", "3 pictures": `count` with the singular or plural noun.
 QString counted(int count, const QString &singular, const QString &plural);
 
-// "Picture 75 (gauges/gauge_05.eif)", or "Picture 75" when the member name is not known (empty).
+// Theme::pictureLabel: "Picture 75 (gauges/gauge_05.eif)", or "Picture 75" when the member name is not known.
 QString pictureLabel(int index, const std::string &name);
+
+// The lines of a library, each read as UTF-8.
+QStringList fromUtf8Lines(const std::vector<std::string> &lines);
+
+// One line per picture that failed: "Picture 75 (gauges/gauge_05.eif): <cause>".
+QStringList failureLines(const std::vector<Theme::PictureFailure> &failures);
 
 // "8-bit gray", "8-bit palette", "32-bit RGBA" for the picture types 4, 7 and 14; "type <n>" for any other.
 QString pictureTypeWords(int type);

@@ -67,7 +67,7 @@ HeaderObjectsModel::HeaderObjectsModel(QObject *parent) : QAbstractTableModel(pa
 
 HeaderObjectsModel::~HeaderObjectsModel() = default;
 
-int HeaderObjectsModel::rowCount(const QModelIndex &) const { return int(m_lines.size()); }
+int HeaderObjectsModel::rowCount(const QModelIndex &) const { return int(m_records.size()); }
 
 int HeaderObjectsModel::columnCount(const QModelIndex &) const { return kColumnCount; }
 
@@ -113,7 +113,7 @@ Qt::ItemFlags HeaderObjectsModel::flags(const QModelIndex &index) const
 
 quint32 HeaderObjectsModel::value(int row, int column) const
 {
-    ImageSection::HeaderRecord record = m_lines.at(size_t(row));
+    ImageSection::HeaderRecord record = m_records.at(size_t(row));
     if (const uint32_t *wide = wideField(record, column))
         return *wide;
     return *byteField(record, column);
@@ -121,7 +121,7 @@ quint32 HeaderObjectsModel::value(int row, int column) const
 
 void HeaderObjectsModel::setValue(int row, int column, quint32 value)
 {
-    ImageSection::HeaderRecord &record = m_lines.at(size_t(row));
+    ImageSection::HeaderRecord &record = m_records.at(size_t(row));
     if (uint32_t *wide = wideField(record, column))
         *wide = value;
     else
@@ -131,7 +131,7 @@ void HeaderObjectsModel::setValue(int row, int column, quint32 value)
 
 void HeaderObjectsModel::setPosition(int row, quint32 x, quint32 y)
 {
-    ImageSection::HeaderRecord &record = m_lines.at(size_t(row));
+    ImageSection::HeaderRecord &record = m_records.at(size_t(row));
     record.x = x;
     record.y = y;
     emit dataChanged(index(row, kColumnX), index(row, kColumnY), {Qt::DisplayRole, Qt::EditRole});
@@ -140,18 +140,18 @@ void HeaderObjectsModel::setPosition(int row, quint32 x, quint32 y)
 void HeaderObjectsModel::setComparison(std::shared_ptr<const clusteredit::ThemeComparison> comparison)
 {
     m_comparison = std::move(comparison);
-    if (!m_lines.empty())
+    if (!m_records.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 void HeaderObjectsModel::importLines(const std::vector<ImageSection::HeaderRecord> &records)
 {
     beginResetModel();
-    m_lines = records;
+    m_records = records;
     endResetModel();
 }
 
-const std::vector<ImageSection::HeaderRecord> &HeaderObjectsModel::exportLines() const { return m_lines; }
+const std::vector<ImageSection::HeaderRecord> &HeaderObjectsModel::exportLines() const { return m_records; }
 
 QString HeaderObjectsModel::columnTitle(int column)
 {

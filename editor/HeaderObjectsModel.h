@@ -57,6 +57,6 @@ public:
     static QString checkValue(int column, const QVariant &value, quint32 &number);
 
 private:
-    std::vector<ImageSection::HeaderRecord> m_lines;
+    std::vector<ImageSection::HeaderRecord> m_records;
     std::shared_ptr<const clusteredit::ThemeComparison> m_comparison;
 };

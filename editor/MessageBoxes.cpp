@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "DisplayText.h"
+
 namespace clusteredit {
 
 const char *const kProgramName = "Velquor IPC Editor";
@@ -17,7 +19,8 @@ void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
     box.exec();
 }
 
-// `text`, an empty line and `lines`, at most kMaxListedLines of them, the rest counted.
+// `text`, an empty line and `lines`, at most kMaxListedLines of them, the rest counted, so that the box fits on the
+// screen.
 QString listed(const QString &text, const QStringList &lines)
 {
     QStringList shown = lines.mid(0, kMaxListedLines);
@@ -40,6 +43,28 @@ void showWarningList(QWidget *parent, const QString &text, const QStringList &li
 void showInformationList(QWidget *parent, const QString &text, const QStringList &lines)
 {
     showInformation(parent, listed(text, lines));
+}
+
+void showFailure(QWidget *parent, const QString &error, const QStringList &readerWarnings)
+{
+    if (readerWarnings.isEmpty())
+        showWarning(parent, error);
+    else
+        showWarningList(parent, error, QStringList{"The reader warned:"} + readerWarnings);
+}
+
+void showReaderWarnings(QWidget *parent, const QString &fileName, const QStringList &warnings)
+{
+    showWarningList(
+        parent, QString("Opened %1 with %2:").arg(fileName, counted(warnings.size(), "warning", "warnings")), warnings);
+}
+
+bool askToApplyOthers(QWidget *parent, const QString &question, const QStringList &failures)
+{
+    QMessageBox box(QMessageBox::Warning, kProgramName, listed(question, failures),
+                    QMessageBox::Apply | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Apply;
 }
 
 bool askAboutList(QWidget *parent, const QString &text, const QStringList &lines, const QString &accept)

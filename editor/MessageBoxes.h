@@ -29,6 +29,18 @@ void showInformationList(QWidget *parent, const QString &text, const QStringList
 // Cancel. True when the user chose `accept`; closing the box counts as Cancel.
 bool askAboutList(QWidget *parent, const QString &text, const QStringList &lines, const QString &accept);
 
+// A failed open or comparison: `error`, then what the reader warned about while reading the file, which may explain
+// it ("The reader warned:" and one line per warning; nothing when there are none).
+void showFailure(QWidget *parent, const QString &error, const QStringList &readerWarnings);
+
+// What the reader warned about while opening `fileName`: "Opened theme.vbf with 2 warnings:" and one line per warning.
+void showReaderWarnings(QWidget *parent, const QString &fileName, const QStringList &warnings);
+
+// The question after an import of edited pictures of which some files could not be used: `question` ("3 files could
+// not be used; apply the other 297?"), an empty line and the files with their reasons (listed as showWarningList
+// lists them), with Apply and Cancel. Cancel, the default, and closing the box apply nothing. True for Apply.
+bool askToApplyOthers(QWidget *parent, const QString &question, const QStringList &failures);
+
 // The question before an action that would drop unsaved changes: "The theme has unsaved changes." / "Do you want to
 // save them?" with Save (the default), Discard and Cancel. Closing the box counts as Cancel.
 enum class UnsavedChangesAnswer { Save, Discard, Cancel };

@@ -1,24 +1,24 @@
 #include "ModActions.h"
 
-#include <QAction>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
 
-#include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "ArchiveTime.h"
 #include "DisplayText.h"
+#include "DocumentTasks.h"
 #include "FileDialogs.h"
+#include "HeaderObjectsModel.h"
 #include "MessageBoxes.h"
 #include "ModApplyCommand.h"
-#include "ModCreate.h"
 #include "ModDetailsDialog.h"
+#include "StatusLine.h"
 #include "TaskRunner.h"
-#include "ThemePack.h"
+#include "ThemeDocument.h"
 
 namespace clusteredit {
 
@@ -28,16 +28,6 @@ using Place = EditorSettings::Place;
 
 const char *const kVbfFilter = "VBF File (*.vbf)";
 const char *const kModFilter = "Mod package (*.zip)";
-
-// "theme.vbf: Picture 75 (gauges/gauge_05.eif): <cause>", or "theme.vbf: <cause>" for the theme as a whole.
-std::runtime_error comparisonError(const Theme::ThemeDiffError &error, const QString &stockName,
-                                   const QString &documentName)
-{
-    QString text = (error.side == Theme::DiffSide::A ? stockName : documentName) + ": ";
-    if (error.picture >= 0)
-        text += pictureLabel(error.picture, error.pictureName) + ": ";
-    return std::runtime_error((text + fromUtf8(error.what())).toStdString());
-}
 
 // "3 pictures, 1 object field, 1 font"
 QString contents(const Theme::ModManifest &manifest)
@@ -70,34 +60,42 @@ QString fileNameFor(const QString &modName)
 
 }  // namespace
 
-ModActions::ModActions(QWidget &window, ThemeDocument &document, EditorSettings &settings, QAction &exportAction,
-                       QAction &applyAction, QLabel &status, TaskStarter startTask, Theme::ProgressFn progress)
-    : QObject(&window), m_window(window), m_document(document), m_settings(settings), m_status(status),
-      m_startTask(std::move(startTask)), m_progress(std::move(progress))
+ModActions::ModActions(ThemeDocument &document, TaskRunner &tasks, StatusLine &status, EditorSettings &settings,
+                       QWidget &window, QObject *parent)
+    : QObject(parent), m_document(document), m_tasks(tasks), m_status(status), m_settings(settings), m_window(window)
 {
-    connect(&exportAction, &QAction::triggered, this, &ModActions::exportChanges);
-    connect(&applyAction, &QAction::triggered, this, &ModActions::applyMod);
 }
 
 // ---- Export Changes as Mod -----------------------------------------------------------------------------------------
 
 void ModActions::exportChanges()
 {
-    QString stockPath;
-    if (!m_document.isOpen() || !chooseStock(stockPath))
+    // Whether there are unsaved edits, and what they are, includes what was typed into a cell.
+    m_document.collectPendingEdits();
+    ModExportRequest request;
+    if (!chooseStock(request.stockPath))
         return;
     ModDetailsDialog dialog(&m_window, QFileInfo(m_document.fileName()).completeBaseName());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    Theme::ModDetails details = dialog.details();
-    const QString target = askSaveFile(&m_window, m_settings, Place::Export, tr("Export Changes as Mod"),
-                                       fileNameFor(fromUtf8(details.name)), tr(kModFilter));
-    if (target.isEmpty())
+    request.details = dialog.details();
+    request.target = askSaveFile(&m_window, m_settings, Place::Export, tr("Export Changes as Mod"),
+                                 fileNameFor(fromUtf8(request.details.name)), tr(kModFilter));
+    if (request.target.isEmpty())
         return;
+    const bool againstOwnFile = request.stockPath.isEmpty();
+    request.stockName = againstOwnFile ? m_document.fileName() : QFileInfo(request.stockPath).fileName();
+    request.moddedName = againstOwnFile ? tr("the unsaved edits") : m_document.fileName();
     // SOURCE_DATE_EPOCH fixes the creation time as it fixes a save's archive times, for the tool and the editor alike.
-    details.created =
-        Theme::archiveTimeFromSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH")).value_or(std::time(nullptr));
-    startExport(stockPath, details, target);
+    request.details.created = Theme::archiveTimeFromEnvironment().value_or(std::time(nullptr));
+    const std::vector<ImageSection::HeaderRecord> records = m_document.objects().exportLines();
+    m_status.showActivity(tr("Exporting changes as a mod..."));
+    m_tasks.start<ModExportOutcome>(
+        [this, records, request, progress = m_tasks.progress()] {
+            return exportModTask(m_document.vbf(), m_document.pictures(), m_document.fonts(), records, request,
+                                 progress);
+        },
+        [this, target = request.target](const ModExportOutcome &outcome) { exportFinished(target, outcome); });
 }
 
 bool ModActions::chooseStock(QString &stockPath)
@@ -121,96 +119,48 @@ bool ModActions::chooseStock(QString &stockPath)
     return !stockPath.isEmpty();
 }
 
-void ModActions::startExport(const QString &stockPath, const Theme::ModDetails &details, const QString &target)
+void ModActions::exportFinished(const QString &target, const ModExportOutcome &outcome)
 {
-    struct Outcome {
-        QString error;
-        std::vector<std::string> notes;
-        Theme::ModManifest manifest;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    const QString stockName = stockPath.isEmpty() ? m_document.fileName() : QFileInfo(stockPath).fileName();
-    const QString documentName = stockPath.isEmpty() ? tr("the unsaved edits") : m_document.fileName();
-    const std::vector<ImageSection::HeaderRecord> records = m_document.objects().exportLines();
-    m_status.setText(tr("Exporting changes as a mod..."));
-    m_startTask(
-        [=] {
-            outcome->error = messageOf([&] {
-                VbfFile stockFile;
-                if (!stockPath.isEmpty()) {
-                    stockFile.SetWarningSink([](const std::string &) {});
-                    stockFile.OpenFile(toPath(stockPath));
-                }
-                const VbfFile &stock = stockPath.isEmpty() ? m_document.vbf() : stockFile;
-                // The document as a save would write it, palette groups remapped, without writing it.
-                const VbfFile modded = Theme::packedCopy(m_document.vbf(), m_document.pictures(), m_document.fonts(),
-                                                         records, {}, details.created);
-                Theme::CreatedMod created;
-                try {
-                    created = Theme::createMod(stock, modded, details, m_progress);
-                } catch (const Theme::ThemeDiffError &error) {
-                    throw comparisonError(error, stockName, documentName);
-                }
-                Theme::saveModPackage(created.package, toPath(target), details.created);
-                outcome->notes = std::move(created.notes);
-                outcome->manifest = std::move(created.package.manifest);
-            });
-        },
-        [=] {
-            if (!outcome->error.isEmpty()) {
-                m_status.setText(tr("Mod not exported"));
-                showWarning(&m_window, outcome->error);
-                return;
-            }
-            const QString exported =
-                tr("Exported %1 to %2").arg(contents(outcome->manifest), QFileInfo(target).fileName());
-            m_status.setText(exported);
-            if (!outcome->notes.empty()) {
-                QStringList notes;
-                for (const std::string &note : outcome->notes)
-                    notes << fromUtf8(note);
-                showInformationList(&m_window, exported + tr(". Left out:"), notes);
-            }
-        });
+    if (!outcome.error.isEmpty()) {
+        m_status.showOutcome(tr("Mod not exported"));
+        showWarning(&m_window, outcome.error);
+        return;
+    }
+    const QString exported = tr("Exported %1 to %2").arg(contents(outcome.manifest), QFileInfo(target).fileName());
+    m_status.showOutcome(exported);
+    if (!outcome.notes.empty())
+        showInformationList(&m_window, exported + tr(". Left out:"), fromUtf8Lines(outcome.notes));
 }
 
 // ---- Apply Mod -----------------------------------------------------------------------------------------------------
 
 void ModActions::applyMod()
 {
-    if (!m_document.isOpen())
-        return;
     const QString path = askOpenFile(&m_window, m_settings, Place::Open, tr("Apply Mod"), tr(kModFilter));
     if (path.isEmpty())
         return;
-    struct Outcome {
-        QString error;
-        Theme::ModPackage package;
-        Theme::ModPlan plan;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    m_status.setText(tr("Reading %1...").arg(QFileInfo(path).fileName()));
-    m_startTask(
-        [=] {
-            outcome->error = messageOf([&] {
-                outcome->package = Theme::loadModPackage(toPath(path));
-                outcome->plan = Theme::planMod(outcome->package, m_document.pictures(),
-                                               m_document.objects().exportLines(), m_document.fonts(), m_progress);
-            });
+    // The plan is made against the objects as they stand, what was typed into a cell included.
+    m_document.collectPendingEdits();
+    const std::vector<ImageSection::HeaderRecord> records = m_document.objects().exportLines();
+    m_status.showActivity(tr("Reading %1...").arg(QFileInfo(path).fileName()));
+    m_tasks.start<ModPlanOutcome>(
+        [this, path, records, progress = m_tasks.progress()] {
+            return planModTask(path, m_document.pictures(), records, m_document.fonts(), progress);
         },
-        [=] {
-            if (!outcome->error.isEmpty()) {
-                m_status.setText(tr("Mod not applied"));
-                showWarning(&m_window, outcome->error);
+        [this](const ModPlanOutcome &outcome) {
+            if (!outcome.error.isEmpty()) {
+                m_status.showOutcome(tr("Mod not applied"));
+                showWarning(&m_window, outcome.error);
                 return;
             }
-            applyPlanned(outcome->package, outcome->plan);
+            applyPlanned(outcome);
         });
 }
 
-void ModActions::applyPlanned(const Theme::ModPackage &package, const Theme::ModPlan &plan)
+void ModActions::applyPlanned(const ModPlanOutcome &outcome)
 {
-    const QString name = fromUtf8(package.manifest.name);
+    const Theme::ModPlan &plan = outcome.plan;
+    const QString &name = outcome.modName;
     const int total = int(plan.results.size());
     const int conflicts = int(plan.count(Theme::ModOutcome::Conflict));
     const int notes = int(plan.count(Theme::ModOutcome::Note));
@@ -221,7 +171,7 @@ void ModActions::applyPlanned(const Theme::ModPackage &package, const Theme::Mod
     for (const QString &line : resultLines(plan, Theme::ModOutcome::Note))
         lines << tr("Note: %1").arg(line);
     if (conflicts > 0 && applying == 0) {
-        m_status.setText(tr("Mod not applied"));
+        m_status.showOutcome(tr("Mod not applied"));
         showWarningList(
             &m_window,
             tr("None of the %1 of the mod \"%2\" fits this theme:").arg(counted(total, "change", "changes"), name),
@@ -229,17 +179,17 @@ void ModActions::applyPlanned(const Theme::ModPackage &package, const Theme::Mod
         return;
     }
     if (conflicts > 0) {
-        m_status.setText(tr("The mod \"%1\": %2").arg(name, counted(conflicts, "conflict", "conflicts")));
+        m_status.showOutcome(tr("The mod \"%1\": %2").arg(name, counted(conflicts, "conflict", "conflicts")));
         const QString question = tr("%1 of the %2 of the mod \"%3\" %4 this theme. Apply the other %5?")
                                      .arg(QString::number(conflicts), counted(total, "change", "changes"), name,
                                           conflicts == 1 ? "does not fit" : "do not fit", QString::number(applying));
         if (!askAboutList(&m_window, question, lines, tr("Apply the Rest"))) {
-            m_status.setText(tr("Mod not applied"));
+            m_status.showOutcome(tr("Mod not applied"));
             return;
         }
     }
     if (plan.pictures.empty() && plan.objects.empty() && plan.fonts.empty()) {
-        m_status.setText(tr("Nothing to change: the theme holds every change of the mod \"%1\" already").arg(name));
+        m_status.showOutcome(tr("Nothing to change: the theme holds every change of the mod \"%1\" already").arg(name));
         return;
     }
     m_document.undoStack().push(new ModApplyCommand(m_document, plan, name));
@@ -248,7 +198,7 @@ void ModActions::applyPlanned(const Theme::ModPackage &package, const Theme::Mod
         applied += tr(", %1 with a note").arg(notes);
     if (conflicts > 0)
         applied += tr("; %1 skipped").arg(conflicts);
-    m_status.setText(applied);
+    m_status.showOutcome(applied);
     if (conflicts == 0 && notes > 0)
         showInformationList(&m_window, applied + ":", lines);
 }

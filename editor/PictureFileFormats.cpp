@@ -19,8 +19,6 @@ const char *const kPngSuffix = "png";
 
 }  // namespace
 
-bool isPngFile(const QString &path) { return QFileInfo(path).suffix().compare(kPngSuffix, Qt::CaseInsensitive) == 0; }
-
 QString exportFilePath(const QString &path, const QString &filter)
 {
     const QString suffix = QFileInfo(path).suffix();

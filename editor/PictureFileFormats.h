@@ -14,9 +14,6 @@ extern const char *const kImageFilesFilter;
 extern const char *const kBmpFilter;
 extern const char *const kPngFilter;
 
-// Whether `path` names a PNG file (extension ".png", any case); every other file is BMP.
-bool isPngFile(const QString &path);
-
 // The file an export writes when the user chose `path` with the name filter `filter`. The extension decides the
 // format: ".bmp" and ".png" (any case) stay; a name without extension gets the filter's; any other extension is
 // replaced by the filter's, so that a file's name never tells another format than its bytes. A filter other than

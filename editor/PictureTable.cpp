@@ -31,7 +31,7 @@ PictureTable::PictureTable(QTableView &view, QLineEdit &filter, QCheckBox &onlyC
 {
     m_proxy.setSourceModel(&m_model);
     m_proxy.setSortRole(PictureTableModel::kSortRole);
-    m_model.thumbnails().setWanted([this](int key) { return isShown(key); });
+    m_model.thumbnails().setWanted([this](int index) { return isShown(index); });
     setUpView();
     connect(&m_filter, &QLineEdit::textChanged, this, &PictureTable::filterChanged);
     connect(&m_onlyChanged, &QCheckBox::toggled, this, [this](bool only) {
@@ -109,15 +109,15 @@ void PictureTable::reset()
     updateNoMatch();
 }
 
-int PictureTable::selectedKey() const
+int PictureTable::selectedPicture() const
 {
     const QModelIndexList selected = m_view.selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.first().data(PictureTableModel::kKeyRole).toInt();
+    return selected.isEmpty() ? -1 : selected.first().data(PictureTableModel::kPictureIndexRole).toInt();
 }
 
-void PictureTable::selectKey(int key)
+void PictureTable::selectPicture(int index)
 {
-    const int row = m_model.rowOf(key);
+    const int row = m_model.rowOf(index);
     const QModelIndex shown = row < 0 ? QModelIndex() : m_proxy.mapFromSource(m_model.index(row, 0));
     if (!shown.isValid()) {
         m_view.selectionModel()->clearSelection();
@@ -131,11 +131,11 @@ void PictureTable::applyFilter()
 {
     updateNoMatch();
     // A selected row that the filter hid is no longer selected.
-    if (selectedKey() >= 0)
+    if (selectedPicture() >= 0)
         return;
     const QModelIndex first = m_proxy.index(0, 0);
     if (first.isValid())
-        selectKey(first.data(PictureTableModel::kKeyRole).toInt());
+        selectPicture(first.data(PictureTableModel::kPictureIndexRole).toInt());
 }
 
 void PictureTable::filterChanged(const QString &text)
@@ -145,14 +145,14 @@ void PictureTable::filterChanged(const QString &text)
     // The first match is selected, so typing a name still finds its picture.
     const QModelIndex first = m_proxy.index(0, 0);
     if (first.isValid())
-        selectKey(first.data(PictureTableModel::kKeyRole).toInt());
+        selectPicture(first.data(PictureTableModel::kPictureIndexRole).toInt());
 }
 
 void PictureTable::updateNoMatch() { m_noMatch.setVisible(m_model.rowCount() > 0 && m_proxy.rowCount() == 0); }
 
-bool PictureTable::isShown(int key) const
+bool PictureTable::isShown(int index) const
 {
-    const int row = m_model.rowOf(key);
+    const int row = m_model.rowOf(index);
     if (row < 0 || !m_view.isVisible())
         return false;
     const QModelIndex shown = m_proxy.mapFromSource(m_model.index(row, PictureTableModel::Thumbnail));

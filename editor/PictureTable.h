@@ -33,9 +33,9 @@ public:
     // applied again.
     void reset();
     // The picture index of the selected row, -1 when none is selected.
-    int selectedKey() const;
-    // Selects the row of picture `key` and scrolls to it; selects nothing when it has no row now.
-    void selectKey(int key);
+    int selectedPicture() const;
+    // Selects the row of picture `index` and scrolls to it; selects nothing when it has no row now.
+    void selectPicture(int index);
 
     // While paused no thumbnail is made, so the pictures' records and bytes may change (see PictureThumbnails).
     void pauseThumbnails() { m_model.thumbnails().pause(); }
@@ -56,8 +56,8 @@ private:
     // After the filter changed: the selection stays when its row is still shown, else the first row is selected.
     void applyFilter();
     void updateNoMatch();
-    // Whether picture `key`'s row is in the visible part of the view.
-    bool isShown(int key) const;
+    // Whether picture `index`'s row is in the visible part of the view.
+    bool isShown(int index) const;
 
     QTableView &m_view;
     QLineEdit &m_filter;

@@ -34,7 +34,7 @@ void PictureTableModel::reset()
         for (const auto &entry : m_document.pictures()) {
             Row row;
             readRecord(row, entry.second);
-            row.key = entry.first;
+            row.index = entry.first;
             readMark(row);
             const uint16_t crc = entry.second.paletteCrc;
             if (crc != 0)
@@ -56,7 +56,7 @@ void PictureTableModel::readRecord(Row &row, const Theme::PictureRecord &record)
 
 void PictureTableModel::readMark(Row &row) const
 {
-    row.change = m_comparison ? m_comparison->pictureMark(row.key) : QString();
+    row.change = m_comparison ? m_comparison->pictureMark(row.index) : QString();
 }
 
 void PictureTableModel::setComparison(std::shared_ptr<const ThemeComparison> comparison)
@@ -72,11 +72,11 @@ int PictureTableModel::rowCount(const QModelIndex &parent) const { return parent
 
 int PictureTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
-int PictureTableModel::rowOf(int key) const
+int PictureTableModel::rowOf(int index) const
 {
-    const auto found = std::lower_bound(m_rows.begin(), m_rows.end(), key,
-                                        [](const Row &row, int wanted) { return row.key < wanted; });
-    return found != m_rows.end() && found->key == key ? int(found - m_rows.begin()) : -1;
+    const auto found = std::lower_bound(m_rows.begin(), m_rows.end(), index,
+                                        [](const Row &row, int wanted) { return row.index < wanted; });
+    return found != m_rows.end() && found->index == index ? int(found - m_rows.begin()) : -1;
 }
 
 QString PictureTableModel::typeText(uint8_t type)
@@ -96,20 +96,20 @@ QVariant PictureTableModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole: return display(row, index.column());
-    case kKeyRole: return row.key;
+    case kPictureIndexRole: return row.index;
     case kSortRole: return sortValue(row, index.column());
     case Qt::DecorationRole:
         if (index.column() != Thumbnail)
             return QVariant();
         {
-            const QPixmap thumbnail = m_thumbnails.thumbnail(row.key);
+            const QPixmap thumbnail = m_thumbnails.thumbnail(row.index);
             return thumbnail.isNull() ? QVariant() : QVariant(thumbnail);
         }
     case Qt::BackgroundRole: return row.replaced ? QVariant(QBrush(Qt::gray)) : QVariant();
     case Qt::ToolTipRole:
         if (index.column() != Changed || row.change.isEmpty())
             return QVariant();
-        return m_comparison->pictureDetails(row.key);
+        return m_comparison->pictureDetails(row.index);
     case Qt::TextAlignmentRole:
         if (index.column() == Name || index.column() == Type)
             return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
@@ -123,7 +123,7 @@ QVariant PictureTableModel::data(const QModelIndex &index, int role) const
 QVariant PictureTableModel::display(const Row &row, int column)
 {
     switch (column) {
-    case Index: return row.key;
+    case Index: return row.index;
     case Name: return row.name;
     case Type: return typeText(row.type);
     case Width: return row.width;
@@ -165,20 +165,20 @@ QVariant PictureTableModel::headerData(int section, Qt::Orientation orientation,
     }
 }
 
-void PictureTableModel::pictureChanged(int key)
+void PictureTableModel::pictureChanged(int picture)
 {
-    const int row = rowOf(key);
-    const auto found = m_document.pictures().find(key);
+    const int row = rowOf(picture);
+    const auto found = m_document.pictures().find(picture);
     if (row < 0 || found == m_document.pictures().end())
         return;
     readRecord(m_rows[size_t(row)], found->second);
-    m_thumbnails.forget(key);
+    m_thumbnails.forget(picture);
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
-void PictureTableModel::thumbnailReady(int key)
+void PictureTableModel::thumbnailReady(int picture)
 {
-    const int row = rowOf(key);
+    const int row = rowOf(picture);
     if (row >= 0)
         emit dataChanged(index(row, Thumbnail), index(row, Thumbnail), {Qt::DecorationRole});
 }

@@ -26,7 +26,7 @@ public:
     // in its tooltip.
     enum Column { Thumbnail, Index, Name, Type, Width, Height, PaletteGroup, Replaced, Changed, ColumnCount };
     // The picture index of a row, in every column.
-    static constexpr int kKeyRole = Qt::UserRole;
+    static constexpr int kPictureIndexRole = Qt::UserRole;
     // What a column sorts by: numbers as numbers, names case-insensitively, thumbnails by their picture's area.
     static constexpr int kSortRole = Qt::UserRole + 1;
 
@@ -40,10 +40,10 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The row of picture `key`, -1 when there is none.
-    int rowOf(int key) const;
+    // The row of picture `index`, -1 when there is none.
+    int rowOf(int index) const;
     // The picture index of `row`.
-    int keyAt(int row) const { return m_rows.at(size_t(row)).key; }
+    int pictureAt(int row) const { return m_rows.at(size_t(row)).index; }
 
     PictureThumbnails &thumbnails() { return m_thumbnails; }
     // Marks the rows as `comparison` found them (the Changed column); null removes the marks.
@@ -54,7 +54,7 @@ public:
 
 private:
     struct Row {
-        int key = 0;
+        int index = 0;
         QString name;
         uint8_t type = 0;
         int width = 0;
@@ -65,14 +65,14 @@ private:
     };
 
     static void readRecord(Row &row, const Theme::PictureRecord &record);
-    void pictureChanged(int key);
+    void pictureChanged(int picture);
     void readMark(Row &row) const;
-    void thumbnailReady(int key);
+    void thumbnailReady(int picture);
     static QVariant display(const Row &row, int column);
     static QVariant sortValue(const Row &row, int column);
 
     ThemeDocument &m_document;
-    std::vector<Row> m_rows;  // ascending keys
+    std::vector<Row> m_rows;  // ascending indices
     std::shared_ptr<const ThemeComparison> m_comparison;
     mutable PictureThumbnails m_thumbnails;
 };

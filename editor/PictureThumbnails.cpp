@@ -72,26 +72,26 @@ void PictureThumbnails::setPictures(const Theme::PictureMap *pictures)
 
 void PictureThumbnails::setWanted(std::function<bool(int)> wanted) { m_wanted = std::move(wanted); }
 
-QPixmap PictureThumbnails::thumbnail(int key)
+QPixmap PictureThumbnails::thumbnail(int index)
 {
-    if (const QPixmap *made = m_cache.object(key))
+    if (const QPixmap *made = m_cache.object(index))
         return *made;
-    if (m_paused || m_pictures == nullptr || m_pending.count(key) != 0)
+    if (m_paused || m_pictures == nullptr || m_pending.count(index) != 0)
         return QPixmap();
-    m_pending[key] = ++m_serial;
-    m_queue.push_back(key);
+    m_pending[index] = ++m_serial;
+    m_queue.push_back(index);
     startNext();
     return QPixmap();
 }
 
-bool PictureThumbnails::isRequested(int key) const { return m_pending.count(key) != 0 || m_cache.contains(key); }
+bool PictureThumbnails::isRequested(int index) const { return m_pending.count(index) != 0 || m_cache.contains(index); }
 
-void PictureThumbnails::forget(int key)
+void PictureThumbnails::forget(int index)
 {
-    m_cache.remove(key);
+    m_cache.remove(index);
     // A thumbnail of the old pixels may still be on its way: it is dropped, and the next look asks again.
-    m_pending.erase(key);
-    m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), key), m_queue.end());
+    m_pending.erase(index);
+    m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), index), m_queue.end());
 }
 
 void PictureThumbnails::pause() { pauseWithoutWaiting()(); }
@@ -117,34 +117,34 @@ void PictureThumbnails::resume()
 void PictureThumbnails::startNext()
 {
     while (m_running < m_pool.maxThreadCount() && !m_queue.empty()) {
-        const int key = m_queue.back();
+        const int index = m_queue.back();
         m_queue.pop_back();
-        const auto found = m_pictures->find(key);
-        if (found == m_pictures->end() || (m_wanted && !m_wanted(key))) {
-            m_pending.erase(key);  // asked again if its row is painted again
+        const auto found = m_pictures->find(index);
+        if (found == m_pictures->end() || (m_wanted && !m_wanted(index))) {
+            m_pending.erase(index);  // asked again if its row is painted again
             continue;
         }
         const Theme::PictureRecord &record = found->second;
-        PictureSource source{record.replacement, m_pictures->sharedCache(), key, record.archive};
+        PictureSource source{record.replacement, m_pictures->sharedCache(), index, record.archive};
         ++m_running;
-        m_pool.start([this, generation = m_generation, serial = m_pending.at(key), source = std::move(source)] {
+        m_pool.start([this, generation = m_generation, serial = m_pending.at(index), source = std::move(source)] {
             emit madeOnWorker(generation, serial, source.index, makeThumbnail(source));
         });
     }
 }
 
-void PictureThumbnails::take(quint64 generation, quint64 serial, int key, const QImage &image)
+void PictureThumbnails::take(quint64 generation, quint64 serial, int index, const QImage &image)
 {
     if (generation != m_generation)
         return;
     --m_running;
-    const auto pending = m_pending.find(key);
+    const auto pending = m_pending.find(index);
     if (pending != m_pending.end() && pending->second == serial) {
         m_pending.erase(pending);
         auto *pixmap = new QPixmap(QPixmap::fromImage(image));
         const int bytes = std::max(1, pixmap->width() * pixmap->height() * 4);
-        m_cache.insert(key, pixmap, bytes);
-        emit thumbnailReady(key);
+        m_cache.insert(index, pixmap, bytes);
+        emit thumbnailReady(index);
     }
     startNext();
 }

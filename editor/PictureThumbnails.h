@@ -36,16 +36,16 @@ public:
     // The pictures thumbnails are made of; null makes none. Forgets every thumbnail and request. The caller keeps
     // `pictures` and the bytes they refer to unchanged while thumbnails are made (see pause).
     void setPictures(const Theme::PictureMap *pictures);
-    // Whether a request for picture `key` is still worth making when its turn comes (its row is shown). By default
+    // Whether a request for picture `index` is still worth making when its turn comes (its row is shown). By default
     // every request is.
-    void setWanted(std::function<bool(int key)> wanted);
+    void setWanted(std::function<bool(int index)> wanted);
 
-    // The thumbnail of picture `key`, or a null pixmap when it is not made yet; then it is requested, unless paused.
-    QPixmap thumbnail(int key);
-    // Whether picture `key` has a thumbnail or was requested since the pictures were set.
-    bool isRequested(int key) const;
-    // Forgets the thumbnail of picture `key` (its pixels changed); the next look requests it again.
-    void forget(int key);
+    // The thumbnail of picture `index`, or a null pixmap when it is not made yet; then it is requested, unless paused.
+    QPixmap thumbnail(int index);
+    // Whether picture `index` has a thumbnail or was requested since the pictures were set.
+    bool isRequested(int index) const;
+    // Forgets the thumbnail of picture `index` (its pixels changed); the next look requests it again.
+    void forget(int index);
 
     // While paused, nothing is requested or started; the call waits for the thumbnails being made, whose results
     // are dropped, so that the caller may then change the pictures. Resuming emits thumbnailsResumed.
@@ -56,20 +56,20 @@ public:
     void resume();
 
 signals:
-    void thumbnailReady(int key);
+    void thumbnailReady(int index);
     // Rows shown while paused may now ask again.
     void thumbnailsResumed();
     // From a worker thread; queued to the GUI thread.
-    void madeOnWorker(quint64 generation, quint64 serial, int key, const QImage &image);
+    void madeOnWorker(quint64 generation, quint64 serial, int index, const QImage &image);
 
 private:
     void startNext();
-    void take(quint64 generation, quint64 serial, int key, const QImage &image);
+    void take(quint64 generation, quint64 serial, int index, const QImage &image);
 
     const Theme::PictureMap *m_pictures = nullptr;
     std::function<bool(int)> m_wanted;
     QCache<int, QPixmap> m_cache;      // by bytes
-    std::map<int, quint64> m_pending;  // queued or running requests by key, with the serial of each
+    std::map<int, quint64> m_pending;  // queued or running requests by index, with the serial of each
     std::vector<int> m_queue;          // waiting requests, newest last
     quint64 m_serial = 0;
     int m_running = 0;

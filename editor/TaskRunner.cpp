@@ -6,4 +6,9 @@ TaskRunner::~TaskRunner() { waitForFinished(); }
 
 void TaskRunner::waitForFinished() { m_running.waitForFinished(); }
 
+Theme::ProgressFn TaskRunner::progress()
+{
+    return [this](int current, int total) { emit progressChanged(QPoint(current, total)); };
+}
+
 }  // namespace clusteredit

@@ -54,6 +54,9 @@ public:
 
     // A document is open and its undo history is not at the state last opened or saved.
     bool hasUnsavedChanges() const;
+    // Has the views hand over what the user typed and did not commit yet (pendingEditsWanted), so that the document
+    // is complete before it is judged or read as a whole: asked about, saved, compared.
+    void collectPendingEdits() { emit pendingEditsWanted(); }
 
     // Whether the user was told, for this document, that saving breaks its file's signature; false after adopt.
     bool signatureWarned() const { return m_signatureWarned; }
@@ -89,6 +92,8 @@ public:
     void close();
 
 signals:
+    // A view holding input not committed yet commits it now (see collectPendingEdits).
+    void pendingEditsWanted();
     // Picture `index` shows another picture (its record's `replacement` and `replaced` may have changed).
     void pictureChanged(int index);
     // Font `index` has another replacement (or none).

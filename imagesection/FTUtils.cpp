@@ -1,5 +1,7 @@
 #include "FTUtils.h"
 
+#include "AtomicFileWriter.h"
+
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -39,15 +41,12 @@ void fileToVector(const std::filesystem::path &path, std::vector<uint8_t> &out)
 
 void bufferToFile(const std::filesystem::path &path, const uint8_t *data, int32_t count)
 {
-    std::FILE *raw = std::fopen(path.c_str(), "wb");
-    if (!raw)
-        throw std::runtime_error("file " + path.string() + " can't be created");
-
     const size_t size = count > 0 ? static_cast<size_t>(count) : 0;
-    const bool written = size == 0 || std::fwrite(data, 1, size, raw) == size;
-    const bool closed = std::fclose(raw) == 0;
-    if (!written || !closed)
-        throw std::runtime_error("file " + path.string() + " can't be written");
+    switch (writeFileAtomically(path, data, size)) {
+    case AtomicWriteResult::Written: return;
+    case AtomicWriteResult::NotCreated: throw std::runtime_error("file " + path.string() + " can't be created");
+    case AtomicWriteResult::NotWritten: throw std::runtime_error("file " + path.string() + " can't be written");
+    }
 }
 
 }  // namespace FTUtils

@@ -1,6 +1,7 @@
 #include "ArchiveTime.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -17,6 +18,11 @@ std::optional<std::time_t> archiveTimeFromSourceDateEpoch(const char *value)
         seconds > static_cast<unsigned long long>(std::numeric_limits<std::time_t>::max()))
         return std::nullopt;
     return static_cast<std::time_t>(seconds);
+}
+
+std::optional<std::time_t> archiveTimeFromEnvironment()
+{
+    return archiveTimeFromSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH"));
 }
 
 }  // namespace Theme

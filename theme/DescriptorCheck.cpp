@@ -1,6 +1,7 @@
 #include "DescriptorCheck.h"
 
 #include "EifHeader.h"
+#include "PictureLabel.h"
 #include "PictureMemberReader.h"
 
 #include <optional>
@@ -62,7 +63,7 @@ std::vector<DescriptorMismatch> mismatchesOf(const std::vector<ImageSectionView:
 
 std::string DescriptorMismatch::message() const
 {
-    return "Picture " + std::to_string(index) + ": descriptor says " +
+    return pictureLabel(index, {}) + ": descriptor says " +
            describe(descriptorWidth, descriptorHeight, descriptorType) + ", archive holds " +
            describe(width, height, type);
 }

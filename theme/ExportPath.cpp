@@ -1,8 +1,7 @@
 #include "ExportPath.h"
 
-#include "FileBytes.h"
+#include "PictureFile.h"
 
-#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -27,17 +26,6 @@ std::vector<std::string> components(const std::string &name)
 bool isDrive(const std::string &part)
 {
     return part.size() >= 2 && part[1] == ':' && std::isalpha(static_cast<unsigned char>(part[0]));
-}
-
-bool equalsIgnoringCase(std::string a, std::string b)
-{
-    auto lower = [](std::string &s) {
-        std::transform(s.begin(), s.end(), s.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    };
-    lower(a);
-    lower(b);
-    return a == b;
 }
 
 }  // namespace
@@ -121,9 +109,7 @@ std::filesystem::path exportPicture(const PictureRecord &record, const EIF::EifI
                                     AtomicWriteBatch *batch)
 {
     const std::filesystem::path path = exportPathFor(record, folder, extension);
-    const std::vector<uint8_t> bytes =
-        equalsIgnoringCase(extension, ".png") ? picture.pngFileBytes(path.string()) : picture.bmpFileBytes();
-    EIF::FileBytes::write(path, bytes, batch);
+    writePictureFile(picture, path, batch);
     return path;
 }
 

@@ -50,10 +50,10 @@ void refuseSymbolicLinks(const std::filesystem::path &folder, const std::filesys
 std::filesystem::path exportPathFor(const PictureRecord &record, const std::filesystem::path &folder,
                                     const std::string &extension);
 
-// Writes `picture`, the record's decoded picture (PictureMap::picture), to exportPathFor(record, folder, extension):
-// PNG when `extension` is ".png" (any case), otherwise BMP, replacing the file atomically. With a `batch` the file is
-// made durable by the batch's sync, else by a sync of its own. Returns the path written. Throws the codec's errors,
-// std::runtime_error "Can't write file <path>: <the system's reason>" and those of exportPathFor.
+// Writes `picture`, the record's decoded picture (PictureMap::picture), to exportPathFor(record, folder, extension)
+// with writePictureFile (PNG for ".png" in any case, otherwise BMP), replacing the file atomically. With a `batch` the
+// file is made durable by the batch's sync, else by a sync of its own. Returns the path written. Throws the codec's
+// errors, std::runtime_error "Can't write file <path>: <the system's reason>" and those of exportPathFor.
 std::filesystem::path exportPicture(const PictureRecord &record, const EIF::EifImageBase &picture,
                                     const std::filesystem::path &folder, const std::string &extension,
                                     AtomicWriteBatch *batch = nullptr);

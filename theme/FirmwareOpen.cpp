@@ -51,15 +51,12 @@ void openFirmware(VbfFile &vbf, const std::filesystem::path &path, const Warning
                 onWarning(line);
         }
     };
-    vbf.SetWarningSink([&lines](const std::string &line) { lines.push_back(line); });
     try {
-        vbf.OpenFile(path);
+        vbf.OpenFile(path, [&lines](const std::string &line) { lines.push_back(line); });
     } catch (...) {
-        vbf.SetWarningSink(nullptr);
         report();
         throw;
     }
-    vbf.SetWarningSink(nullptr);
     const DataFormat format = DataFormat::ofHeader(vbf.asciiHeader);
     if (!format.plain())
         lines = formatVerdicts(vbf, format, lines);

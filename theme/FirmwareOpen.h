@@ -18,7 +18,7 @@ using WarningFn = std::function<void(const std::string &line)>;
 // format other than plain, the reader's "Warn. VBF section at 0x<offset> CRC16 mismatch" lines, computed over the
 // stored bytes, are replaced in their place by the format's verdicts (readSectionFacts): that line for a section whose
 // CRC-16 matches neither its content nor its stored bytes, and "Warn. VBF " followed by the problem for a section
-// whose data cannot be read; the other lines stay. Throws OpenFile's errors; `vbf` keeps the default warning sink.
+// whose data cannot be read; the other lines stay. Throws OpenFile's errors.
 void openFirmware(VbfFile &vbf, const std::filesystem::path &path, const WarningFn &onWarning);
 
 }  // namespace Theme

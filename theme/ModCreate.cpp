@@ -7,6 +7,7 @@
 #include "ParallelEach.h"
 #include "PictureArchive.h"
 #include "PictureDecode.h"
+#include "PictureLabel.h"
 #include "PngCodec.h"
 #include "Sha256.h"
 #include "ThemeDiff.h"
@@ -30,11 +31,6 @@ std::string plural(size_t count, const std::string &noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-std::string pictureLabel(const PictureChange &change)
-{
-    return "Picture " + std::to_string(change.index) + " (" + change.nameA + ")";
-}
-
 std::string sizeText(uint16_t width, uint16_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 // The stock header's sw_part_number; "" when the header has none or its value is not valid UTF-8.
@@ -56,24 +52,24 @@ void refuseAddedOrRemoved(int stockCount, int moddedCount, const std::string &no
 // Only new pixels of a picture of the same name, type and size travel in a mod; a target finds the picture by name.
 void refuseUncarriable(const PictureChange &change, const std::map<std::string, int> &stockNames)
 {
+    const std::string label = pictureLabel(change.index, change.nameA);
     const std::string reason = ": a mod changes only the pixels of a picture";
     if (change.nameChanged) {
-        refuse(pictureLabel(change) + ": renamed to " + change.nameB + " in the modded theme" + reason);
+        refuse(label + ": renamed to " + change.nameB + " in the modded theme" + reason);
     }
     if (change.typeChanged) {
-        refuse(pictureLabel(change) + ": type " + std::to_string(change.typeA) + " in the stock theme, " +
+        refuse(label + ": type " + std::to_string(change.typeA) + " in the stock theme, " +
                std::to_string(change.typeB) + " in the modded theme" + reason);
     }
     if (change.sizeChanged) {
-        refuse(pictureLabel(change) + ": " + sizeText(change.widthA, change.heightA) + " in the stock theme, " +
+        refuse(label + ": " + sizeText(change.widthA, change.heightA) + " in the stock theme, " +
                sizeText(change.widthB, change.heightB) + " in the modded theme" + reason);
     }
     if (stockNames.at(change.nameA) > 1) {
-        refuse(pictureLabel(change) + ": the stock theme has another picture of this name, so a mod could not tell "
-                                      "them apart");
+        refuse(label + ": the stock theme has another picture of this name, so a mod could not tell them apart");
     }
     if (!isValidUtf8(change.nameA)) {
-        refuse(pictureLabel(change) + ": the name is not valid UTF-8, which a mod's manifest cannot hold");
+        refuse(label + ": the name is not valid UTF-8, which a mod's manifest cannot hold");
     }
 }
 

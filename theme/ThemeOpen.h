@@ -18,7 +18,7 @@ namespace Theme {
 
 // A theme as an editing session holds it after Open.
 struct OpenedTheme {
-    VbfFile vbf;  // loaded, with the default warning sink
+    VbfFile vbf;  // loaded
     // Every picture of section 1 checked by a decode, keys 0 to N-1; the records refer to the archives in `vbf`, and
     // the cache of decoded pictures is the theme's own.
     PictureMap pictures;

@@ -1,28 +1,18 @@
 #include "ThemeReplace.h"
 
-#include "BmpCodec.h"
 #include "ColourHistogram.h"
 #include "ConversionNotes.h"
 #include "EifConverter.h"
 #include "EifTypes.h"
 #include "GroupPalette.h"
-#include "PngCodec.h"
+#include "PictureFile.h"
+#include "PictureLabel.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace Theme {
 
 namespace {
-
-bool isPng(const std::filesystem::path &path)
-{
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".png";
-}
 
 std::string sizeText(uint32_t width, uint32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
@@ -50,7 +40,7 @@ EIF::RgbaPicture readReplacementFile(const PictureRecord &record, const std::fil
             throw PictureSizeMismatch(record.width, record.height, width, height);
         }
     };
-    return isPng(image) ? EIF::PngCodec::read(image, sameSize) : EIF::BmpCodec::read(image, sameSize);
+    return readPictureFile(image, sameSize);
 }
 
 // The colours of the pictures of `record`'s palette group, other than `record`, that are not replaced; empty when
@@ -75,8 +65,7 @@ std::string counted(std::size_t count, const char *one, const char *many)
 
 std::string reductionNote(const PictureRecord &record, std::size_t colours, const EIF::GroupPalette &room)
 {
-    return "Picture " + std::to_string(record.index) + " (" + record.name +
-           "): " + counted(colours, "colour", "colours") + " reduced to the " +
+    return pictureLabel(record.index, record.name) + ": " + counted(colours, "colour", "colours") + " reduced to the " +
            counted(room.freeEntries(), "free palette entry", "free palette entries") + " and the group's " +
            counted(room.keptColours(), "colour", "colours");
 }

@@ -33,8 +33,7 @@ QString writeBigPictureTheme(const testsupport::TempDir &folder)
 {
     const QString path = benchsupport::writeBenchSample(folder, kPictures);
     VbfFile vbf;
-    vbf.SetWarningSink([](const std::string &) {});
-    vbf.OpenFile(path.toStdString());
+    vbf.OpenFile(path.toStdString(), [](const std::string &) {});
     ImageSection section = Theme::readImageSection(vbf);
     section.ReplaceItem(ImageSection::ZIP, 0, testsupport::zeroPictureArchive("big.eif", 14, kWidth, kHeight), kWidth,
                         kHeight, 14);

@@ -66,9 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     VbfFile again;
-    again.SetWarningSink([](const std::string &) {});
     try {
-        again.OpenBuffer(saved, "out.vbf");
+        again.OpenBuffer(saved, "out.vbf", [](const std::string &) {});
     } catch (const std::exception &) {
         __builtin_trap();
     }

@@ -9,9 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const auto quiet = [](const std::string &) {};
     VbfFile vbf;
-    vbf.SetWarningSink(quiet);
     try {
-        vbf.OpenBuffer(std::vector<uint8_t>(data, data + size), "in.vbf");
+        vbf.OpenBuffer(std::vector<uint8_t>(data, data + size), "in.vbf", quiet);
     } catch (const std::exception &) {
         if (vbf.loaded || !vbf.sections.empty() || !vbf.asciiHeader.empty())
             __builtin_trap();  // a failed open leaves the object as it was
@@ -28,9 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     VbfFile again;
-    again.SetWarningSink(quiet);
     try {
-        again.OpenBuffer(saved, "out.vbf");
+        again.OpenBuffer(saved, "out.vbf", quiet);
     } catch (const std::exception &) {
         __builtin_trap();
     }

@@ -41,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::vector<uint8_t> bytes(data, data + size);
     checkEntries(std::string(bytes.begin(), bytes.end()));
     VbfFile vbf;
-    vbf.SetWarningSink([](const std::string &) {});
     try {
-        vbf.OpenBuffer(bytes, "fuzz.vbf");
+        vbf.OpenBuffer(bytes, "fuzz.vbf", [](const std::string &) {});
     } catch (const std::exception &) {
         return 0;
     }

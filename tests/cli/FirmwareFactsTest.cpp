@@ -163,8 +163,7 @@ TEST_F(FirmwareFacts, UnreadableDataFormatIsReportedAndNeverChecksummed)
         vbf.asciiHeader.replace(at + 27, 2, "21");
     });
     VbfFile vbf;
-    vbf.SetWarningSink([](const std::string &) {});
-    vbf.OpenFile(file);
+    vbf.OpenFile(file, [](const std::string &) {});
     // "section at 0x<frame offset> uses ...", counted here from the header and the frame lengths.
     std::vector<std::string> problems;
     size_t offset = vbf.asciiHeader.size();

@@ -106,7 +106,9 @@ TEST_F(HostileInput, ReplacementOfTheWrongSizeIsRefusedBeforeItIsDecoded)
     const auto edited = writeFile(folder / "icon_0001.png", png);  // picture 0; a PNG wins over the BMP
     result = runBounded({"import-pictures", sampleTheme().string(), folder.string(), out.string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "clustertool: " + edited.string() + ": Replaced picture size mismatch\n");
+    EXPECT_EQ(result.err,
+              "clustertool: " + edited.string() +
+                  ": Replaced picture size mismatch\nclustertool: 1 file could not be used; nothing written\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -362,7 +364,8 @@ TEST_F(HostileInput, HostileFilesAreRefusedWithSmallWork)
              {"import-pictures", theme, folder.string(), out},
              1,
              "clustertool: " + folderBomb + ": Can't read PNG file " + folderBomb + ": image data larger than its " +
-                 std::to_string(width) + " x " + std::to_string(height) + " header allows\n",
+                 std::to_string(width) + " x " + std::to_string(height) + " header allows\n" +
+                 "clustertool: 1 file could not be used; nothing written\n",
              out},
             {"verify of 1 GB of zeros", {"verify", zeros}, 1, "clustertool: " + noHeader},
             {"info of 1 GB of zeros", {"info", zeros}, 1, "clustertool: " + noHeader},

@@ -104,8 +104,7 @@ TEST_F(ModCommands, CreateShowAndApplyToTheStockGiveTheModdedTheme)
     const ToolResult info = run({"mod", "info", mod});
     EXPECT_EQ(info.exitCode, 0) << info.err;
     VbfFile sample;
-    sample.SetWarningSink([](const std::string &) {});
-    sample.OpenFile(stock);
+    sample.OpenFile(stock, [](const std::string &) {});
     char crc[16];
     std::snprintf(crc, sizeof crc, "0x%08X", sample.headerCrc32);
     const Theme::PictureRecord &group = firstOfType(7), &colour = firstOfType(14);

@@ -292,29 +292,52 @@ TEST_F(PictureCommands, EditedPictureIsReplacedWithItsPaletteGroup)
     EXPECT_EQ(sectionData(copy, 2), sectionData(sampleTheme(), 2));
 }
 
-TEST_F(PictureCommands, WrongSizeInFolderFailsBeforeWriting)
+TEST_F(PictureCommands, WrongSizeInFolderFailsBeforeWritingUnlessToldToKeepGoing)
 {
     const auto folder = scratch / "pictures";
     ASSERT_EQ(run({"export-pictures", sampleTheme().string(), folder.string()}).exitCode, 0);
-    // Two files of the wrong size: both are reported.
-    for (const int index : {0, static_cast<int>(samplePictures().size()) - 1}) {
+    // Two files of the wrong size: both are reported. One more file is edited as it should be.
+    const std::vector<int> victims{0, static_cast<int>(samplePictures().size()) - 1};
+    for (const int index : victims) {
         const auto &victim = samplePictures().at(index);
         const uint32_t width = victim.width + 1u;
         writeImage(folder / Theme::exportRelativePath(victim.name, victim.index, ".bmp"), width, victim.height,
                    std::vector<uint8_t>(size_t(width) * victim.height * 4, 0x80));
     }
+    const auto &target = samplePictures().at(largestPaletteGroup().at(1));
+    ASSERT_EQ(std::count(victims.begin(), victims.end(), target.index), 0);
+    const auto rgba = editedRgba(target);
+    writeImage(folder / Theme::exportRelativePath(target.name, target.index, ".bmp"), target.width, target.height,
+               rgba);
     const auto out = scratch / "out.vbf";
+    const auto reportsVictims = [&](const ToolResult &result) {
+        for (const int index : victims) {
+            const auto &victim = samplePictures().at(index);
+            const auto file = folder / Theme::exportRelativePath(victim.name, victim.index, ".bmp");
+            EXPECT_NE(result.err.find("clustertool: " + file.string() + ": Replaced picture size mismatch\n"),
+                      std::string::npos)
+                << result.err;
+        }
+    };
     ToolResult result = run({"import-pictures", sampleTheme().string(), folder.string(), out.string()});
     EXPECT_EQ(result.exitCode, 1);
-    for (const int index : {0, static_cast<int>(samplePictures().size()) - 1}) {
-        const auto &victim = samplePictures().at(index);
-        const auto file = folder / Theme::exportRelativePath(victim.name, victim.index, ".bmp");
-        EXPECT_NE(result.err.find("clustertool: " + file.string() + ": Replaced picture size mismatch\n"),
-                  std::string::npos)
-            << result.err;
-    }
+    reportsVictims(result);
+    EXPECT_NE(result.err.find("clustertool: 2 files could not be used; nothing written (--keep-going applies the "
+                              "other 1)\n"),
+              std::string::npos)
+        << result.err;
     EXPECT_TRUE(result.out.empty());
     EXPECT_FALSE(std::filesystem::exists(out));
+
+    // Told to keep going, it writes the usable file's picture, still reports the others and still fails.
+    result = run({"import-pictures", sampleTheme().string(), folder.string(), out.string(), "--keep-going"});
+    EXPECT_EQ(result.exitCode, 1);
+    reportsVictims(result);
+    EXPECT_EQ(result.out, "pictures replaced: 1\n");
+    const Theme::OpenedTheme written = themeOf(out);
+    EXPECT_EQ(pixelsOf(written.pictures, target.index), rgba);
+    for (const int index : victims)
+        EXPECT_EQ(pixelsOf(written.pictures, index), pixelsOf(samplePictures(), index)) << index;
 }
 
 TEST_F(PictureCommands, FailuresExitWithOneAndSayWhy)

@@ -11,8 +11,7 @@ namespace {
 // Tests that build broken files on purpose keep the reader's "Warn." lines out of the log.
 void openQuietly(VbfFile &vbf, const std::filesystem::path &file)
 {
-    vbf.SetWarningSink([](const std::string &) {});
-    vbf.OpenFile(file);
+    vbf.OpenFile(file, [](const std::string &) {});
 }
 
 // Every test process (ctest runs them side by side, plain and sanitizer builds alike) works below a folder of its

@@ -32,8 +32,8 @@ namespace {
 void openFile(VbfFile &vbf, const std::filesystem::path &path, const Bytes &file)
 {
     writeFile(path, file);
-    WarningLog capture(vbf);
-    ASSERT_EQ(vbf.OpenFile(path), 0);
+    WarningLog capture;
+    ASSERT_EQ(vbf.OpenFile(path, capture.sink()), 0);
 }
 
 const std::string kOutside = " must be relative and stay inside the configuration's folder";
@@ -149,8 +149,8 @@ TEST(VbfImport, ReadsWhatTheConfigNames)
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
     EXPECT_EQ(readFile(dir / "out.vbf"), buildVbf("h { file_checksum = 0x@CRC@; // Bytes:    3 }", binary));
     VbfFile reopened;
-    WarningLog capture(reopened);
-    EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
+    WarningLog capture;
+    EXPECT_EQ(reopened.OpenFile(dir / "out.vbf", capture.sink()), 0);
     EXPECT_EQ(capture.text(), "");
 }
 
@@ -229,7 +229,7 @@ TEST(VbfImport, Failures)
     }
     // A link to a system file (one that reads short, say) leads out of the folder: refused before it is read.
     VbfFile vbf;
-    if (const auto shortFile = vbftest::fileThatReadsShort()) {
+    if (const auto shortFile = testsupport::fileThatReadsShort()) {
         std::filesystem::create_symlink(*shortFile, dir / "short.bin");
         writeFile(dir / "c.json", bytesFromText(R"({"header": "h.txt", "sections": [
             {"file": "short.bin", "address": "0"}]})"));
@@ -378,8 +378,8 @@ TEST(VbfImport, SavedHeaderChangesOnlyTheChecksumAndByteCountEntries)
         ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0) << c.checksum;
 
         VbfFile reopened;
-        WarningLog log(reopened);
-        EXPECT_EQ(errorOf([&] { reopened.OpenFile(dir / "out.vbf"); }), "") << c.checksum;
+        WarningLog log;
+        EXPECT_EQ(errorOf([&] { reopened.OpenFile(dir / "out.vbf", log.sink()); }), "") << c.checksum;
         EXPECT_EQ(log.text(), "") << c.checksum;
         std::vector<std::string> expected = linesOf(header);
         expected[2] = countLine;

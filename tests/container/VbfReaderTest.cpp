@@ -57,15 +57,15 @@ Opened openBytes(VbfFile &vbf, const Bytes &bytes)
 {
     Opened result;
     {
-        WarningLog log(vbf);
-        result.error = errorOf([&] { EXPECT_EQ(vbf.OpenBuffer(bytes, "fw.vbf"), 0); });
+        WarningLog log;
+        result.error = errorOf([&] { EXPECT_EQ(vbf.OpenBuffer(bytes, "fw.vbf", log.sink()), 0); });
         result.output = log.text();
     }
     TempDir dir;
     writeFile(dir / "fw.vbf", bytes);
     VbfFile fromFile;
-    WarningLog fileLog(fromFile);
-    EXPECT_EQ(errorOf([&] { fromFile.OpenFile(dir / "fw.vbf"); }), result.error);
+    WarningLog fileLog;
+    EXPECT_EQ(errorOf([&] { fromFile.OpenFile(dir / "fw.vbf", fileLog.sink()); }), result.error);
     EXPECT_EQ(fileLog.text(), result.output);
     if (result.error.empty()) {
         EXPECT_EQ(fromFile.asciiHeader, vbf.asciiHeader);
@@ -90,8 +90,8 @@ TEST(VbfReader, OpensValidFileIntoModel)
     const Bytes file = buildVbf(kDefaultHeader, frames);
     writeFile(dir / "fw.vbf", file);
     VbfFile vbf;
-    WarningLog log(vbf);
-    ASSERT_EQ(vbf.OpenFile(dir / "fw.vbf"), 0);
+    WarningLog log;
+    ASSERT_EQ(vbf.OpenFile(dir / "fw.vbf", log.sink()), 0);
     EXPECT_EQ(log.text(), "");
 
     const Bytes binary = vbftest::framesOf(frames);
@@ -220,7 +220,7 @@ TEST(VbfReader, BigFileThatIsNoVbfIsNotReadWhole)
 
 TEST(VbfReader, ShortReadReportsBytesRead)
 {
-    const auto path = vbftest::fileThatReadsShort();
+    const auto path = testsupport::fileThatReadsShort();
     if (!path)
         GTEST_SKIP() << "no file that reads short on this system";
     const size_t readable = readFile(*path).size();
@@ -445,10 +445,10 @@ TEST(VbfReader, FileAndBufferOpenAlike)
     writeFile(dir / "fw.vbf", file);
     VbfFile fromFile;
     VbfFile fromBuffer;
-    WarningLog fileLog(fromFile);
-    WarningLog bufferLog(fromBuffer);
-    ASSERT_EQ(fromFile.OpenFile(dir / "fw.vbf"), 0);
-    ASSERT_EQ(fromBuffer.OpenBuffer(file, "fw.vbf"), 0);
+    WarningLog fileLog;
+    WarningLog bufferLog;
+    ASSERT_EQ(fromFile.OpenFile(dir / "fw.vbf", fileLog.sink()), 0);
+    ASSERT_EQ(fromBuffer.OpenBuffer(file, "fw.vbf", bufferLog.sink()), 0);
     EXPECT_EQ(fileLog.text(), bufferLog.text());
     EXPECT_EQ(fromFile.fileName, fromBuffer.fileName);
     EXPECT_EQ(fromFile.fileSize, fromBuffer.fileSize);
@@ -458,8 +458,8 @@ TEST(VbfReader, FileAndBufferOpenAlike)
     EXPECT_EQ(fromFile.sections[1]->data, fromBuffer.sections[1]->data);
 }
 
-// Without a sink of its own the reader prints each warning as a line on standard output; a sink replaces that,
-// and an empty one restores it.
+// Without a sink the reader prints each warning as a line on standard output; the sink of one open takes that
+// open's warnings only.
 TEST(VbfReader, WarningsGoToStandardOutputUnlessASinkTakesThem)
 {
     const Bytes file = buildVbf("h { file_checksum = 0x@CRC@; }", twoFrames());
@@ -469,9 +469,7 @@ TEST(VbfReader, WarningsGoToStandardOutputUnlessASinkTakesThem)
     std::streambuf *const previous = std::cout.rdbuf(printed.rdbuf());
     const std::string error = errorOf([&] {
         vbf.OpenBuffer(file, "a.vbf");
-        vbf.SetWarningSink([&taken](const std::string &line) { taken.push_back(line); });
-        vbf.OpenBuffer(file, "b.vbf");
-        vbf.SetWarningSink(nullptr);
+        vbf.OpenBuffer(file, "b.vbf", [&taken](const std::string &line) { taken.push_back(line); });
         vbf.OpenBuffer(file, "c.vbf");
     });
     std::cout.rdbuf(previous);

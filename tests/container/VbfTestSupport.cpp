@@ -82,16 +82,4 @@ Bytes pattern(size_t size, uint8_t seed)
     return out;
 }
 
-std::optional<std::filesystem::path> fileThatReadsShort()
-{
-    for (const char *candidate :
-         {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/uevent_seqnum", "/sys/kernel/profiling"}) {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(candidate, error);
-        if (!error && size > 0 && testsupport::readFile(candidate).size() < size)
-            return std::filesystem::path(candidate);
-    }
-    return std::nullopt;
-}
-
 }  // namespace vbftest

@@ -45,23 +45,20 @@ inline Bytes buildVbf(const std::string &header, const std::vector<Frame> &frame
 
 Bytes pattern(size_t size, uint8_t seed);
 
-// A file whose size on record is larger than what reading it gives (a sysfs attribute), or nothing.
-std::optional<std::filesystem::path> fileThatReadsShort();
-
-// Collects the reader's warnings of `vbf` while it lives, each line followed by "\n" as the default sink prints it.
+// Collects the reader's warnings of the opens it is handed to (sink()), each line followed by "\n" as standard output
+// would show it.
 class WarningLog {
 public:
-    explicit WarningLog(VbfFile &vbf) : m_vbf(vbf)
-    {
-        vbf.SetWarningSink([this](const std::string &line) { m_text += line + "\n"; });
-    }
-    ~WarningLog() { m_vbf.SetWarningSink(nullptr); }
+    WarningLog() = default;
     WarningLog(const WarningLog &) = delete;
     WarningLog &operator=(const WarningLog &) = delete;
+    VbfFile::WarningSink sink()
+    {
+        return [this](const std::string &line) { m_text += line + "\n"; };
+    }
     const std::string &text() const { return m_text; }
 
 private:
-    VbfFile &m_vbf;
     std::string m_text;
 };
 

@@ -33,8 +33,8 @@ namespace {
 void openClean(VbfFile &vbf, const TempDir &dir, const Bytes &file)
 {
     writeFile(dir / "in.vbf", file);
-    WarningLog capture(vbf);
-    ASSERT_EQ(vbf.OpenFile(dir / "in.vbf"), 0);
+    WarningLog capture;
+    ASSERT_EQ(vbf.OpenFile(dir / "in.vbf", capture.sink()), 0);
     ASSERT_EQ(capture.text(), "");
 }
 
@@ -103,8 +103,8 @@ TEST(VbfSections, ReplaceUpdatesLengthsAndChecksums)
     EXPECT_EQ(readFile(dir / "out.vbf"), buildVbf(kDefaultHeader, binary));
     EXPECT_EQ(vbf.headerCrc32, vbftest::referenceCrc32(binary));
     VbfFile reopened;
-    WarningLog capture(reopened);
-    EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
+    WarningLog capture;
+    EXPECT_EQ(reopened.OpenFile(dir / "out.vbf", capture.sink()), 0);
     EXPECT_EQ(capture.text(), "");
 
     // A CRC-16 given with the data (one a data format defines over another form of it) is written as given.
@@ -123,8 +123,8 @@ TEST(VbfSave, UnchangedFileRoundTripsByteForByte)
     const Bytes file = buildVbf(kDefaultHeader, frames);
     VbfFile vbf;
     writeFile(dir / "in.vbf", file);
-    WarningLog capture(vbf);
-    ASSERT_EQ(vbf.OpenFile(dir / "in.vbf"), 0);
+    WarningLog capture;
+    ASSERT_EQ(vbf.OpenFile(dir / "in.vbf", capture.sink()), 0);
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
     EXPECT_EQ(readFile(dir / "out.vbf"), file);
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
@@ -172,23 +172,23 @@ TEST(VbfSave, RewritesHeaderEntries)
         Bytes file = bytesFromText(c.before);
         file.insert(file.end(), binary.begin(), binary.end());
         writeFile(dir / "in.vbf", file);
-        WarningLog capture(vbf);
-        ASSERT_EQ(errorOf([&] { vbf.OpenFile(dir / "in.vbf"); }), "") << c.name;
+        WarningLog capture;
+        ASSERT_EQ(errorOf([&] { vbf.OpenFile(dir / "in.vbf", capture.sink()); }), "") << c.name;
         ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0) << c.name;
         EXPECT_EQ(vbf.asciiHeader, c.after) << c.name;
         EXPECT_EQ(header(readFile(dir / "out.vbf"), binary.size()), c.after) << c.name;
 
         // The in-memory form updates the entries the same way (from the original header, too).
         VbfFile again;
-        WarningLog againLog(again);
-        ASSERT_EQ(errorOf([&] { again.OpenFile(dir / "in.vbf"); }), "") << c.name;
+        WarningLog againLog;
+        ASSERT_EQ(errorOf([&] { again.OpenFile(dir / "in.vbf", againLog.sink()); }), "") << c.name;
         Bytes inMemory;
         ASSERT_EQ(again.SaveToVector(inMemory), 0) << c.name;
         EXPECT_EQ(inMemory, readFile(dir / "out.vbf")) << c.name;
     }
 }
 
-// Binary data shorter than 20 bytes wraps the byte count; the file still opens, with the mismatch warning.
+// Binary data shorter than 20 bytes wraps the byte count; the file still opens, without a warning.
 TEST(VbfSave, WrappedByteCountOpensAgain)
 {
     TempDir dir;
@@ -198,8 +198,8 @@ TEST(VbfSave, WrappedByteCountOpensAgain)
     ASSERT_EQ(vbf.SaveToFile(dir / "out.vbf"), 0);
     EXPECT_NE(vbf.asciiHeader.find("// Bytes:    4294967289\r\n"), std::string::npos);
     VbfFile reopened;
-    WarningLog capture(reopened);
-    EXPECT_EQ(reopened.OpenFile(dir / "out.vbf"), 0);
+    WarningLog capture;
+    EXPECT_EQ(reopened.OpenFile(dir / "out.vbf", capture.sink()), 0);
     // The reader compares modulo 2^32, as the writer counts: the wrapped count is right.
     EXPECT_EQ(capture.text(), "");
 }
@@ -365,8 +365,8 @@ TEST(VbfSave, HeaderThatWouldNotReadBackIsRefused)
     ASSERT_EQ(unclosed.Import(dir / "c.json"), 0);
     ASSERT_EQ(unclosed.SaveToFile(dir / "out.vbf"), 0);
     VbfFile reopened;
-    WarningLog capture(reopened);
-    EXPECT_EQ(errorOf([&] { reopened.OpenFile(dir / "out.vbf"); }), "");
+    WarningLog capture;
+    EXPECT_EQ(errorOf([&] { reopened.OpenFile(dir / "out.vbf", capture.sink()); }), "");
     EXPECT_EQ(reopened.sections.size(), 1u);
 }
 

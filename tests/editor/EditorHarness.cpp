@@ -39,8 +39,8 @@ int EditorHarness::pictureRows() const { return list()->model()->rowCount(); }
 QModelIndex EditorHarness::pictureCell(int key, int column) const
 {
     const QAbstractItemModel *model = list()->model();
-    const QModelIndexList found =
-        model->match(model->index(0, column), clusteredit::PictureTableModel::kKeyRole, key, 1, Qt::MatchExactly);
+    const QModelIndexList found = model->match(
+        model->index(0, column), clusteredit::PictureTableModel::kPictureIndexRole, key, 1, Qt::MatchExactly);
     return found.value(0);
 }
 
@@ -57,7 +57,7 @@ QBrush EditorHarness::pictureBackground(int key) const
 int EditorHarness::selectedPicture() const
 {
     const QModelIndexList rows = list()->selectionModel()->selectedRows();
-    return rows.size() == 1 ? rows.first().data(clusteredit::PictureTableModel::kKeyRole).toInt() : -1;
+    return rows.size() == 1 ? rows.first().data(clusteredit::PictureTableModel::kPictureIndexRole).toInt() : -1;
 }
 
 void EditorHarness::setSelectedPicture(int key)

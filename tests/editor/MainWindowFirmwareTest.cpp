@@ -43,8 +43,7 @@ QString hex(uint32_t value, int digits)
 VbfFile openQuietly(const QString &path)
 {
     VbfFile vbf;
-    vbf.SetWarningSink([](const std::string &) {});
-    vbf.OpenFile(fixture::toPath(path));
+    vbf.OpenFile(fixture::toPath(path), [](const std::string &) {});
     return vbf;
 }
 

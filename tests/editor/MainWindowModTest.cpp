@@ -32,8 +32,7 @@ int runTool(const QStringList &arguments) { return fixture::runProgram(CLUSTERTO
 void rewrite(const QString &path, const std::function<void(VbfFile &vbf, ImageSection &section)> &edit)
 {
     VbfFile vbf;
-    vbf.SetWarningSink([](const std::string &) {});
-    vbf.OpenFile(fixture::toPath(path));
+    vbf.OpenFile(fixture::toPath(path), [](const std::string &) {});
     std::vector<uint8_t> blob;
     vbf.GetSectionRaw(1, blob);
     ImageSection section;

@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QMessageBox>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -130,6 +130,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // Both programs stamp the archives they write with this time, so their files can match byte for byte.
+        qputenv("SOURCE_DATE_EPOCH", "1000000000");  // 2001: never the time of the run
         QVERIFY(m_dir.isValid());
         m_sample = fixture::writeSample(path("theme.vbf"), kPictures, 8);
         m_content = fixture::load(m_sample);
@@ -323,9 +325,6 @@ private slots:
 
     void folderImportGivesTheToolsFile()
     {
-        // Both programs stamp the archives they write with this time, so their files can match byte for byte.
-        qputenv("SOURCE_DATE_EPOCH", "1000000000");  // 2001: never the time of the run
-        const auto unset = qScopeGuard([] { qunsetenv("SOURCE_DATE_EPOCH"); });
         const QString folder = path("edited");
         EditorHarness editor;
         QVERIFY(editor.open(m_sample));
@@ -383,6 +382,69 @@ private slots:
         const fixture::ThemeContent editorContent = fixture::load(fromEditor);
         QVERIFY(editorContent.archives != fixture::load(m_sample).archives);
     }
+
+    void unusableFilesRefuseTheImportUnlessChosen()
+    {
+        // One rule in both programs: a file that cannot be used refuses the whole import, unless the user chooses to
+        // apply the others; both programs then write the same file.
+        const QString folder = path("partly_unusable");
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        exportAll(editor, folder, "BMP");
+        const int edited = bigOfType(14);
+        const int wrong = bigOfType(4);
+        QVERIFY(edited >= 0 && wrong >= 0);
+        const Theme::PictureRecord &record = m_content.pictures.at(edited);
+        fixture::writeBmp(exportFileOf(folder, edited, ".bmp"), record.width, record.height,
+                          fixture::shuffledPixels(m_content.pictures, edited));
+        const Theme::PictureRecord &victim = m_content.pictures.at(wrong);
+        fixture::writeBmp(exportFileOf(folder, wrong, ".bmp"), victim.width + 1u, victim.height,
+                          fixture::fewColourPixels(victim.width + 1u, victim.height, 3));
+        const QString question = "1 file could not be used; apply the other 1?";
+
+        // Cancel: nothing changes.
+        editor.dialogs.expectFile(folder);
+        editor.dialogs.expectQuestion(QMessageBox::Cancel);
+        editor.action("actionImportFolder")->trigger();
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.dialogs.messages.value(0).section("\n\n", 0, 0), question);
+        QCOMPARE(editor.status(), QString("Nothing imported: 1 file could not be used"));
+        QVERIFY(!editor.window->isWindowModified());
+        QVERIFY(!editor.action("actionUndo")->isEnabled());
+
+        // Apply: the usable file goes in; saved, the file is the one the tool writes when told to keep going.
+        editor.dialogs.expectFile(folder);
+        editor.dialogs.expectQuestion(QMessageBox::Apply);
+        editor.action("actionImportFolder")->trigger();
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.status(), QString("Replaced 1 picture, %1 unchanged, 1 failed").arg(kPictures - 2));
+        QVERIFY(editor.window->isWindowModified());
+        const QString fromEditor = path("partly_from_editor.vbf");
+        editor.dialogs.expectFile(fromEditor);
+        editor.action("actionSave_As")->trigger();
+        QVERIFY(editor.waitIdle());
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+
+        const QString fromTool = path("partly_from_tool.vbf");
+        const auto runTool = [&](const QStringList &options, QString *err) {
+            QProcess tool;
+            tool.start(CLUSTERTOOL_PROGRAM, QStringList{"import-pictures", m_sample, folder, fromTool} + options);
+            tool.waitForFinished(60000);
+            *err = QString::fromUtf8(tool.readAllStandardError());
+            return tool.exitCode();
+        };
+        QString err;
+        QCOMPARE(runTool({}, &err), 1);
+        QVERIFY2(err.endsWith("clustertool: 1 file could not be used; nothing written (--keep-going applies the other "
+                              "1)\n"),
+                 qPrintable(err));
+        QVERIFY(!QFile::exists(fromTool));
+        QCOMPARE(runTool({"--keep-going"}, &err), 1);
+        QVERIFY2(err.contains("Replaced picture size mismatch"), qPrintable(err));
+        QVERIFY(testsupport::readFile(fixture::toPath(fromEditor)) == testsupport::readFile(fixture::toPath(fromTool)));
+    }
+
+    void cleanupTestCase() { qunsetenv("SOURCE_DATE_EPOCH"); }
 };
 
 QTEST_MAIN(MainWindowPictureFilesTest)

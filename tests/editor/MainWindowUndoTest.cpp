@@ -178,16 +178,18 @@ private slots:
             fixture::writeBmp(exportFileOf(folder, m_truecolour[1]), same.width, same.height,
                               m_content.pictures.picture(m_truecolour[1])->getRgbaData());
             bmpFor(m_truecolour[2], exportFileOf(folder, m_truecolour[2]), true);
+            // The file of the wrong size could not be used: the other two go in because the user says so.
             editor.dialogs.expectFile(folder);
-            editor.dialogs.expectMessage();
+            editor.dialogs.expectQuestion(QMessageBox::Apply);
             editor.action("actionImportFolder")->trigger();
             QVERIFY(editor.waitIdle());
             QCOMPARE(editor.status(), QString("Replaced 2 pictures, 1 unchanged, 1 failed"));
-            QCOMPARE(
-                editor.dialogs.messages,
-                QStringList{QString("Could not import 1 picture:\n\nPicture %1 (%2): Replaced picture size mismatch")
-                                .arg(m_truecolour[2])
-                                .arg(nameOf(m_truecolour[2]))});
+            QCOMPARE(editor.dialogs.messages,
+                     QStringList{QString("1 file could not be used; apply the other 2?\n\nPicture %1 (%2): Replaced "
+                                         "picture size mismatch")
+                                     .arg(m_truecolour[2])
+                                     .arg(nameOf(m_truecolour[2]))});
+            QCOMPARE(editor.dialogs.questions, QStringList{"Apply|Cancel default Cancel"});
             step = "Import images from edited";
         }
         const Shown after = shown(editor, watched);
@@ -239,6 +241,32 @@ private slots:
         redo(editor);
         redo(editor);
         QCOMPARE(editor.preview().toImage(), second);
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    void undoWaitsForTheRunningTask()
+    {
+        // A task reads the document: no undo step may change it meanwhile, neither from the menu nor by the keys.
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        QVERIFY(editor.editCell(0, 0, "4242"));
+        QVERIFY(editor.action("actionUndo")->isEnabled());
+        const QString folder = path("exported_during_undo");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        editor.dialogs.expectChoice("BMP");
+        editor.dialogs.expectFile(folder);
+        editor.button("pushButton_exportAll")->click();
+        QVERIFY(!editor.action("actionClose")->isEnabled());  // the export runs
+        QVERIFY(!editor.action("actionUndo")->isEnabled());
+        QApplication::setActiveWindow(editor.window.get());
+        QTest::keyClick(editor.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.cell(0, 0), QString("4242"));
+        QVERIFY(editor.waitIdle());
+        QVERIFY(editor.action("actionUndo")->isEnabled());
+        QApplication::setActiveWindow(editor.window.get());
+        QTest::keyClick(editor.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.cell(0, 0), QString::number(m_content.header[0].width));
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 

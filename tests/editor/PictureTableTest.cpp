@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(editor.pictureRows(), expected);
         for (int row = 0; row < expected; ++row)
             QVERIFY(shown(editor, row, PictureTableModel::Name).contains(needle, Qt::CaseInsensitive));
-        const int firstShown = editor.list()->model()->index(0, 0).data(PictureTableModel::kKeyRole).toInt();
+        const int firstShown = editor.list()->model()->index(0, 0).data(PictureTableModel::kPictureIndexRole).toInt();
         QCOMPARE(editor.selectedPicture(), firstShown);
         QVERIFY(!editor.label("label_noMatch")->isVisible());
 
@@ -200,7 +200,7 @@ private slots:
         clickHeader(editor, PictureTableModel::Name);
         clickHeader(editor, PictureTableModel::Name);
         // The picture shown in row 0 is not picture 0.
-        const int key = editor.list()->model()->index(0, 0).data(PictureTableModel::kKeyRole).toInt();
+        const int key = editor.list()->model()->index(0, 0).data(PictureTableModel::kPictureIndexRole).toInt();
         QVERIFY(key != 0);
         const Theme::PictureRecord &record = m_content.pictures.at(key);
         editor.select(key);

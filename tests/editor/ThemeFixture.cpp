@@ -30,10 +30,9 @@ int runProgram(const QString &program, const QStringList &arguments)
 Theme::ThemeDiff compareFiles(const QString &a, const QString &b)
 {
     VbfFile first, second;
-    first.SetWarningSink([](const std::string &) {});
-    second.SetWarningSink([](const std::string &) {});
-    first.OpenFile(toPath(a));
-    second.OpenFile(toPath(b));
+    const auto quiet = [](const std::string &) {};
+    first.OpenFile(toPath(a), quiet);
+    second.OpenFile(toPath(b), quiet);
     return Theme::compareThemes(first, second);
 }
 
@@ -75,8 +74,7 @@ namespace {
 void rewriteVbf(const QString &path, const std::function<void(VbfFile &)> &edit)
 {
     VbfFile vbf;
-    vbf.SetWarningSink([](const std::string &) {});
-    vbf.OpenFile(toPath(path));
+    vbf.OpenFile(toPath(path), [](const std::string &) {});
     edit(vbf);
     vbf.SaveToFile(toPath(path));
 }

@@ -43,6 +43,18 @@ std::filesystem::path writeText(const std::filesystem::path &path, const std::st
     return path;
 }
 
+std::optional<std::filesystem::path> fileThatReadsShort()
+{
+    for (const char *candidate :
+         {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/uevent_seqnum", "/sys/kernel/profiling"}) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(candidate, error);
+        if (!error && size > 0 && readFile(candidate).size() < size)
+            return std::filesystem::path(candidate);
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path writeSparseFile(const std::filesystem::path &path, const Bytes &bytes, uint64_t size)
 {
     writeFile(path, bytes);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ Bytes bytesFromText(const std::string &text);
 // The whole content of the file. Throws std::runtime_error naming the file when it can't be read.
 Bytes readFile(const std::filesystem::path &path);
 std::string readText(const std::filesystem::path &path);
+
+// A file whose size on record is larger than what reading it gives (a sysfs attribute), or nothing.
+std::optional<std::filesystem::path> fileThatReadsShort();
 
 // Creates or truncates the file, writes the content and returns `path`. Throws std::runtime_error naming the file
 // on failure.

@@ -45,9 +45,7 @@ std::filesystem::path writeSample(const TempDir &dir, const std::string &name, c
 VbfFile openQuietly(const std::filesystem::path &file)
 {
     VbfFile vbf;
-    vbf.SetWarningSink([](const std::string &) {});
-    vbf.OpenFile(file);
-    vbf.SetWarningSink(nullptr);
+    vbf.OpenFile(file, [](const std::string &) {});
     return vbf;
 }
 
@@ -213,8 +211,7 @@ TEST_F(DataFormatProblems, CompressedSectionWithAWrongCrcWarnsAlone)
     // The container's own verdicts, over the stored bytes, would have been wrong for every section.
     std::string containerWarnings;
     VbfFile raw;
-    raw.SetWarningSink([&](const std::string &line) { containerWarnings += line + "\n"; });
-    raw.OpenFile(file);
+    raw.OpenFile(file, [&](const std::string &line) { containerWarnings += line + "\n"; });
     EXPECT_EQ(std::count(containerWarnings.begin(), containerWarnings.end(), '\n'), 3) << containerWarnings;
 }
 

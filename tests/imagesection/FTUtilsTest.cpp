@@ -1,17 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "FTUtils.h"
+#include "LimitedChild.h"
 #include "TempDir.h"
 #include "TestFiles.h"
-#include "VbfTestSupport.h"
 
+using testsupport::Bytes;
 using testsupport::errorOf;
 using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
-using vbftest::Bytes;
+
+namespace {
+
+Bytes counting(size_t size)
+{
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+    return bytes;
+}
+
+}  // namespace
 
 TEST(FTUtils, FileToVectorReplacesBufferContent)
 {
@@ -22,7 +35,7 @@ TEST(FTUtils, FileToVectorReplacesBufferContent)
     EXPECT_TRUE(out.empty());
 
     out.assign(100, 7);
-    const Bytes data = vbftest::pattern(33, 5);
+    const Bytes data = counting(33);
     writeFile(dir / "data", data);
     FTUtils::fileToVector(dir / "data", out);
     EXPECT_EQ(out, data);
@@ -41,7 +54,7 @@ TEST(FTUtils, FileToVectorFailures)
     EXPECT_EQ(out, (Bytes{1, 2}));
 
     // A read that comes up short leaves the buffer at the size on record.
-    if (const auto shortFile = vbftest::fileThatReadsShort()) {
+    if (const auto shortFile = testsupport::fileThatReadsShort()) {
         EXPECT_EQ(errorOf([&] { FTUtils::fileToVector(*shortFile, out); }),
                   "Can't read file '" + shortFile->string() + "'");
         EXPECT_EQ(out.size(), std::filesystem::file_size(*shortFile));
@@ -51,7 +64,7 @@ TEST(FTUtils, FileToVectorFailures)
 TEST(FTUtils, BufferToFileWritesExactlyCountBytes)
 {
     TempDir dir;
-    const Bytes data = vbftest::pattern(50, 1);
+    const Bytes data = counting(50);
     writeFile(dir / "f", Bytes(500, 1));
     FTUtils::bufferToFile(dir / "f", data.data(), 20);
     EXPECT_EQ(readFile(dir / "f"), Bytes(data.begin(), data.begin() + 20));
@@ -60,6 +73,7 @@ TEST(FTUtils, BufferToFileWritesExactlyCountBytes)
     writeFile(dir / "g", data);
     FTUtils::bufferToFile(dir / "g", data.data(), -5);
     EXPECT_TRUE(readFile(dir / "g").empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary file stays";
 }
 
 TEST(FTUtils, BufferToFileFailures)
@@ -74,4 +88,21 @@ TEST(FTUtils, BufferToFileFailures)
         EXPECT_EQ(errorOf([&] { FTUtils::bufferToFile("/dev/full", data.data(), 10); }),
                   "file /dev/full can't be written");
     }
+}
+
+TEST(FTUtils, FailedWriteLeavesTheFileAsItWas)
+{
+    // The disk fills half-way through the new content: the file keeps its old bytes, whole.
+    TempDir dir;
+    const auto file = writeFile(dir / "section.bin", counting(300));
+    const Bytes larger(5000, 0xAB);
+    EXPECT_EQ(testsupport::runInLimitedChild(testsupport::ChildLimits::fileSizeOf(1000),
+                                             [&] {
+                                                 FTUtils::bufferToFile(file, larger.data(),
+                                                                       static_cast<int32_t>(larger.size()));
+                                                 return std::string("written");
+                                             }),
+              "exception: file " + file.string() + " can't be written");
+    EXPECT_EQ(readFile(file), counting(300));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file stays";
 }
