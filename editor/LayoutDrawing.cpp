@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
 #include <utility>
 
 #include "TaskRunner.h"
@@ -20,6 +21,19 @@ QImage imageOf(EIF::RgbaPicture picture)
         [](void *owned) { delete static_cast<std::vector<uint8_t> *>(owned); }, pixels);
 }
 
+// `image` at `zoom`, as drawn() promises; null when too large.
+QImage scaledCopy(const QImage &image, double zoom)
+{
+    const auto width = uint64_t(std::ceil(image.width() * zoom));
+    const auto height = uint64_t(std::ceil(image.height() * zoom));
+    if (width == 0 || height == 0 || width * height > LayoutDrawing::kMaxScaledPixels)
+        return QImage();
+    const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    if (width == uint64_t(image.width()) && height == uint64_t(image.height()))
+        return opaque;
+    return opaque.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 }  // namespace
 
 LayoutDrawing::LayoutDrawing(QObject *parent, DrawFn draw)
@@ -29,11 +43,11 @@ LayoutDrawing::LayoutDrawing(QObject *parent, DrawFn draw)
 
 LayoutDrawing::~LayoutDrawing() = default;
 
-void LayoutDrawing::request(Theme::HeaderRecords records, Theme::LayoutSize size)
+void LayoutDrawing::request(Theme::HeaderRecords records, Theme::LayoutSize size, double zoom)
 {
     ++m_latest;
     m_pending = true;
-    Request request{std::move(records), size};
+    Request request{std::move(records), size, zoom};
     if (m_running)
         m_waiting = std::move(request);
     else
@@ -60,7 +74,11 @@ void LayoutDrawing::start(Request request)
     // The worker gets copies of everything it uses, so it never touches this object.
     watcher->setFuture(QtConcurrent::run([draw = m_draw, request = std::move(request)] {
         Result result;
-        result.error = messageOf([&] { result.image = imageOf(draw(request.records, request.size)); });
+        result.error = messageOf([&] {
+            result.image = imageOf(draw(request.records, request.size));
+            result.scaled = scaledCopy(result.image, request.zoom);
+            result.zoom = request.zoom;
+        });
         return result;
     }));
 }
@@ -76,7 +94,7 @@ void LayoutDrawing::finished(uint64_t generation, const Result &result)
         return;  // superseded by a cancel
     m_pending = false;
     if (result.error.isEmpty())
-        emit drawn(result.image);
+        emit drawn(result.image, result.scaled, result.zoom);
     else
         emit failed(result.error);
 }
