@@ -1,11 +1,13 @@
 #include "LayoutDrawing.h"
 
 #include <QFutureWatcher>
+#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <utility>
 
+#include "ObjectOutlines.h"
 #include "TaskRunner.h"
 
 namespace clusteredit {
@@ -43,11 +45,12 @@ LayoutDrawing::LayoutDrawing(QObject *parent, DrawFn draw)
 
 LayoutDrawing::~LayoutDrawing() = default;
 
-void LayoutDrawing::request(Theme::HeaderRecords records, Theme::LayoutSize size, double zoom)
+void LayoutDrawing::request(Theme::HeaderRecords records, Theme::LayoutSize size, double zoom,
+                            std::optional<ObjectFilter> outlines)
 {
     ++m_latest;
     m_pending = true;
-    Request request{std::move(records), size, zoom};
+    Request request{std::move(records), size, zoom, outlines};
     if (m_running)
         m_waiting = std::move(request);
     else
@@ -77,6 +80,11 @@ void LayoutDrawing::start(Request request)
         result.error = messageOf([&] {
             result.image = imageOf(draw(request.records, request.size));
             result.scaled = scaledCopy(result.image, request.zoom);
+            if (request.outlines && !result.scaled.isNull()) {
+                QPainter painter(&result.scaled);
+                paintObjectOutlines(painter, request.records, Theme::paintOrder(request.records), *request.outlines,
+                                    request.size, QPointF(0, 0), request.zoom, QRectF(result.scaled.rect()));
+            }
             result.zoom = request.zoom;
         });
         return result;

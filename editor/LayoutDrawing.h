@@ -4,7 +4,8 @@
 // while a drawing runs waits (replacing any request that waited before it, which is then never drawn), and the
 // running drawing's result is dropped when a later request exists by the time it ends. Which results are shown
 // depends only on the order of requests and endings on the GUI thread, never on the threads' timing. With the drawing
-// comes its copy scaled to the zoom asked for, ready to be copied to the screen as it is.
+// comes its copy scaled to the zoom asked for, with the objects' outlines when they are asked for, ready to be copied
+// to the screen as it is.
 
 #include <QImage>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "ObjectFilter.h"
 #include "ScreenLayout.h"
 
 namespace clusteredit {
@@ -32,8 +34,10 @@ public:
     // The largest scaled copy made, in pixels (64 MB); beyond it the copy is left out.
     static constexpr uint64_t kMaxScaledPixels = 16ull * 1024 * 1024;
 
-    // Asks for the drawing of `records` on `size` and its copy at `zoom`. Every earlier request is superseded.
-    void request(Theme::HeaderRecords records, Theme::LayoutSize size, double zoom);
+    // Asks for the drawing of `records` on `size` and its copy at `zoom`, on which every object that `outlines`
+    // admits is outlined (paintObjectOutlines), none when there is no filter. Every earlier request is superseded.
+    void request(Theme::HeaderRecords records, Theme::LayoutSize size, double zoom,
+                 std::optional<ObjectFilter> outlines = std::nullopt);
     // Supersedes every request without a new one: nothing is shown until the next request.
     void cancel();
     // Whether the latest request has neither been shown nor failed yet.
@@ -52,6 +56,7 @@ private:
         Theme::HeaderRecords records;
         Theme::LayoutSize size;
         double zoom = 1;
+        std::optional<ObjectFilter> outlines;
     };
     struct Result {
         QImage image;

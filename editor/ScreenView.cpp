@@ -1,5 +1,7 @@
 #include "ScreenView.h"
 
+#include "ObjectOutlines.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -26,10 +28,6 @@ constexpr int kLabelPadding = 2;
 constexpr int kShiftStep = 10;
 constexpr int64_t kMaxCoordinate = std::numeric_limits<uint32_t>::max();
 const QColor kSurround(72, 72, 72);
-const QColor kLightLine(235, 235, 235);
-const QColor kDarkLine(20, 20, 20);
-// Outlines of objects lying under others show through them; at full strength hundreds of them hide the picture.
-constexpr int kOutlineAlpha = 96;
 const QColor kSelection(255, 176, 0);
 // Beyond this many objects in view the numbers could not be read, and finding which are covered grows with the
 // square of the count.
@@ -38,20 +36,6 @@ constexpr size_t kMaxNumberedObjects = 1000;
 constexpr size_t kMaxRepaintedObjects = 16;
 // The selection band reaches this many screen pixels beyond its object.
 constexpr int kSelectionReach = 4;
-
-// Outlines and numbers are drawn in a colour that stands out from the object's own.
-QColor contrastTo(const ImageSection::HeaderRecord &record)
-{
-    const int luma = (299 * record.r + 587 * record.g + 114 * record.b) / 1000;
-    return luma < 128 ? kLightLine : kDarkLine;
-}
-
-QRectF canvasRect(const ImageSection::HeaderRecord &record, Theme::LayoutSize size)
-{
-    const double right = double(std::min<uint64_t>(uint64_t(record.x) + record.width, size.width));
-    const double bottom = double(std::min<uint64_t>(uint64_t(record.y) + record.height, size.height));
-    return QRectF(QPointF(record.x, record.y), QPointF(right, bottom));
-}
 
 int64_t clampCoordinate(int64_t value) { return std::clamp<int64_t>(value, 0, kMaxCoordinate); }
 
@@ -138,8 +122,8 @@ void ScreenView::repaintChanges(const Theme::HeaderRecords &before, Theme::Layou
         return;
     }
     for (size_t row : changed) {
-        repaintCanvasRect(canvasRect(before[row], m_size).toAlignedRect());
-        repaintCanvasRect(canvasRect(m_records[row], m_size).toAlignedRect());
+        repaintCanvasRect(objectCanvasRect(before[row], m_size).toAlignedRect());
+        repaintCanvasRect(objectCanvasRect(m_records[row], m_size).toAlignedRect());
     }
 }
 
@@ -180,19 +164,23 @@ bool ScreenView::isDrawing() const { return m_drawing->isPending(); }
 
 void ScreenView::render()
 {
-    if (m_drawn)
-        m_drawing->request(m_records, m_size, m_zoom);
+    if (!m_drawn)
+        return;
+    m_askedOutlines = bakedOutlines();
+    m_drawing->request(m_records, m_size, m_zoom, m_askedOutlines);
 }
 
 void ScreenView::takePicture(const QImage &image, const QImage &scaled, double zoom)
 {
     const bool sameCanvas = image.size() == m_image.size();
     // Until now the view showed a picture scaled while painting, which the copy at the zoom replaces everywhere.
-    const bool newZoom = zoom != m_scaledZoom || scaled.isNull() != m_scaled.isNull();
+    const bool newCopy =
+        zoom != m_scaledZoom || scaled.isNull() != m_scaled.isNull() || m_askedOutlines != m_scaledOutlines;
     m_image = image;
     m_scaled = scaled;
     m_scaledZoom = zoom;
-    if (m_staleAll || !sameCanvas || newZoom) {
+    m_scaledOutlines = m_askedOutlines;
+    if (m_staleAll || !sameCanvas || newCopy) {
         viewport()->update();
     } else {
         for (const QRect &canvas : m_stale)
@@ -273,6 +261,7 @@ void ScreenView::setOutlineMode(OutlineMode mode)
     if (mode == m_outlineMode)
         return;
     m_outlineMode = mode;
+    render();
     viewport()->update();
     emit outlineModeChanged(mode);
 }
@@ -282,6 +271,7 @@ void ScreenView::setFilter(const ObjectFilter &filter)
     if (filter == m_filter)
         return;
     m_filter = filter;
+    render();
     refreshPointObjects();
     viewport()->update();
 }
@@ -318,7 +308,7 @@ void ScreenView::updateScrollBars()
 
 QRectF ScreenView::screenRect(const ImageSection::HeaderRecord &record) const
 {
-    const QRectF canvas = canvasRect(record, m_size);
+    const QRectF canvas = objectCanvasRect(record, m_size);
     return QRectF(viewportPoint(canvas.left(), canvas.top()), canvas.size() * m_zoom);
 }
 
@@ -327,31 +317,40 @@ void ScreenView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const QRect exposed = event->rect();
     painter.fillRect(exposed, kSurround);
-    paintPicture(painter, exposed);
+    const bool outlined = paintPicture(painter, exposed);
     if (m_outlineMode == OutlineMode::All)
-        paintAllOutlines(painter, QRectF(viewport()->rect()), exposed);
+        paintAllOutlines(painter, QRectF(viewport()->rect()), exposed, !outlined);
     else if (m_outlineMode == OutlineMode::SelectionAndHover)
         paintHoverOutlines(painter, exposed);
     paintSelection(painter);
 }
 
-void ScreenView::paintPicture(QPainter &painter, const QRect &exposed) const
+std::optional<ObjectFilter> ScreenView::bakedOutlines() const
+{
+    return m_outlineMode == OutlineMode::All ? std::optional(m_filter) : std::nullopt;
+}
+
+bool ScreenView::paintPicture(QPainter &painter, const QRect &exposed) const
 {
     const QPoint origin = viewportPoint(0, 0).toPoint();
-    if (!m_scaled.isNull() && m_scaledZoom == m_zoom) {
+    // The worker's copy shows the objects as they are, with the outlines wanted, unless objects changed since.
+    const bool copyHolds =
+        !m_scaled.isNull() && !m_staleAll && m_stale.isEmpty() && m_scaledOutlines == bakedOutlines();
+    if (copyHolds && m_scaledZoom == m_zoom) {
         painter.drawImage(exposed.topLeft(), m_scaled, exposed.translated(-origin));
-        return;
+        return m_scaledOutlines.has_value();
     }
-    // Until the copy at this zoom comes, the part repainted is scaled here from the nearest picture there is: the
-    // copy at the zoom before, or the drawing at its own size (a drawing of an earlier canvas shows as it was).
-    const QImage &source = m_scaled.isNull() ? m_image : m_scaled;
+    // Until the copy at this zoom comes, the part repainted is scaled here: from the copy at the zoom before, or from
+    // the drawing at its own size (a drawing of an earlier canvas shows as it was).
+    const QImage &source = copyHolds ? m_scaled : m_image;
     if (source.isNull())
-        return;
-    const double scale = m_scaled.isNull() ? m_zoom : m_zoom / m_scaledZoom;
+        return false;
+    const double scale = copyHolds ? m_zoom / m_scaledZoom : m_zoom;
     const QRectF target(origin, QSizeF(source.size()) * scale);
     const QRectF part = target.intersected(QRectF(exposed));
     if (!part.isEmpty())
         painter.drawImage(part, source, QRectF((part.topLeft() - target.topLeft()) / scale, part.size() / scale));
+    return copyHolds && m_scaledOutlines.has_value();
 }
 
 std::vector<size_t> ScreenView::objectsNear(const Theme::HeaderRecords &records, const QRectF &visible) const
@@ -375,26 +374,21 @@ bool ScreenView::numbersFit(const Theme::HeaderRecords &records, const QRectF &v
            kMaxNumberedObjects;
 }
 
-void ScreenView::paintAllOutlines(QPainter &painter, const QRectF &visible, const QRect &exposed) const
+void ScreenView::paintAllOutlines(QPainter &painter, const QRectF &visible, const QRect &exposed, bool lines) const
 {
-    const QFontMetrics metrics = painter.fontMetrics();
     const std::vector<size_t> near = objectsNear(m_records, visible);
-    const bool numbered = numbersFit(m_records, visible);
-    const QRectF exposedF(exposed);
+    const QRectF exposedF = QRectF(exposed).intersected(visible);
+    if (lines)
+        paintObjectOutlines(painter, m_records, near, m_filter, m_size, viewportPoint(0, 0), m_zoom, exposedF);
+    if (!numbersFit(m_records, visible))
+        return;
+    const QFontMetrics metrics = painter.fontMetrics();
     for (size_t position = 0; position < near.size(); ++position) {
         const size_t row = near[position];
         const ImageSection::HeaderRecord &record = m_records[row];
         const QRectF shown = screenRect(record);
-        if (!m_filter.admits(record) || !shown.intersects(visible) ||
-            !shown.adjusted(-1, -1, 1, 1).intersects(exposedF))
+        if (!m_filter.admits(record) || !shown.intersects(exposedF))
             continue;
-        QColor line = contrastTo(record);
-        line.setAlpha(kOutlineAlpha);
-        painter.setPen(line);
-        painter.drawRect(shown.adjusted(0.5, 0.5, -0.5, -0.5));
-        if (!numbered)
-            continue;
-        painter.setPen(contrastTo(record));
         const QString number = QString::number(row + 1);
         const QRectF label(shown.topLeft() + QPointF(kLabelPadding, 0),
                            QSizeF(metrics.horizontalAdvance(number), metrics.height()));
@@ -403,8 +397,10 @@ void ScreenView::paintAllOutlines(QPainter &painter, const QRectF &visible, cons
         // A number drawn over an object painted later (outlined or not) would name the wrong one.
         const bool covered = std::any_of(near.begin() + long(position) + 1, near.end(),
                                          [&](size_t later) { return screenRect(m_records[later]).intersects(label); });
-        if (!covered)
+        if (!covered) {
+            painter.setPen(contrastTo(record));
             painter.drawText(label, Qt::AlignLeft | Qt::AlignTop, number);
+        }
     }
 }
 
@@ -564,10 +560,10 @@ void ScreenView::dragTo(QPoint delta)
     const auto y = uint32_t(clampCoordinate(m_drag.startY + std::llround(delta.y() / m_zoom)));
     if (x == record.x && y == record.y)
         return;
-    repaintCanvasRect(canvasRect(record, m_size).toAlignedRect());
+    repaintCanvasRect(objectCanvasRect(record, m_size).toAlignedRect());
     record.x = x;
     record.y = y;
-    repaintCanvasRect(canvasRect(record, m_size).toAlignedRect());
+    repaintCanvasRect(objectCanvasRect(record, m_size).toAlignedRect());
     render();
 }
 

@@ -141,8 +141,12 @@ private:
     std::vector<size_t> objectsNear(const Theme::HeaderRecords &records, const QRectF &visible) const;
     // Whether the numbers of the admitted objects of `records` near `visible` are few enough to be drawn.
     bool numbersFit(const Theme::HeaderRecords &records, const QRectF &visible) const;
-    void paintPicture(QPainter &painter, const QRect &exposed) const;
-    void paintAllOutlines(QPainter &painter, const QRectF &visible, const QRect &exposed) const;
+    // The outlines the worker draws into its copy: the filter's in OutlineMode::All, none otherwise.
+    std::optional<ObjectFilter> bakedOutlines() const;
+    // Paints the picture; true when the outlines of OutlineMode::All came with it.
+    bool paintPicture(QPainter &painter, const QRect &exposed) const;
+    // The numbers of OutlineMode::All, and the outlines too when `lines`.
+    void paintAllOutlines(QPainter &painter, const QRectF &visible, const QRect &exposed, bool lines) const;
     // The outlines and number tags of the selected object and the hovered ones.
     void paintHoverOutlines(QPainter &painter, const QRect &exposed) const;
     // The largest number tag of the hover outlines, in viewport pixels.
@@ -176,6 +180,8 @@ private:
     QImage m_image;
     QImage m_scaled;  // m_image at m_scaledZoom, or null
     double m_scaledZoom = 0;
+    std::optional<ObjectFilter> m_scaledOutlines;  // the outlines drawn into m_scaled
+    std::optional<ObjectFilter> m_askedOutlines;   // the outlines asked for last
     bool m_drawn = false;  // a layout is shown and not cancelled: a zoom asks for its drawing again
     int m_selected = -1;
     double m_zoom = 1;
