@@ -5,7 +5,7 @@
 // the objects' extent or a size the user typed, remembered in the editor's settings; a canvas the tab refuses (a side
 // above the drawing's limit, more pixels than EditorSettings::ScreenCanvas::kMaxPixels) shows why instead of a
 // picture, before anything is drawn. The drawing itself is made off the GUI thread (ScreenView). For tables of
-// thousands of objects: which objects are outlined (every one, the selection and the objects under the pointer, or
+// thousands of objects: which objects are outlined (every one, the selection and the object under the pointer, or
 // none), a filter by type and Z-index range for the outlines and clicks, and the list of the objects at the point last
 // clicked, from which any of them can be selected.
 

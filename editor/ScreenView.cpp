@@ -419,8 +419,10 @@ QRect ScreenView::outlinedArea(size_t row) const
 
 void ScreenView::paintHoverOutlines(QPainter &painter, const QRect &exposed) const
 {
-    std::vector<size_t> rows = m_hovered.rows;
-    if (m_selected >= 0 && std::find(rows.begin(), rows.end(), size_t(m_selected)) == rows.end())
+    std::vector<size_t> rows;
+    if (m_hovered)
+        rows.push_back(*m_hovered);
+    if (m_selected >= 0 && m_hovered != size_t(m_selected))
         rows.push_back(size_t(m_selected));
     // Bottom first, so that the outlines and tags of the objects on top stay whole.
     std::sort(rows.begin(), rows.end(), [&](size_t a, size_t b) {
@@ -481,18 +483,16 @@ ScreenView::PointObjects ScreenView::objectsAtCanvas(std::optional<QPoint> canva
 void ScreenView::hoverAt(std::optional<QPoint> viewportPoint)
 {
     m_pointer = viewportPoint;
-    PointObjects hovered = objectsAtCanvas(viewportPoint ? std::optional(canvasPoint(*viewportPoint)) : std::nullopt);
-    if (hovered.rows == m_hovered.rows) {
-        m_hovered.point = hovered.point;
+    const std::optional<size_t> hovered = viewportPoint ? objectAt(*viewportPoint) : std::nullopt;
+    if (hovered == m_hovered)
         return;
-    }
-    const PointObjects before = std::exchange(m_hovered, std::move(hovered));
+    const std::optional<size_t> before = std::exchange(m_hovered, hovered);
     if (m_outlineMode != OutlineMode::SelectionAndHover)
         return;
     QRegion changed;
-    for (const PointObjects *objects : {&before, static_cast<const PointObjects *>(&m_hovered)})
-        for (size_t row : objects->rows)
-            changed += outlinedArea(row);
+    for (const std::optional<size_t> &row : {before, m_hovered})
+        if (row)
+            changed += outlinedArea(*row);
     viewport()->update(changed);
 }
 

@@ -3,7 +3,7 @@
 // tool writes it, drawn off the GUI thread (LayoutDrawing): until it comes, the view shows the previous picture at its
 // own size under the new outlines. On top of it, on screen only, objects get a 1-pixel outline and their row number
 // (from 1, as the table numbers rows): every object, where the numbers fit (OutlineMode::All), only the selected
-// object and the objects under the pointer (SelectionAndHover), or none; and the selected object a highlight. A
+// object and the object under the pointer (SelectionAndHover), or none; and the selected object a highlight. A
 // filter (ObjectFilter) keeps the objects of other types and Z-indexes from being outlined, hit by a click and listed
 // at a point; the picture still shows them, as the cluster would. Zoom to fit or by steps, with scroll bars when the
 // picture is larger than the view; the picture at the zoom shown is scaled off the GUI thread too, so that painting
@@ -76,8 +76,9 @@ public:
     // The objects outlined, hit by clicks and listed at a point.
     const ObjectFilter &filter() const { return m_filter; }
     void setFilter(const ObjectFilter &filter);
-    // The objects under the mouse pointer that the filter admits, topmost first; empty while it is outside the view.
-    const std::vector<size_t> &hoveredRows() const { return m_hovered.rows; }
+    // The topmost object under the mouse pointer that the filter admits (the one a click picks); none while the
+    // pointer is outside the view.
+    std::optional<size_t> hoveredRow() const { return m_hovered; }
     // The canvas point last clicked and the objects there that the filter admits, topmost first (kept up to date as
     // the table and the filter change); no point before the first click on the canvas.
     std::optional<QPoint> pickedPoint() const { return m_picked.point; }
@@ -147,7 +148,7 @@ private:
     bool paintPicture(QPainter &painter, const QRect &exposed) const;
     // The numbers of OutlineMode::All, and the outlines too when `lines`.
     void paintAllOutlines(QPainter &painter, const QRectF &visible, const QRect &exposed, bool lines) const;
-    // The outlines and number tags of the selected object and the hovered ones.
+    // The outlines and number tags of the selected object and the hovered one.
     void paintHoverOutlines(QPainter &painter, const QRect &exposed) const;
     // The largest number tag of the hover outlines, in viewport pixels.
     QSize numberTagSize() const;
@@ -189,7 +190,7 @@ private:
     OutlineMode m_outlineMode = OutlineMode::All;
     ObjectFilter m_filter;
     std::optional<QPoint> m_pointer;  // viewport point of the mouse pointer while it is over the view
-    PointObjects m_hovered;           // under m_pointer
+    std::optional<size_t> m_hovered;  // under m_pointer
     PointObjects m_picked;            // at the point last clicked
     Drag m_drag;
     // Where objects changed since the drawing shown (canvas pixels); everything when m_staleAll.

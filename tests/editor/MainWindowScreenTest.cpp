@@ -251,7 +251,7 @@ private slots:
         QVERIFY(outlines->isChecked());
     }
 
-    // In the hover mode only the selected object and the objects under the pointer are outlined and numbered.
+    // In the hover mode only the selected object and the topmost object under the pointer are outlined and numbered.
     void hoverModeOutlinesTheSelectionAndWhatIsUnderThePointer()
     {
         EditorHarness editor;
@@ -263,7 +263,7 @@ private slots:
         QVERIFY(drawingCame(*view));
         editor.table()->selectRow(kA);
         hover(*view, kCorner);
-        QCOMPARE(view->hoveredRows(), (std::vector<size_t>{kC}));
+        QCOMPARE(view->hoveredRow(), std::optional<size_t>(kC));
         // The outline runs along each object's edge: the middle of its left side.
         const auto outlined = [&](size_t row) {
             const ImageSection::HeaderRecord &r = kOverlapping[row];
@@ -275,10 +275,18 @@ private slots:
         QVERIFY(!outlined(kB));
         QVERIFY(!outlined(kD));
         hover(*view, kStack);
-        QCOMPARE(view->hoveredRows(), (std::vector<size_t>{kF, kD, kE}));
-        QVERIFY(outlined(kD) && outlined(kE) && !outlined(kC));
+        QCOMPARE(view->hoveredRow(), std::optional<size_t>(kF));  // the topmost there
+        QVERIFY(!outlined(kD) && !outlined(kE) && !outlined(kC));
+        const ImageSection::HeaderRecord &top = kOverlapping[kF];
+        const QPoint corner(int(top.x + top.width - 1), int(top.y + top.height - 1));
+        QVERIFY(shownPixel(*view, corner) != view->layoutImage().pixel(corner));
+        // Every outline: painted here at once, then copied from the worker's picture, which has them drawn in.
         editor.action("actionShowOutlines")->trigger();
+        QVERIFY(view->isDrawing());
         QVERIFY(outlined(kB) && outlined(kC));
+        const QImage painted = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(drawingCame(*view));
+        QCOMPARE(view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), painted);
     }
 
     // The list at a point holds exactly the objects there, topmost first, and choosing one selects its row in the
