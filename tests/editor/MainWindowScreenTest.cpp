@@ -188,6 +188,16 @@ private:
         QVERIFY(editor.dialogs.allAnswered());
     }
 
+    // The Screen tab of a copy of the sample (`name`) whose table is kOverlapping; null when it did not open.
+    ScreenView *showOverlapping(EditorHarness &editor, const QString &name)
+    {
+        if (!editor.open(copyOfSample(name + ".vbf")))
+            return nullptr;
+        ScreenView *view = showScreen(editor);
+        importCsv(editor, kOverlapping, name + ".csv");
+        return editor.table()->model()->rowCount() == int(kOverlapping.size()) ? view : nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -255,9 +265,8 @@ private slots:
     void hoverModeOutlinesTheSelectionAndWhatIsUnderThePointer()
     {
         EditorHarness editor;
-        QVERIFY(editor.open(copyOfSample("hovermode.vbf")));
-        ScreenView *view = showScreen(editor);
-        importCsv(editor, kOverlapping, "overlapping.csv");
+        ScreenView *view = showOverlapping(editor, "hovermode");
+        QVERIFY(view);
         view->setZoom(1);
         editor.action("actionOutlinesHover")->trigger();
         QVERIFY(drawingCame(*view));
@@ -294,9 +303,8 @@ private slots:
     void pointListAndFilter()
     {
         EditorHarness editor;
-        QVERIFY(editor.open(copyOfSample("pointlist.vbf")));
-        ScreenView *view = showScreen(editor);
-        importCsv(editor, kOverlapping, "stack.csv");
+        ScreenView *view = showOverlapping(editor, "pointlist");
+        QVERIFY(view);
         view->setZoom(1);
         QVERIFY(drawingCame(*view));
         QTreeWidget *list = screenTab(editor)->pointList();
@@ -352,9 +360,8 @@ private slots:
     void zoomedPictureShowsTheObjects()
     {
         EditorHarness editor;
-        QVERIFY(editor.open(copyOfSample("zoom.vbf")));
-        ScreenView *view = showScreen(editor);
-        importCsv(editor, kOverlapping, "zoom.csv");
+        ScreenView *view = showOverlapping(editor, "zoom");
+        QVERIFY(view);
         editor.action("actionOutlinesNone")->trigger();
         QVERIFY(drawingCame(*view));
         const auto showsColours = [&] {
