@@ -226,6 +226,11 @@ void ScreenTab::refreshTypes()
     const QVariant chosen = m_type->currentData();
     if (chosen.isValid())
         types.insert(chosen.toInt());
+    std::set<int> offered;
+    for (int item = 1; item < m_type->count(); ++item)
+        offered.insert(m_type->itemData(item).toInt());
+    if (offered == types && m_type->count() > 0)
+        return;
     const QSignalBlocker block(m_type);
     m_type->clear();
     m_type->addItem(tr("All types"));
@@ -303,6 +308,7 @@ void ScreenTab::refresh()
     }
     m_view->setSelectedRow(selectedRow(), false);
     refreshTypes();
+    showPointObjects();  // their fields may have changed
 }
 
 QString ScreenTab::canvasRefusal(Theme::LayoutSize size) const

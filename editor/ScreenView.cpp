@@ -95,6 +95,11 @@ void ScreenView::showLayout(const Theme::HeaderRecords &records, Theme::LayoutSi
     render();
     updateScrollBars();
     repaintChanges(before, sizeBefore);
+    // Another table (a file opened, a CSV imported) has other objects at the point last clicked.
+    if (before.size() != m_records.size() && m_picked.point) {
+        m_picked = PointObjects();
+        emit pickedRowsChanged();
+    }
     refreshPointObjects();
 }
 

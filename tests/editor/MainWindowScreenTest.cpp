@@ -353,6 +353,10 @@ private slots:
         QVERIFY(listed().isEmpty());
         QCOMPARE(title->text(), QString("No object at 60, 60"));
         QVERIFY(showsTable(*view, kOverlapping));
+        // The list follows the table: kD raised into the range is listed, with its new Z-index.
+        QVERIFY(editor.editCell(int(kD), 5, "6"));
+        QCOMPARE(listed(), QStringList{"4"});
+        QCOMPARE(list->topLevelItem(0)->text(2), QString("6"));
     }
 
     // After each zoom step the view shows every object's own colour at its centre, at once (scaled while painting)
