@@ -68,6 +68,8 @@ int main(int argc, char **argv)
     if (!benchsupport::openInBenchWindow(editor, path, kPictures, "bench_editor_scroll"))
         return 1;
     QTableView &view = *editor.list();
+    // The shown window's first page of thumbnails is no part of the idle loop.
+    runLoopUntil([&] { return visibleThumbnailsShown(view); }, 20000);
     StallMeter meter;
     const Stall idle = benchsupport::measureIdle(meter);
 
