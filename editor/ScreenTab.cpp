@@ -141,6 +141,8 @@ QWidget *ScreenTab::createPointPanel()
     m_outlines = new QComboBox;
     m_outlines->setObjectName("comboBox_outlines");
     m_outlines->addItems({tr("All objects"), tr("Selection and hover"), tr("None")});
+    m_outlines->setCurrentIndex(m_settings.screenOutlines(m_outlines->count()));
+    m_view->setOutlineMode(kOutlineModes[m_outlines->currentIndex()]);
     m_outlines->setToolTip(tr("Which objects show their outline and row number"));
     m_type = new QComboBox;
     m_type->setObjectName("comboBox_typeFilter");
@@ -182,8 +184,10 @@ QWidget *ScreenTab::createPointPanel()
     panel->setFixedWidth(m_pointTitle->fontMetrics().horizontalAdvance("0") * 36);
 
     connect(m_outlines, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
-        if (index >= 0)
-            m_view->setOutlineMode(kOutlineModes[index]);
+        if (index < 0)
+            return;
+        m_view->setOutlineMode(kOutlineModes[index]);
+        m_settings.rememberScreenOutlines(index);
     });
     connect(m_type, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ScreenTab::filterEdited);
     connect(m_minZ, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {

@@ -261,6 +261,33 @@ private slots:
         QVERIFY(outlines->isChecked());
     }
 
+    // The outline choice is kept for the next start; a kept value that is no choice gives every outline.
+    void outlineChoiceIsRemembered()
+    {
+        QTemporaryDir settings;
+        const QString settingsFile = settings.filePath("settings.ini");
+        {
+            EditorHarness editor(settingsFile);
+            QVERIFY(editor.open(m_sample));
+            showScreen(editor);
+            editor.action("actionOutlinesHover")->trigger();
+        }
+        {
+            EditorHarness later(settingsFile);
+            QCOMPARE(showScreen(later)->outlineMode(), ScreenView::OutlineMode::SelectionAndHover);
+            QVERIFY(later.action("actionOutlinesHover")->isChecked());
+        }
+        for (const QVariant &kept : {QVariant(3), QVariant(-1), QVariant("hover")}) {
+            {
+                QSettings tampered(settingsFile, QSettings::IniFormat);
+                tampered.setValue("screen/outlines", kept);
+            }
+            EditorHarness tamperedStart(settingsFile);
+            QCOMPARE(showScreen(tamperedStart)->outlineMode(), ScreenView::OutlineMode::All);
+            QVERIFY(tamperedStart.action("actionShowOutlines")->isChecked());
+        }
+    }
+
     // In the hover mode only the selected object and the topmost object under the pointer are outlined and numbered.
     void hoverModeOutlinesTheSelectionAndWhatIsUnderThePointer()
     {
