@@ -20,6 +20,7 @@ const char *const kSplitterKey = "window/splitter";
 const char *const kCanvasFromObjectsKey = "screen/fromObjects";
 const char *const kCanvasWidthKey = "screen/width";
 const char *const kCanvasHeightKey = "screen/height";
+const char *const kOutlinesKey = "screen/outlines";
 
 QString folderKey(EditorSettings::Place place)
 {
@@ -140,6 +141,15 @@ void EditorSettings::rememberScreenCanvas(const ScreenCanvas &canvas)
     m_settings->setValue(kCanvasWidthKey, canvas.width);
     m_settings->setValue(kCanvasHeightKey, canvas.height);
 }
+
+int EditorSettings::screenOutlines(int count) const
+{
+    bool number = false;
+    const int index = m_settings->value(kOutlinesKey).toInt(&number);
+    return number && index >= 0 && index < count ? index : 0;
+}
+
+void EditorSettings::rememberScreenOutlines(int index) { m_settings->setValue(kOutlinesKey, index); }
 
 void EditorSettings::saveWindow(const QMainWindow &window, const QSplitter &splitter)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // What the editor remembers from one run to the next: the recent files, the last folder of each kind of file
-// dialog, and the window's geometry, toolbars/docks state and splitter. Kept in a QSettings object.
+// dialog, the window's geometry, toolbars/docks state and splitter, and the Screen tab's canvas and outline choice.
+// Kept in a QSettings object.
 // The settings file is outside input (another version, a hand edit, a damaged file): every value is bounded as it is
 // read, so that no stored value can make the start or a menu slow or large. Paths longer than kMaxPathLength are not
 // remembered, the window is kept on its screen, and a Screen canvas beyond the tab's limits falls back to the default.
@@ -62,6 +63,10 @@ public:
     // The canvas last chosen; the defaults when none was, or when the one kept does not fit (ScreenCanvas::fits).
     ScreenCanvas screenCanvas() const;
     void rememberScreenCanvas(const ScreenCanvas &canvas);
+    // The Screen tab's outline choice last made, as the position of its item among `count`; 0 when none is kept or
+    // the one kept is not a position below `count`.
+    int screenOutlines(int count) const;
+    void rememberScreenOutlines(int index);
 
     // Stores the window's geometry and state and the splitter's sizes; restores them (nothing when none are kept, a
     // record larger than kMaxWindowRecordBytes is ignored) and then fits the window into the available area of its

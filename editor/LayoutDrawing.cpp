@@ -1,10 +1,13 @@
 #include "LayoutDrawing.h"
 
 #include <QFutureWatcher>
+#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
 #include <utility>
 
+#include "ObjectOutlines.h"
 #include "TaskRunner.h"
 
 namespace clusteredit {
@@ -20,6 +23,19 @@ QImage imageOf(EIF::RgbaPicture picture)
         [](void *owned) { delete static_cast<std::vector<uint8_t> *>(owned); }, pixels);
 }
 
+// `image` at `zoom`, as drawn() promises; null when too large.
+QImage scaledCopy(const QImage &image, double zoom)
+{
+    const auto width = uint64_t(std::ceil(image.width() * zoom));
+    const auto height = uint64_t(std::ceil(image.height() * zoom));
+    if (width == 0 || height == 0 || width * height > LayoutDrawing::kMaxScaledPixels)
+        return QImage();
+    const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    if (width == uint64_t(image.width()) && height == uint64_t(image.height()))
+        return opaque;
+    return opaque.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 }  // namespace
 
 LayoutDrawing::LayoutDrawing(QObject *parent, DrawFn draw)
@@ -29,11 +45,12 @@ LayoutDrawing::LayoutDrawing(QObject *parent, DrawFn draw)
 
 LayoutDrawing::~LayoutDrawing() = default;
 
-void LayoutDrawing::request(Theme::HeaderRecords records, Theme::LayoutSize size)
+void LayoutDrawing::request(Theme::HeaderRecords records, Theme::LayoutSize size, double zoom,
+                            std::optional<ObjectFilter> outlines)
 {
     ++m_latest;
     m_pending = true;
-    Request request{std::move(records), size};
+    Request request{std::move(records), size, zoom, outlines};
     if (m_running)
         m_waiting = std::move(request);
     else
@@ -60,7 +77,16 @@ void LayoutDrawing::start(Request request)
     // The worker gets copies of everything it uses, so it never touches this object.
     watcher->setFuture(QtConcurrent::run([draw = m_draw, request = std::move(request)] {
         Result result;
-        result.error = messageOf([&] { result.image = imageOf(draw(request.records, request.size)); });
+        result.error = messageOf([&] {
+            result.image = imageOf(draw(request.records, request.size));
+            result.scaled = scaledCopy(result.image, request.zoom);
+            if (request.outlines && !result.scaled.isNull()) {
+                QPainter painter(&result.scaled);
+                paintObjectOutlines(painter, request.records, Theme::paintOrder(request.records), *request.outlines,
+                                    request.size, QPointF(0, 0), request.zoom, QRectF(result.scaled.rect()));
+            }
+            result.zoom = request.zoom;
+        });
         return result;
     }));
 }
@@ -76,7 +102,7 @@ void LayoutDrawing::finished(uint64_t generation, const Result &result)
         return;  // superseded by a cancel
     m_pending = false;
     if (result.error.isEmpty())
-        emit drawn(result.image);
+        emit drawn(result.image, result.scaled, result.zoom);
     else
         emit failed(result.error);
 }

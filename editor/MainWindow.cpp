@@ -118,7 +118,8 @@ void MainWindow::setUpMenus()
     m_images->setContextActions({ui->actionExportImage, ui->actionReplaceImage, separator, ui->actionRevertPicture});
     m_images->bindPreviewToggle(*ui->actionCheckerboard, PreviewToggle::Checkerboard);
     m_images->bindPreviewToggle(*ui->actionShowOriginal, PreviewToggle::ShowOriginal);
-    ui->actionShowOutlines->setChecked(m_screen->view()->showsOutlines());
+    m_screen->bindOutlineActions({ui->actionShowOutlines, ui->actionOutlinesHover, ui->actionOutlinesNone},
+                                 *ui->actionNextOutlines);
 }
 
 void MainWindow::setUpShortcuts()
@@ -140,7 +141,7 @@ void MainWindow::setUpShortcuts()
     ui->actionZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     ui->actionCheckerboard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     ui->actionShowOriginal->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    ui->actionShowOutlines->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    ui->actionNextOutlines->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
 }
 
 void MainWindow::onTriggered(QAction *action, std::function<void()> handler)
@@ -180,7 +181,6 @@ void MainWindow::connectActions()
                 [this] { zoomShownView(&PicturePreview::zoomToActualSize, &ScreenView::zoomToActualSize); });
     onTriggered(ui->actionZoomIn, [this] { zoomShownView(&PicturePreview::zoomIn, &ScreenView::zoomIn); });
     onTriggered(ui->actionZoomOut, [this] { zoomShownView(&PicturePreview::zoomOut, &ScreenView::zoomOut); });
-    connect(ui->actionShowOutlines, &QAction::toggled, m_screen->view(), &ScreenView::setShowOutlines);
     onTriggered(ui->actionFind, [this] {
         ui->tabWidget->setCurrentWidget(m_images.get());
         m_images->focusFilter();
@@ -240,10 +240,11 @@ void MainWindow::updateActions()
 {
     const bool idle = !m_tasks.isBusy();
     const bool editable = idle && m_document.isOpen();
-    for (QAction *action : {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder,
-                            ui->actionCompareWith, ui->actionExportMod, ui->actionApplyMod, ui->actionProperties,
-                            ui->actionExportImage, ui->actionReplaceImage, ui->actionFind, ui->actionExportAll,
-                            ui->actionExportCsv, ui->actionImportCsv, ui->actionCheckerboard, ui->actionShowOutlines})
+    for (QAction *action :
+         {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder, ui->actionCompareWith,
+          ui->actionExportMod, ui->actionApplyMod, ui->actionProperties, ui->actionExportImage, ui->actionReplaceImage,
+          ui->actionFind, ui->actionExportAll, ui->actionExportCsv, ui->actionImportCsv, ui->actionCheckerboard,
+          ui->actionShowOutlines, ui->actionOutlinesHover, ui->actionOutlinesNone, ui->actionNextOutlines})
         action->setEnabled(editable);
     // Zoom acts on the view of the tab shown: the picture preview or the screen.
     const QWidget *tab = ui->tabWidget->currentWidget();

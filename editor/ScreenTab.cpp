@@ -1,7 +1,11 @@
 #include "ScreenTab.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
@@ -9,11 +13,13 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "ObjectCommands.h"
 #include "ScreenView.h"
@@ -22,7 +28,21 @@ namespace clusteredit {
 
 namespace {
 
+// The outline modes in the order the tab's choice lists them.
+const ScreenView::OutlineMode kOutlineModes[] = {
+    ScreenView::OutlineMode::All, ScreenView::OutlineMode::SelectionAndHover, ScreenView::OutlineMode::None};
+
 int shownSide(uint64_t side) { return int(std::min<uint64_t>(side, Theme::kMaxLayoutSide)); }
+
+QSpinBox *zIndexBox(const char *name, int value)
+{
+    auto *box = new QSpinBox;
+    box->setObjectName(name);
+    box->setRange(0, 255);
+    box->setValue(value);
+    box->setKeyboardTracking(false);
+    return box;
+}
 
 QSpinBox *sideBox(const char *name)
 {
@@ -55,7 +75,10 @@ ScreenTab::ScreenTab(HeaderObjectsModel &model, QUndoStack &undo, QItemSelection
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(createControls());
-    layout->addWidget(m_stack, 1);
+    auto *body = new QHBoxLayout;
+    body->addWidget(m_stack, 1);
+    body->addWidget(createPointPanel());
+    layout->addLayout(body, 1);
 
     connect(&m_model, &QAbstractItemModel::dataChanged, this, &ScreenTab::refresh);
     connect(&m_model, &QAbstractItemModel::modelReset, this, &ScreenTab::refresh);
@@ -66,6 +89,11 @@ ScreenTab::ScreenTab(HeaderObjectsModel &model, QUndoStack &undo, QItemSelection
     connect(m_view, &ScreenView::objectClicked, this, &ScreenTab::selectObject);
     connect(m_view, &ScreenView::moveRequested, this, &ScreenTab::moveObject);
     connect(m_view, &ScreenView::zoomChanged, this, &ScreenTab::showZoom);
+    connect(m_view, &ScreenView::pickedRowsChanged, this, &ScreenTab::showPointObjects);
+    connect(m_view, &ScreenView::outlineModeChanged, this, [this](ScreenView::OutlineMode mode) {
+        m_outlines->setCurrentIndex(
+            int(std::find(std::begin(kOutlineModes), std::end(kOutlineModes), mode) - std::begin(kOutlineModes)));
+    });
     connect(m_view, &ScreenView::drawingFailed, this,
             [this](const QString &message) { showRefusal(QString("Can't draw the screen: %1").arg(message)); });
     refresh();
@@ -108,6 +136,156 @@ QWidget *ScreenTab::createControls()
     return controls;
 }
 
+QWidget *ScreenTab::createPointPanel()
+{
+    m_outlines = new QComboBox;
+    m_outlines->setObjectName("comboBox_outlines");
+    m_outlines->addItems({tr("All objects"), tr("Selection and hover"), tr("None")});
+    m_outlines->setCurrentIndex(m_settings.screenOutlines(m_outlines->count()));
+    m_view->setOutlineMode(kOutlineModes[m_outlines->currentIndex()]);
+    m_outlines->setToolTip(tr("Which objects show their outline and row number"));
+    m_type = new QComboBox;
+    m_type->setObjectName("comboBox_typeFilter");
+    m_type->setToolTip(tr("Only objects of this type are outlined, clicked and listed; the screen shows them all"));
+    m_minZ = zIndexBox("spinBox_minZ", 0);
+    m_maxZ = zIndexBox("spinBox_maxZ", 255);
+    for (QSpinBox *box : {m_minZ, m_maxZ})
+        box->setToolTip(tr("Only objects of these Z-indexes are outlined, clicked and listed; the screen shows them "
+                           "all"));
+    auto *zRange = new QHBoxLayout;
+    zRange->addWidget(m_minZ, 1);
+    zRange->addWidget(new QLabel(tr("to")));
+    zRange->addWidget(m_maxZ, 1);
+
+    m_pointTitle = new QLabel;
+    m_pointTitle->setObjectName("label_pointObjects");
+    m_pointTitle->setWordWrap(true);
+    m_pointList = new QTreeWidget;
+    m_pointList->setObjectName("treeWidget_pointObjects");
+    m_pointList->setRootIsDecorated(false);
+    m_pointList->setUniformRowHeights(true);
+    m_pointList->setHeaderLabels({tr("Row"), tr("Type"), tr("Z-index"), tr("Size")});
+    m_pointList->header()->setStretchLastSection(true);
+    m_pointList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    auto *panel = new QWidget;
+    panel->setObjectName("widget_screenPanel");
+    auto *form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addRow(tr("Outlines:"), m_outlines);
+    form->addRow(tr("Type:"), m_type);
+    form->addRow(tr("Z-index:"), zRange);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(form);
+    column->addSpacing(m_pointTitle->fontMetrics().height() / 2);
+    column->addWidget(m_pointTitle);
+    column->addWidget(m_pointList, 1);
+    panel->setFixedWidth(m_pointTitle->fontMetrics().horizontalAdvance("0") * 36);
+
+    connect(m_outlines, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+        if (index < 0)
+            return;
+        m_view->setOutlineMode(kOutlineModes[index]);
+        m_settings.rememberScreenOutlines(index);
+    });
+    connect(m_type, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ScreenTab::filterEdited);
+    connect(m_minZ, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {
+        if (m_maxZ->value() < value)
+            m_maxZ->setValue(value);
+        filterEdited();
+    });
+    connect(m_maxZ, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {
+        if (m_minZ->value() > value)
+            m_minZ->setValue(value);
+        filterEdited();
+    });
+    connect(m_pointList, &QTreeWidget::itemSelectionChanged, this, &ScreenTab::pointObjectChosen);
+    showPointObjects();
+    return panel;
+}
+
+void ScreenTab::bindOutlineActions(const std::array<QAction *, 3> &modes, QAction &next)
+{
+    auto *group = new QActionGroup(this);
+    for (size_t index = 0; index < modes.size(); ++index) {
+        QAction *mode = modes[index];
+        group->addAction(mode);
+        mode->setChecked(m_outlines->currentIndex() == int(index));
+        connect(mode, &QAction::triggered, m_outlines, [this, index] { m_outlines->setCurrentIndex(int(index)); });
+    }
+    connect(m_outlines, QOverload<int>::of(&QComboBox::currentIndexChanged), group, [modes](int index) {
+        if (index >= 0)
+            modes[size_t(index)]->setChecked(true);
+    });
+    connect(&next, &QAction::triggered, m_outlines,
+            [this] { m_outlines->setCurrentIndex((m_outlines->currentIndex() + 1) % m_outlines->count()); });
+}
+
+void ScreenTab::refreshTypes()
+{
+    std::set<int> types;
+    for (const ImageSection::HeaderRecord &record : m_model.exportLines())
+        types.insert(record.type);
+    const QVariant chosen = m_type->currentData();
+    if (chosen.isValid())
+        types.insert(chosen.toInt());
+    std::set<int> offered;
+    for (int item = 1; item < m_type->count(); ++item)
+        offered.insert(m_type->itemData(item).toInt());
+    if (offered == types && m_type->count() > 0)
+        return;
+    const QSignalBlocker block(m_type);
+    m_type->clear();
+    m_type->addItem(tr("All types"));
+    for (int type : types)
+        m_type->addItem(QString::number(type), type);
+    m_type->setCurrentIndex(chosen.isValid() ? m_type->findData(chosen) : 0);
+}
+
+void ScreenTab::filterEdited()
+{
+    ObjectFilter filter;
+    if (m_type->currentData().isValid())
+        filter.type = uint8_t(m_type->currentData().toInt());
+    filter.minZ = uint8_t(m_minZ->value());
+    filter.maxZ = uint8_t(m_maxZ->value());
+    m_view->setFilter(filter);
+}
+
+void ScreenTab::showPointObjects()
+{
+    const std::optional<QPoint> point = m_view->pickedPoint();
+    if (!point)
+        m_pointTitle->setText(tr("Click the screen to list the objects at that point."));
+    else if (m_view->pickedRows().empty())
+        m_pointTitle->setText(tr("No object at %1, %2").arg(point->x()).arg(point->y()));
+    else
+        m_pointTitle->setText(tr("Objects at %1, %2, topmost first:").arg(point->x()).arg(point->y()));
+    const QSignalBlocker block(m_pointList);
+    m_pointList->clear();
+    const Theme::HeaderRecords &records = m_view->records();
+    for (size_t row : m_view->pickedRows()) {
+        const ImageSection::HeaderRecord &record = records[row];
+        auto *item =
+            new QTreeWidgetItem({QString::number(row + 1), QString::number(record.type), QString::number(record.zIndex),
+                                 QString::fromUtf8("%1 \u00d7 %2").arg(record.width).arg(record.height)});
+        item->setData(0, Qt::UserRole, qulonglong(row));
+        item->setToolTip(0, objectToolTip(record, int(row)));
+        for (int column = 0; column < 3; ++column)
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        m_pointList->addTopLevelItem(item);
+        item->setSelected(int(row) == selectedRow());
+    }
+}
+
+void ScreenTab::pointObjectChosen()
+{
+    const QList<QTreeWidgetItem *> chosen = m_pointList->selectedItems();
+    if (chosen.size() == 1)
+        selectObject(int(chosen.first()->data(0, Qt::UserRole).toULongLong()));
+}
+
 QString ScreenTab::refusal() const { return m_stack->currentWidget() == m_refusal ? m_refusal->text() : QString(); }
 
 void ScreenTab::refresh()
@@ -133,6 +311,8 @@ void ScreenTab::refresh()
         showRefusal(refused);
     }
     m_view->setSelectedRow(selectedRow(), false);
+    refreshTypes();
+    showPointObjects();  // their fields may have changed
 }
 
 QString ScreenTab::canvasRefusal(Theme::LayoutSize size) const
@@ -189,6 +369,11 @@ void ScreenTab::showSelection()
     // An object picked on the view is where the user looks already: scrolling now would pull it from under the
     // mouse.
     m_view->setSelectedRow(selectedRow(), !m_picking);
+    const QSignalBlocker block(m_pointList);
+    for (int item = 0; item < m_pointList->topLevelItemCount(); ++item) {
+        QTreeWidgetItem *object = m_pointList->topLevelItem(item);
+        object->setSelected(int(object->data(0, Qt::UserRole).toULongLong()) == selectedRow());
+    }
 }
 
 void ScreenTab::selectObject(int row)

@@ -1,5 +1,7 @@
 #include "ScreenView.h"
 
+#include "ObjectOutlines.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -26,10 +28,6 @@ constexpr int kLabelPadding = 2;
 constexpr int kShiftStep = 10;
 constexpr int64_t kMaxCoordinate = std::numeric_limits<uint32_t>::max();
 const QColor kSurround(72, 72, 72);
-const QColor kLightLine(235, 235, 235);
-const QColor kDarkLine(20, 20, 20);
-// Outlines of objects lying under others show through them; at full strength hundreds of them hide the picture.
-constexpr int kOutlineAlpha = 96;
 const QColor kSelection(255, 176, 0);
 // Beyond this many objects in view the numbers could not be read, and finding which are covered grows with the
 // square of the count.
@@ -38,20 +36,6 @@ constexpr size_t kMaxNumberedObjects = 1000;
 constexpr size_t kMaxRepaintedObjects = 16;
 // The selection band reaches this many screen pixels beyond its object.
 constexpr int kSelectionReach = 4;
-
-// Outlines and numbers are drawn in a colour that stands out from the object's own.
-QColor contrastTo(const ImageSection::HeaderRecord &record)
-{
-    const int luma = (299 * record.r + 587 * record.g + 114 * record.b) / 1000;
-    return luma < 128 ? kLightLine : kDarkLine;
-}
-
-QRectF canvasRect(const ImageSection::HeaderRecord &record, Theme::LayoutSize size)
-{
-    const double right = double(std::min<uint64_t>(uint64_t(record.x) + record.width, size.width));
-    const double bottom = double(std::min<uint64_t>(uint64_t(record.y) + record.height, size.height));
-    return QRectF(QPointF(record.x, record.y), QPointF(right, bottom));
-}
 
 int64_t clampCoordinate(int64_t value) { return std::clamp<int64_t>(value, 0, kMaxCoordinate); }
 
@@ -101,15 +85,22 @@ void ScreenView::showLayout(const Theme::HeaderRecords &records, Theme::LayoutSi
 {
     const Theme::HeaderRecords before = std::exchange(m_records, records);
     const Theme::LayoutSize sizeBefore = std::exchange(m_size, size);
-    const double zoomBefore = m_zoom;
     m_drag = Drag();
-    render();
-    if (m_fit)
-        fitZoom();
-    updateScrollBars();
-    if (m_zoom != zoomBefore)
+    m_drawn = true;
+    if (m_fit && fitZoom() != m_zoom) {
+        m_zoom = fitZoom();
         m_staleAll = true;
+        emit zoomChanged(m_zoom);
+    }
+    render();
+    updateScrollBars();
     repaintChanges(before, sizeBefore);
+    // Another table (a file opened, a CSV imported) has other objects at the point last clicked.
+    if (before.size() != m_records.size() && m_picked.point) {
+        m_picked = PointObjects();
+        emit pickedRowsChanged();
+    }
+    refreshPointObjects();
 }
 
 void ScreenView::repaintChanges(const Theme::HeaderRecords &before, Theme::LayoutSize sizeBefore)
@@ -129,16 +120,15 @@ void ScreenView::repaintChanges(const Theme::HeaderRecords &before, Theme::Layou
         m_staleAll = true;
     // A move into or out of the view can take every number away or bring them all.
     const QRectF view(viewport()->rect());
-    if (!m_staleAll && (objectsNear(before, view).size() <= kMaxNumberedObjects) !=
-                           (objectsNear(m_records, view).size() <= kMaxNumberedObjects))
+    if (!m_staleAll && numbersFit(before, view) != numbersFit(m_records, view))
         m_staleAll = true;
     if (m_staleAll) {
         viewport()->update();
         return;
     }
     for (size_t row : changed) {
-        repaintCanvasRect(canvasRect(before[row], m_size).toAlignedRect());
-        repaintCanvasRect(canvasRect(m_records[row], m_size).toAlignedRect());
+        repaintCanvasRect(objectCanvasRect(before[row], m_size).toAlignedRect());
+        repaintCanvasRect(objectCanvasRect(m_records[row], m_size).toAlignedRect());
     }
 }
 
@@ -150,9 +140,10 @@ void ScreenView::repaintCanvasRect(const QRect &canvas)
     const QRectF shown(viewportPoint(canvas.left(), canvas.top()), QSizeF(canvas.size()) * m_zoom);
     QRegion region(
         shown.toAlignedRect().adjusted(-kSelectionReach, -kSelectionReach, kSelectionReach, kSelectionReach));
+    region += QRect(shown.topLeft().toPoint(), numberTagSize()).adjusted(-1, -1, 1, 1);
     // Whether a number shows depends on what lies above it, and a number lies inside its own object.
     const QRectF viewRect(viewport()->rect());
-    if (objectsNear(m_records, viewRect).size() <= kMaxNumberedObjects)
+    if (m_outlineMode == OutlineMode::All && numbersFit(m_records, viewRect))
         for (size_t row : m_order)
             if (screenRect(m_records[row]).intersects(shown))
                 region += screenRect(m_records[row]).toAlignedRect();
@@ -163,22 +154,38 @@ void ScreenView::repaintSelection(int row)
 {
     if (row < 0 || size_t(row) >= m_records.size())
         return;
-    const QRectF shown = screenRect(m_records[size_t(row)]);
-    viewport()->update(
-        shown.toAlignedRect().adjusted(-kSelectionReach, -kSelectionReach, kSelectionReach, kSelectionReach));
+    const QRect shown = screenRect(m_records[size_t(row)]).toAlignedRect();
+    viewport()->update(shown.adjusted(-kSelectionReach, -kSelectionReach, kSelectionReach, kSelectionReach) |
+                       outlinedArea(size_t(row)));
 }
 
-void ScreenView::cancelDrawing() { m_drawing->cancel(); }
+void ScreenView::cancelDrawing()
+{
+    m_drawn = false;
+    m_drawing->cancel();
+}
 
 bool ScreenView::isDrawing() const { return m_drawing->isPending(); }
 
-void ScreenView::render() { m_drawing->request(m_records, m_size); }
+void ScreenView::render()
+{
+    if (!m_drawn)
+        return;
+    m_askedOutlines = bakedOutlines();
+    m_drawing->request(m_records, m_size, m_zoom, m_askedOutlines);
+}
 
-void ScreenView::takePicture(const QImage &image)
+void ScreenView::takePicture(const QImage &image, const QImage &scaled, double zoom)
 {
     const bool sameCanvas = image.size() == m_image.size();
+    // Until now the view showed a picture scaled while painting, which the copy at the zoom replaces everywhere.
+    const bool newCopy =
+        zoom != m_scaledZoom || scaled.isNull() != m_scaled.isNull() || m_askedOutlines != m_scaledOutlines;
     m_image = image;
-    if (m_staleAll || !sameCanvas) {
+    m_scaled = scaled;
+    m_scaledZoom = zoom;
+    m_scaledOutlines = m_askedOutlines;
+    if (m_staleAll || !sameCanvas || newCopy) {
         viewport()->update();
     } else {
         for (const QRect &canvas : m_stale)
@@ -216,20 +223,25 @@ void ScreenView::setSelectedRow(int row, bool reveal)
 void ScreenView::zoomToFit()
 {
     m_fit = true;
-    fitZoom();
+    changeZoom(fitZoom());
     updateScrollBars();
     viewport()->update();
 }
 
-void ScreenView::fitZoom()
+double ScreenView::fitZoom() const
 {
     const QSize view = viewport()->size();
     const double fit = std::min(view.width() / double(m_size.width), view.height() / double(m_size.height));
-    const double zoom = std::clamp(fit, kMinZoom, kMaxZoom);
-    if (zoom != m_zoom) {
-        m_zoom = zoom;
-        emit zoomChanged(m_zoom);
-    }
+    return std::clamp(fit, kMinZoom, kMaxZoom);
+}
+
+void ScreenView::changeZoom(double zoom)
+{
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    render();
+    emit zoomChanged(m_zoom);
 }
 
 void ScreenView::setZoom(double zoom, std::optional<QPoint> anchor)
@@ -237,22 +249,35 @@ void ScreenView::setZoom(double zoom, std::optional<QPoint> anchor)
     m_fit = false;
     const QPoint fixed = anchor.value_or(viewport()->rect().center());
     const QPointF before = (QPointF(fixed) - viewportPoint(0, 0)) / m_zoom;
-    m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    changeZoom(std::clamp(zoom, kMinZoom, kMaxZoom));
     updateScrollBars();
     const QPointF after = viewportPoint(before.x(), before.y());
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(std::lround(after.x() - fixed.x())));
     verticalScrollBar()->setValue(verticalScrollBar()->value() + int(std::lround(after.y() - fixed.y())));
     viewport()->update();
-    emit zoomChanged(m_zoom);
 }
 
 void ScreenView::zoomIn() { setZoom(m_zoom * kZoomStep); }
 
 void ScreenView::zoomOut() { setZoom(m_zoom / kZoomStep); }
 
-void ScreenView::setShowOutlines(bool show)
+void ScreenView::setOutlineMode(OutlineMode mode)
 {
-    m_showOutlines = show;
+    if (mode == m_outlineMode)
+        return;
+    m_outlineMode = mode;
+    render();
+    viewport()->update();
+    emit outlineModeChanged(mode);
+}
+
+void ScreenView::setFilter(const ObjectFilter &filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    render();
+    refreshPointObjects();
     viewport()->update();
 }
 
@@ -261,9 +286,11 @@ QPointF ScreenView::viewportPoint(double x, double y) const
     const QSize view = viewport()->size();
     const double width = double(m_size.width) * m_zoom;
     const double height = double(m_size.height) * m_zoom;
-    // A canvas smaller than the view is centred in it; a larger one starts where the scroll bars say.
-    const double left = width < view.width() ? (view.width() - width) / 2 : -horizontalScrollBar()->value();
-    const double top = height < view.height() ? (view.height() - height) / 2 : -verticalScrollBar()->value();
+    // A canvas smaller than the view is centred in it; a larger one starts where the scroll bars say. Whole pixels,
+    // so that the scaled picture is copied without a shift.
+    const double left = width < view.width() ? std::floor((view.width() - width) / 2) : -horizontalScrollBar()->value();
+    const double top =
+        height < view.height() ? std::floor((view.height() - height) / 2) : -verticalScrollBar()->value();
     return QPointF(left + x * m_zoom, top + y * m_zoom);
 }
 
@@ -286,7 +313,7 @@ void ScreenView::updateScrollBars()
 
 QRectF ScreenView::screenRect(const ImageSection::HeaderRecord &record) const
 {
-    const QRectF canvas = canvasRect(record, m_size);
+    const QRectF canvas = objectCanvasRect(record, m_size);
     return QRectF(viewportPoint(canvas.left(), canvas.top()), canvas.size() * m_zoom);
 }
 
@@ -295,19 +322,40 @@ void ScreenView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const QRect exposed = event->rect();
     painter.fillRect(exposed, kSurround);
-    if (!m_image.isNull()) {
-        // At its own size: a drawing of an earlier canvas shows as it was until the new one comes. Only the part
-        // that is repainted is scaled: the whole picture at once would cost a large canvas tens of milliseconds.
-        const QRectF target(viewportPoint(0, 0), QSizeF(m_image.size()) * m_zoom);
-        const QRectF part = target.intersected(QRectF(exposed));
-        if (!part.isEmpty()) {
-            const QRectF source((part.topLeft() - target.topLeft()) / m_zoom, part.size() / m_zoom);
-            painter.drawImage(part, m_image, source);
-        }
-    }
-    if (m_showOutlines)
-        paintObjects(painter, QRectF(viewport()->rect()), exposed);
+    const bool outlined = paintPicture(painter, exposed);
+    if (m_outlineMode == OutlineMode::All)
+        paintAllOutlines(painter, QRectF(viewport()->rect()), exposed, !outlined);
+    else if (m_outlineMode == OutlineMode::SelectionAndHover)
+        paintHoverOutlines(painter, exposed);
     paintSelection(painter);
+}
+
+std::optional<ObjectFilter> ScreenView::bakedOutlines() const
+{
+    return m_outlineMode == OutlineMode::All ? std::optional(m_filter) : std::nullopt;
+}
+
+bool ScreenView::paintPicture(QPainter &painter, const QRect &exposed) const
+{
+    const QPoint origin = viewportPoint(0, 0).toPoint();
+    // The worker's copy shows the objects as they are, with the outlines wanted, unless objects changed since.
+    const bool copyHolds =
+        !m_scaled.isNull() && !m_staleAll && m_stale.isEmpty() && m_scaledOutlines == bakedOutlines();
+    if (copyHolds && m_scaledZoom == m_zoom) {
+        painter.drawImage(exposed.topLeft(), m_scaled, exposed.translated(-origin));
+        return m_scaledOutlines.has_value();
+    }
+    // Until the copy at this zoom comes, the part repainted is scaled here: from the copy at the zoom before, or from
+    // the drawing at its own size (a drawing of an earlier canvas shows as it was).
+    const QImage &source = copyHolds ? m_scaled : m_image;
+    if (source.isNull())
+        return false;
+    const double scale = copyHolds ? m_zoom / m_scaledZoom : m_zoom;
+    const QRectF target(origin, QSizeF(source.size()) * scale);
+    const QRectF part = target.intersected(QRectF(exposed));
+    if (!part.isEmpty())
+        painter.drawImage(part, source, QRectF((part.topLeft() - target.topLeft()) / scale, part.size() / scale));
+    return copyHolds && m_scaledOutlines.has_value();
 }
 
 std::vector<size_t> ScreenView::objectsNear(const Theme::HeaderRecords &records, const QRectF &visible) const
@@ -324,35 +372,83 @@ std::vector<size_t> ScreenView::objectsNear(const Theme::HeaderRecords &records,
     return near;
 }
 
-void ScreenView::paintObjects(QPainter &painter, const QRectF &visible, const QRect &exposed) const
+bool ScreenView::numbersFit(const Theme::HeaderRecords &records, const QRectF &visible) const
 {
-    const QFontMetrics metrics = painter.fontMetrics();
+    const std::vector<size_t> near = objectsNear(records, visible);
+    return size_t(std::count_if(near.begin(), near.end(), [&](size_t row) { return m_filter.admits(records[row]); })) <=
+           kMaxNumberedObjects;
+}
+
+void ScreenView::paintAllOutlines(QPainter &painter, const QRectF &visible, const QRect &exposed, bool lines) const
+{
     const std::vector<size_t> near = objectsNear(m_records, visible);
-    const bool numbered = near.size() <= kMaxNumberedObjects;
-    const QRectF exposedF(exposed);
+    const QRectF exposedF = QRectF(exposed).intersected(visible);
+    if (lines)
+        paintObjectOutlines(painter, m_records, near, m_filter, m_size, viewportPoint(0, 0), m_zoom, exposedF);
+    if (!numbersFit(m_records, visible))
+        return;
+    const QFontMetrics metrics = painter.fontMetrics();
     for (size_t position = 0; position < near.size(); ++position) {
         const size_t row = near[position];
         const ImageSection::HeaderRecord &record = m_records[row];
         const QRectF shown = screenRect(record);
-        if (!shown.intersects(visible) || !shown.adjusted(-1, -1, 1, 1).intersects(exposedF))
+        if (!m_filter.admits(record) || !shown.intersects(exposedF))
             continue;
-        QColor line = contrastTo(record);
-        line.setAlpha(kOutlineAlpha);
-        painter.setPen(line);
-        painter.drawRect(shown.adjusted(0.5, 0.5, -0.5, -0.5));
-        if (!numbered)
-            continue;
-        painter.setPen(contrastTo(record));
         const QString number = QString::number(row + 1);
         const QRectF label(shown.topLeft() + QPointF(kLabelPadding, 0),
                            QSizeF(metrics.horizontalAdvance(number), metrics.height()));
         if (label.right() + kLabelPadding > shown.right() || label.bottom() > shown.bottom())
             continue;
-        // A number drawn over an object painted later would name the wrong one.
+        // A number drawn over an object painted later (outlined or not) would name the wrong one.
         const bool covered = std::any_of(near.begin() + long(position) + 1, near.end(),
                                          [&](size_t later) { return screenRect(m_records[later]).intersects(label); });
-        if (!covered)
+        if (!covered) {
+            painter.setPen(contrastTo(record));
             painter.drawText(label, Qt::AlignLeft | Qt::AlignTop, number);
+        }
+    }
+}
+
+QSize ScreenView::numberTagSize() const
+{
+    const QFontMetrics metrics = viewport()->fontMetrics();
+    return QSize(metrics.horizontalAdvance(QString::number(m_records.size())) + 2 * kLabelPadding, metrics.height());
+}
+
+QRect ScreenView::outlinedArea(size_t row) const
+{
+    // The number's tag may reach beyond a small object.
+    const QRect shown = screenRect(m_records[row]).toAlignedRect();
+    return shown.united(QRect(shown.topLeft(), numberTagSize())).adjusted(-1, -1, 1, 1);
+}
+
+void ScreenView::paintHoverOutlines(QPainter &painter, const QRect &exposed) const
+{
+    std::vector<size_t> rows;
+    if (m_hovered)
+        rows.push_back(*m_hovered);
+    if (m_selected >= 0 && m_hovered != size_t(m_selected))
+        rows.push_back(size_t(m_selected));
+    // Bottom first, so that the outlines and tags of the objects on top stay whole.
+    std::sort(rows.begin(), rows.end(), [&](size_t a, size_t b) {
+        return std::make_pair(m_records[a].zIndex, a) < std::make_pair(m_records[b].zIndex, b);
+    });
+    const QFontMetrics metrics = painter.fontMetrics();
+    for (size_t row : rows) {
+        const ImageSection::HeaderRecord &record = m_records[row];
+        if (!Theme::visibleOnCanvas(record, m_size) || !outlinedArea(row).intersects(exposed))
+            continue;
+        const QRectF shown = screenRect(record);
+        painter.setPen(contrastTo(record));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(shown.adjusted(0.5, 0.5, -0.5, -0.5));
+        // Few objects are outlined here, so each number gets a tag of its own that reads on any colour.
+        const QString number = QString::number(row + 1);
+        const QRectF tag(shown.topLeft(),
+                         QSizeF(metrics.horizontalAdvance(number) + 2 * kLabelPadding, metrics.height()));
+        painter.fillRect(tag, kDarkLine);
+        painter.setPen(kLightLine);
+        painter.drawText(tag, Qt::AlignCenter, number);
     }
 }
 
@@ -378,12 +474,49 @@ void ScreenView::resizeEvent(QResizeEvent *event)
         updateScrollBars();
 }
 
+ScreenView::PointObjects ScreenView::objectsAtCanvas(std::optional<QPoint> canvas) const
+{
+    PointObjects found{canvas, {}};
+    if (!canvas)
+        return found;
+    for (size_t row : Theme::objectsAt(m_records, m_size, canvas->x(), canvas->y()))
+        if (m_filter.admits(m_records[row]))
+            found.rows.push_back(row);
+    return found;
+}
+
+void ScreenView::hoverAt(std::optional<QPoint> viewportPoint)
+{
+    m_pointer = viewportPoint;
+    const std::optional<size_t> hovered = viewportPoint ? objectAt(*viewportPoint) : std::nullopt;
+    if (hovered == m_hovered)
+        return;
+    const std::optional<size_t> before = std::exchange(m_hovered, hovered);
+    if (m_outlineMode != OutlineMode::SelectionAndHover)
+        return;
+    QRegion changed;
+    for (const std::optional<size_t> &row : {before, m_hovered})
+        if (row)
+            changed += outlinedArea(*row);
+    viewport()->update(changed);
+}
+
+void ScreenView::refreshPointObjects()
+{
+    hoverAt(m_pointer);
+    PointObjects picked = objectsAtCanvas(m_picked.point);
+    if (picked.rows != m_picked.rows) {
+        m_picked = std::move(picked);
+        emit pickedRowsChanged();
+    }
+}
+
 void ScreenView::scrollContentsBy(int, int) { viewport()->update(); }
 
 std::optional<size_t> ScreenView::objectAt(QPoint viewportPoint) const
 {
-    const QPoint point = canvasPoint(viewportPoint);
-    return Theme::topmostObjectAt(m_records, m_size, point.x(), point.y());
+    const PointObjects objects = objectsAtCanvas(canvasPoint(viewportPoint));
+    return objects.rows.empty() ? std::nullopt : std::optional(objects.rows.front());
 }
 
 void ScreenView::mousePressEvent(QMouseEvent *event)
@@ -393,7 +526,12 @@ void ScreenView::mousePressEvent(QMouseEvent *event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    const std::optional<size_t> row = objectAt(event->pos());
+    const QPoint canvas = canvasPoint(event->pos());
+    const bool onCanvas = canvas.x() >= 0 && canvas.y() >= 0 && uint64_t(canvas.x()) < m_size.width &&
+                          uint64_t(canvas.y()) < m_size.height;
+    m_picked = objectsAtCanvas(onCanvas ? std::optional(canvas) : std::nullopt);
+    emit pickedRowsChanged();
+    const std::optional<size_t> row = m_picked.rows.empty() ? std::nullopt : std::optional(m_picked.rows.front());
     emit objectClicked(row ? int(*row) : -1);
     m_drag = Drag();
     if (row && m_image.width() > 0) {
@@ -406,8 +544,10 @@ void ScreenView::mousePressEvent(QMouseEvent *event)
 
 void ScreenView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_drag.row < 0 || !(event->buttons() & Qt::LeftButton))
+    if (m_drag.row < 0 || !(event->buttons() & Qt::LeftButton)) {
+        hoverAt(event->pos());
         return;
+    }
     const QPoint delta = event->pos() - m_drag.pressed;
     if (!m_drag.moving && delta.manhattanLength() < QApplication::startDragDistance())
         return;
@@ -425,10 +565,10 @@ void ScreenView::dragTo(QPoint delta)
     const auto y = uint32_t(clampCoordinate(m_drag.startY + std::llround(delta.y() / m_zoom)));
     if (x == record.x && y == record.y)
         return;
-    repaintCanvasRect(canvasRect(record, m_size).toAlignedRect());
+    repaintCanvasRect(objectCanvasRect(record, m_size).toAlignedRect());
     record.x = x;
     record.y = y;
-    repaintCanvasRect(canvasRect(record, m_size).toAlignedRect());
+    repaintCanvasRect(objectCanvasRect(record, m_size).toAlignedRect());
     render();
 }
 
@@ -501,6 +641,8 @@ void ScreenView::sendKeyMove()
 
 bool ScreenView::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::Leave)
+        hoverAt(std::nullopt);
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         showToolTip(help->pos(), help->globalPos());

@@ -99,4 +99,18 @@ std::optional<size_t> topmostObjectAt(const HeaderRecords &records, LayoutSize s
     return topmost;
 }
 
+std::vector<size_t> objectsAt(const HeaderRecords &records, LayoutSize size, int64_t x, int64_t y)
+{
+    std::vector<size_t> rows;
+    if (x < 0 || y < 0)
+        return rows;
+    // Painted last is on top: the higher Z-index, the later row among equal ones.
+    for (size_t row = records.size(); row-- > 0;)
+        if (clippedBox(records[row], size).contains(uint64_t(x), uint64_t(y)))
+            rows.push_back(row);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](size_t a, size_t b) { return records[a].zIndex > records[b].zIndex; });
+    return rows;
+}
+
 }  // namespace Theme

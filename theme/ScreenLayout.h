@@ -63,4 +63,9 @@ EIF::RgbaPicture renderLayout(const HeaderRecords &records, LayoutSize size);
 // canvas (negative coordinates included) or where only the black background shows. Never throws.
 std::optional<size_t> topmostObjectAt(const HeaderRecords &records, LayoutSize size, int64_t x, int64_t y);
 
+// The rows of every object whose clipped rectangle holds pixel (x, y) on a canvas of `size`, the topmost first (the
+// reverse of paintOrder), so that the first is topmostObjectAt's answer. Empty outside the canvas. Throws only
+// std::bad_alloc.
+std::vector<size_t> objectsAt(const HeaderRecords &records, LayoutSize size, int64_t x, int64_t y);
+
 }  // namespace Theme

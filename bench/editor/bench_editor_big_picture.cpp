@@ -6,10 +6,10 @@
 
 #include <QApplication>
 
-#include <cstdio>
 #include <optional>
 
 #include "BenchSample.h"
+#include "BenchWindow.h"
 #include "EditorHarness.h"
 #include "HugePictures.h"
 #include "PictureCanvas.h"
@@ -62,16 +62,8 @@ int main(int argc, char **argv)
     const testsupport::TempDir folder;
     const QString path = writeBigPictureTheme(folder);
     EditorHarness editor;
-    editor.window->resize(1280, 800);
-    editor.window->show();
-    editor.dialogs.expectFile(path);
-    editor.action("actionOpen")->trigger();
-    if (!runLoopUntil([&] { return editor.dialogs.allAnswered() && idleWindow(editor); }, 120000) ||
-        editor.pictureRows() != kPictures) {
-        std::fprintf(stderr, "bench_editor_big_picture: the theme did not open: %s\n",
-                     qPrintable(editor.dialogs.messages.join("; ") + editor.status()));
+    if (!benchsupport::openInBenchWindow(editor, path, kPictures, "bench_editor_big_picture"))
         return 1;
-    }
     StallMeter meter;
     const Stall idle = benchsupport::measureIdle(meter);
 

@@ -1,10 +1,14 @@
-// The longest event-loop stall while an object of the Screen tab is moved by the arrow keys, on the sample theme of
-// 3067 (BENCH_PICTURES) pictures, whose objects table has 6134 rows (two per picture), on the offscreen platform: a
-// key repeat every 33 ms for a second, as a held arrow key sends them, then until the last drawing has come. The
-// meter (StallMeter) records the largest gap between the ticks of a 5 ms timer and the most CPU time the GUI thread
+// The longest event-loop stalls on the Screen tab of the sample theme of 3067 (BENCH_PICTURES) pictures, whose
+// objects table has 6134 rows (two per picture), on the offscreen platform, in two passes:
+// - moves: an arrow key held on the selected object, a repeat every 33 ms for a second, then until the last drawing
+//   has come;
+// - zoom steps: View > Zoom in four times and Zoom out four times, then Fit, a step every 100 ms, then until the
+//   picture for the last zoom has come; every step repaints the whole view.
+// The meter (StallMeter) records the largest gap between the ticks of a 5 ms timer and the most CPU time the GUI thread
 // spent between two ticks; the same meter over an idle event loop is the baseline, measured in the same run. Usage:
 // bench_editor_screen_move [ROUNDS] (default 3). Not a test: it reports, it does not judge.
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -16,6 +20,7 @@
 
 #include "BenchPictures.h"
 #include "BenchSample.h"
+#include "BenchWindow.h"
 #include "EditorHarness.h"
 #include "ScreenTab.h"
 #include "ScreenView.h"
@@ -33,6 +38,8 @@ using clusteredit::ScreenView;
 const int kPictures = testsupport::benchPictures(3067);
 constexpr int kRepeatMs = 33;
 constexpr int kRepeats = 30;
+constexpr int kZoomStepMs = 100;
+constexpr int kZoomSteps = 4;
 
 // Holds an arrow key for kRepeats repeats (right in even rounds, left in odd ones, so the object stays in place over
 // two rounds), then waits for the drawing of the last move; false when it did not come.
@@ -44,6 +51,22 @@ bool holdArrowKey(ScreenView &view, int round)
         runLoopUntil([] { return false; }, kRepeatMs);
     }
     QApplication::postEvent(&view, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    return runLoopUntil([&] { return !view.isDrawing(); }, 60000);
+}
+
+// Zooms in and out by the View menu's steps and back to Fit, then waits for the picture of the last zoom; false when
+// it did not come.
+bool stepZoom(EditorHarness &editor, const ScreenView &view)
+{
+    const auto step = [&](const char *action) {
+        editor.action(action)->trigger();
+        runLoopUntil([] { return false; }, kZoomStepMs);
+    };
+    for (int in = 0; in < kZoomSteps; ++in)
+        step("actionZoomIn");
+    for (int out = 0; out < kZoomSteps; ++out)
+        step("actionZoomOut");
+    step("actionZoomFit");
     return runLoopUntil([&] { return !view.isDrawing(); }, 60000);
 }
 
@@ -59,12 +82,8 @@ int main(int argc, char **argv)
     const QString path = benchsupport::writeBenchSample(folder, kPictures);
 
     EditorHarness editor;
-    editor.window->resize(1280, 800);
-    editor.window->show();
-    if (!editor.open(path) || editor.pictureRows() != kPictures) {
-        std::fprintf(stderr, "bench_editor_screen_move: the sample did not open\n");
+    if (!benchsupport::openInBenchWindow(editor, path, kPictures, "bench_editor_screen_move"))
         return 1;
-    }
     auto *tab = editor.window->findChild<ScreenTab *>("tab_screen");
     editor.window->findChild<QTabWidget *>("tabWidget")->setCurrentWidget(tab);
     ScreenView &view = *tab->view();
@@ -80,14 +99,19 @@ int main(int argc, char **argv)
     runLoopUntil([] { return false; }, 3000);
     StallMeter meter;
     const Stall idle = benchsupport::measureIdle(meter);
-    const std::string what =
-        std::to_string(kRepeats) + " arrow-key moves among " + std::to_string(view.records().size()) + " objects";
+    const std::string objects = std::to_string(view.records().size()) + " objects";
+    const std::string moves = std::to_string(kRepeats) + " arrow-key moves among " + objects;
     int round = 0;
-    const std::optional<Stall> worst = benchsupport::measureRounds(
-        meter, rounds, what.c_str(), "bench_editor_screen_move: the drawing did not come", [] { return true; },
+    const std::optional<Stall> moving = benchsupport::measureRounds(
+        meter, rounds, moves.c_str(), "bench_editor_screen_move: the drawing did not come", [] { return true; },
         [&] { return holdArrowKey(view, round++); });
-    if (!worst)
+    const std::string zooms = std::to_string(2 * kZoomSteps + 1) + " zoom steps over " + objects;
+    const std::optional<Stall> zooming = benchsupport::measureRounds(
+        meter, rounds, zooms.c_str(), "bench_editor_screen_move: the zoomed picture did not come", [] { return true; },
+        [&] { return stepZoom(editor, view); });
+    if (!moving || !zooming)
         return 1;
-    benchsupport::printWorst("moving", *worst, idle);
+    benchsupport::printWorst("moving", *moving, idle);
+    benchsupport::printWorst("zooming", *zooming, idle);
     return 0;
 }

@@ -10,12 +10,12 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "BenchPictures.h"
 #include "BenchSample.h"
+#include "BenchWindow.h"
 #include "EditorHarness.h"
 #include "StallMeter.h"
 #include "TempDir.h"
@@ -65,12 +65,11 @@ int main(int argc, char **argv)
     const QString path = benchsupport::writeBenchSample(folder, kPictures);
 
     EditorHarness editor;
-    editor.window->resize(1280, 800);
-    if (!editor.open(path) || editor.pictureRows() != kPictures) {
-        std::fprintf(stderr, "bench_editor_scroll: the sample did not open\n");
+    if (!benchsupport::openInBenchWindow(editor, path, kPictures, "bench_editor_scroll"))
         return 1;
-    }
     QTableView &view = *editor.list();
+    // The shown window's first page of thumbnails is no part of the idle loop.
+    runLoopUntil([&] { return visibleThumbnailsShown(view); }, 20000);
     StallMeter meter;
     const Stall idle = benchsupport::measureIdle(meter);
 

@@ -76,10 +76,10 @@ private slots:
         GatedDrawing gate;
         LayoutDrawing drawing(nullptr, gate.function());
         QSignalSpy shown(&drawing, &LayoutDrawing::drawn);
-        drawing.request(kTable, {10, 1});
+        drawing.request(kTable, {10, 1}, 1);
         QCOMPARE(gate.started(1), std::vector<uint64_t>{10});
-        drawing.request(kTable, {20, 1});
-        drawing.request(kTable, {30, 1});
+        drawing.request(kTable, {20, 1}, 1);
+        drawing.request(kTable, {30, 1}, 1);
         QVERIFY(drawing.isPending());
 
         gate.openOne();
@@ -100,17 +100,47 @@ private slots:
         GatedDrawing gate;
         LayoutDrawing drawing(nullptr, gate.function());
         QSignalSpy shown(&drawing, &LayoutDrawing::drawn);
-        drawing.request(kTable, {10, 1});
+        drawing.request(kTable, {10, 1}, 1);
         gate.started(1);
         drawing.cancel();
         QVERIFY(!drawing.isPending());
         gate.openOne();
-        drawing.request(kTable, {40, 1});
+        drawing.request(kTable, {40, 1}, 1);
         gate.openOne();
         QVERIFY(shown.wait(60000));
         QCOMPARE(gate.started(2), (std::vector<uint64_t>{10, 40}));
         QCOMPARE(shown.count(), 1);
         QCOMPARE(shown.at(0).at(0).value<QImage>().width(), 40);
+    }
+
+    // The copy comes at the zoom asked for: its size rounded up, each object's colour where the object shows there;
+    // none beyond the size limit, while the drawing itself still comes.
+    void theScaledCopyComesAtTheZoom()
+    {
+        const Theme::HeaderRecords table = {{4, 2, 0, 0, 0, 0, 0, 200, 10, 10, 0, 0},
+                                            {2, 2, 4, 0, 0, 0, 0, 10, 200, 10, 0, 0}};
+        const QRgb red = qRgb(200, 10, 10);
+        const QRgb green = qRgb(10, 200, 10);
+        LayoutDrawing drawing;
+        QSignalSpy shown(&drawing, &LayoutDrawing::drawn);
+        const auto scaledAt = [&](Theme::LayoutSize size, double zoom) {
+            shown.clear();
+            drawing.request(table, size, zoom);
+            return shown.wait(60000) ? shown.at(0).at(1).value<QImage>() : QImage(1, 1, QImage::Format_Mono);
+        };
+        QImage scaled = scaledAt({6, 2}, 2.5);
+        QCOMPARE(shown.at(0).at(2).toDouble(), 2.5);
+        QCOMPARE(scaled.size(), QSize(15, 5));
+        QCOMPARE(scaled.pixel(1, 1), red);
+        QCOMPARE(scaled.pixel(8, 3), red);
+        QCOMPARE(scaled.pixel(11, 1), green);
+        QCOMPARE(scaled.pixel(14, 4), green);
+        scaled = scaledAt({6, 2}, 0.5);
+        QCOMPARE(scaled.size(), QSize(3, 1));
+        QCOMPARE(scaled.pixel(0, 0), red);
+        QCOMPARE(scaled.pixel(2, 0), green);
+        QVERIFY(scaledAt({4096, 4096}, 1.01).isNull());
+        QCOMPARE(shown.at(0).at(0).value<QImage>().size(), QSize(4096, 4096));
     }
 
     // What the drawing throws is shown as a failure of the latest request, not as a picture.
@@ -121,7 +151,7 @@ private slots:
         });
         QSignalSpy shown(&drawing, &LayoutDrawing::drawn);
         QSignalSpy failed(&drawing, &LayoutDrawing::failed);
-        drawing.request(kTable, {10, 1});
+        drawing.request(kTable, {10, 1}, 1);
         QVERIFY(failed.wait(60000));
         QCOMPARE(shown.count(), 0);
         QCOMPARE(failed.at(0).at(0).toString(), QString("std::bad_alloc"));

@@ -137,12 +137,15 @@ private slots:
         const auto names = [&](const char *menu) {
             QStringList items;
             for (QAction *item : editor.menu(menu)->actions())
-                items << (item->isSeparator() ? QString("--") : item->objectName());
+                items << (item->isSeparator() ? QString("--")
+                          : item->menu()      ? item->menu()->objectName()
+                                              : item->objectName());
             return items;
         };
-        QCOMPARE(names("menu_View"),
-                 (QStringList{"actionZoomFit", "actionZoomActual", "actionZoomIn", "actionZoomOut", "--",
-                              "actionCheckerboard", "actionShowOriginal", "actionShowOutlines"}));
+        QCOMPARE(names("menu_View"), (QStringList{"actionZoomFit", "actionZoomActual", "actionZoomIn", "actionZoomOut",
+                                                  "--", "actionCheckerboard", "actionShowOriginal", "menu_Outlines"}));
+        QCOMPARE(names("menu_Outlines"), (QStringList{"actionShowOutlines", "actionOutlinesHover", "actionOutlinesNone",
+                                                      "--", "actionNextOutlines"}));
         QCOMPARE(names("menu_Picture"), (QStringList{"actionExportImage", "actionReplaceImage", "actionRevertPicture",
                                                      "--", "actionExportAll", "actionImportFolder"}));
         QCOMPARE(names("menu_Objects"), (QStringList{"actionExportCsv", "actionImportCsv"}));

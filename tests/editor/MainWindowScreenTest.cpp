@@ -3,6 +3,7 @@
 // steps that stay within the fields' ranges.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QWindow>
 #include <QtTest>
 
@@ -113,6 +115,44 @@ void drag(ScreenView &view, QPoint from, QPoint by)
     sendMouse(viewport, QEvent::MouseButtonRelease, from + by, Qt::NoButton);
 }
 
+// Objects, rows kA to kF: three apart in a row, and three stacked at kStack (kF on top, then kD, then kE).
+const Theme::HeaderRecords kOverlapping = {
+    {40, 30, 10, 10, 4, 1, 0, 200, 40, 40, 0, 0},  {40, 30, 70, 10, 7, 2, 0, 40, 200, 40, 0, 0},
+    {40, 30, 130, 10, 4, 3, 0, 40, 40, 200, 0, 0}, {100, 20, 0, 50, 14, 5, 0, 220, 220, 40, 0, 0},
+    {30, 30, 20, 45, 4, 0, 0, 40, 220, 220, 0, 0}, {10, 10, 25, 50, 7, 9, 0, 220, 40, 220, 0, 0},
+};
+constexpr size_t kA = 0, kB = 1, kC = 2, kD = 3, kE = 4, kF = 5;
+const QPoint kStack(30, 55);
+const QPoint kCorner(150, 25);  // inside kC alone
+
+// The viewport pixel that shows the middle of canvas pixel `canvas`.
+QPoint viewportPixel(ScreenView &view, QPoint canvas)
+{
+    const QPointF middle = view.viewportPoint(canvas.x() + 0.5, canvas.y() + 0.5);
+    return QPoint(int(std::floor(middle.x())), int(std::floor(middle.y())));
+}
+
+// Moves the mouse pointer over canvas point `canvas`.
+void hover(ScreenView &view, QPoint canvas)
+{
+    const QPoint at = viewportPixel(view, canvas);
+    QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+}
+
+void clickAt(ScreenView &view, QPoint canvas)
+{
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, viewportPixel(view, canvas));
+}
+
+// The colour the view shows at canvas pixel `canvas`, as painted now.
+QRgb shownPixel(ScreenView &view, QPoint canvas)
+{
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown.pixel(viewportPixel(view, canvas));
+}
+
 int selectedTableRow(EditorHarness &editor)
 {
     const QModelIndexList rows = editor.table()->selectionModel()->selectedRows();
@@ -148,6 +188,16 @@ private:
         QVERIFY(editor.dialogs.allAnswered());
     }
 
+    // The Screen tab of a copy of the sample (`name`) whose table is kOverlapping; null when it did not open.
+    ScreenView *showOverlapping(EditorHarness &editor, const QString &name)
+    {
+        if (!editor.open(copyOfSample(name + ".vbf")))
+            return nullptr;
+        ScreenView *view = showScreen(editor);
+        importCsv(editor, kOverlapping, name + ".csv");
+        return editor.table()->model()->rowCount() == int(kOverlapping.size()) ? view : nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -167,7 +217,9 @@ private slots:
         QVERIFY(screenTab(editor)->refusal().isEmpty());
     }
 
-    void showOutlinesLeavesTheBareDrawing()
+    // Every object outlined at first; with nothing selected and the pointer away, the other two modes leave the bare
+    // drawing. The menu, its next-mode step and the tab's choice are one setting.
+    void outlineModesLeaveTheBareDrawing()
     {
         EditorHarness editor;
         QVERIFY(editor.open(m_sample));
@@ -187,10 +239,182 @@ private slots:
         QVERIFY(outlines->isChecked() && outlines->isEnabled());
         const auto shown = drawing();
         QVERIFY(shown.first != shown.second);
-        outlines->trigger();
-        QVERIFY(!view->showsOutlines());
+        auto *choice = editor.window->findChild<QComboBox *>("comboBox_outlines");
+        QAction *next = editor.action("actionNextOutlines");
+        QCOMPARE(next->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+        next->trigger();
+        QCOMPARE(view->outlineMode(), ScreenView::OutlineMode::SelectionAndHover);
+        QVERIFY(editor.action("actionOutlinesHover")->isChecked() && !outlines->isChecked());
+        QCOMPARE(choice->currentText(), QString("Selection and hover"));
+        const auto hover = drawing();
+        QCOMPARE(hover.first, hover.second);
+        editor.action("actionOutlinesNone")->trigger();
+        QCOMPARE(view->outlineMode(), ScreenView::OutlineMode::None);
+        QCOMPARE(choice->currentText(), QString("None"));
         const auto bare = drawing();
         QCOMPARE(bare.first, bare.second);
+        choice->setCurrentIndex(0);
+        QCOMPARE(view->outlineMode(), ScreenView::OutlineMode::All);
+        QVERIFY(outlines->isChecked());
+        for (int step = 0; step < 3; ++step)
+            next->trigger();
+        QVERIFY(outlines->isChecked());
+    }
+
+    // The outline choice is kept for the next start; a kept value that is no choice gives every outline.
+    void outlineChoiceIsRemembered()
+    {
+        QTemporaryDir settings;
+        const QString settingsFile = settings.filePath("settings.ini");
+        {
+            EditorHarness editor(settingsFile);
+            QVERIFY(editor.open(m_sample));
+            showScreen(editor);
+            editor.action("actionOutlinesHover")->trigger();
+        }
+        {
+            EditorHarness later(settingsFile);
+            QCOMPARE(showScreen(later)->outlineMode(), ScreenView::OutlineMode::SelectionAndHover);
+            QVERIFY(later.action("actionOutlinesHover")->isChecked());
+        }
+        for (const QVariant &kept : {QVariant(3), QVariant(-1), QVariant("hover")}) {
+            {
+                QSettings tampered(settingsFile, QSettings::IniFormat);
+                tampered.setValue("screen/outlines", kept);
+            }
+            EditorHarness tamperedStart(settingsFile);
+            QCOMPARE(showScreen(tamperedStart)->outlineMode(), ScreenView::OutlineMode::All);
+            QVERIFY(tamperedStart.action("actionShowOutlines")->isChecked());
+        }
+    }
+
+    // In the hover mode only the selected object and the topmost object under the pointer are outlined and numbered.
+    void hoverModeOutlinesTheSelectionAndWhatIsUnderThePointer()
+    {
+        EditorHarness editor;
+        ScreenView *view = showOverlapping(editor, "hovermode");
+        QVERIFY(view);
+        view->setZoom(1);
+        editor.action("actionOutlinesHover")->trigger();
+        QVERIFY(drawingCame(*view));
+        editor.table()->selectRow(kA);
+        hover(*view, kCorner);
+        QCOMPARE(view->hoveredRow(), std::optional<size_t>(kC));
+        // The outline runs along each object's edge: the middle of its left side.
+        const auto outlined = [&](size_t row) {
+            const ImageSection::HeaderRecord &r = kOverlapping[row];
+            const QPoint edge(int(r.x), int(r.y + r.height / 2));
+            return shownPixel(*view, edge) != view->layoutImage().pixel(edge);
+        };
+        QVERIFY(outlined(kA));
+        QVERIFY(outlined(kC));
+        QVERIFY(!outlined(kB));
+        QVERIFY(!outlined(kD));
+        hover(*view, kStack);
+        QCOMPARE(view->hoveredRow(), std::optional<size_t>(kF));  // the topmost there
+        QVERIFY(!outlined(kD) && !outlined(kE) && !outlined(kC));
+        const ImageSection::HeaderRecord &top = kOverlapping[kF];
+        const QPoint corner(int(top.x + top.width - 1), int(top.y + top.height - 1));
+        QVERIFY(shownPixel(*view, corner) != view->layoutImage().pixel(corner));
+        // Every outline: painted here at once, then copied from the worker's picture, which has them drawn in.
+        editor.action("actionShowOutlines")->trigger();
+        QVERIFY(view->isDrawing());
+        QVERIFY(outlined(kB) && outlined(kC));
+        const QImage painted = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(drawingCame(*view));
+        QCOMPARE(view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), painted);
+    }
+
+    // The list at a point holds exactly the objects there, topmost first, and choosing one selects its row in the
+    // table; the filter keeps the objects it leaves out from clicks and from the list, while the drawing keeps them.
+    void pointListAndFilter()
+    {
+        EditorHarness editor;
+        ScreenView *view = showOverlapping(editor, "pointlist");
+        QVERIFY(view);
+        view->setZoom(1);
+        QVERIFY(drawingCame(*view));
+        QTreeWidget *list = screenTab(editor)->pointList();
+        const auto listed = [&] {
+            QStringList rows;
+            for (int item = 0; item < list->topLevelItemCount(); ++item)
+                rows << list->topLevelItem(item)->text(0);
+            return rows;
+        };
+        QLabel *title = editor.label("label_pointObjects");
+
+        clickAt(*view, kStack);
+        QCOMPARE(selectedTableRow(editor), int(kF));
+        QCOMPARE(listed(), (QStringList{"6", "4", "5"}));
+        QCOMPARE(list->topLevelItem(1)->text(2), QString("5"));  // kD's Z-index
+        QCOMPARE(title->text(), QString("Objects at 30, 55, topmost first:"));
+        QVERIFY(list->topLevelItem(0)->isSelected());
+        list->setCurrentItem(list->topLevelItem(2));
+        QCOMPARE(selectedTableRow(editor), int(kE));
+        QCOMPARE(view->selectedRow(), int(kE));
+        QCOMPARE(listed(), (QStringList{"6", "4", "5"}));
+
+        auto *type = editor.window->findChild<QComboBox *>("comboBox_typeFilter");
+        QStringList types;
+        for (int item = 0; item < type->count(); ++item)
+            types << type->itemText(item);
+        QCOMPARE(types, (QStringList{"All types", "4", "7", "14"}));
+        type->setCurrentIndex(type->findText("4"));
+        QCOMPARE(listed(), QStringList{"5"});
+        editor.table()->selectRow(int(kA));
+        clickAt(*view, kStack);
+        QCOMPARE(selectedTableRow(editor), int(kE));
+
+        type->setCurrentIndex(0);
+        auto *minZ = editor.window->findChild<QSpinBox *>("spinBox_minZ");
+        auto *maxZ = editor.window->findChild<QSpinBox *>("spinBox_maxZ");
+        minZ->setValue(1);
+        maxZ->setValue(5);
+        QCOMPARE(listed(), QStringList{"4"});
+        clickAt(*view, kStack);
+        QCOMPARE(selectedTableRow(editor), int(kD));
+        minZ->setValue(6);  // above the largest: the largest follows
+        QCOMPARE(maxZ->value(), 6);
+        clickAt(*view, QPoint(60, 60));  // kD alone, left out
+        QCOMPARE(selectedTableRow(editor), -1);
+        QVERIFY(listed().isEmpty());
+        QCOMPARE(title->text(), QString("No object at 60, 60"));
+        QVERIFY(showsTable(*view, kOverlapping));
+        // The list follows the table: kD raised into the range is listed, with its new Z-index.
+        QVERIFY(editor.editCell(int(kD), 5, "6"));
+        QCOMPARE(listed(), QStringList{"4"});
+        QCOMPARE(list->topLevelItem(0)->text(2), QString("6"));
+    }
+
+    // After each zoom step the view shows every object's own colour at its centre, at once (scaled while painting)
+    // and once the picture at the zoom has come.
+    void zoomedPictureShowsTheObjects()
+    {
+        EditorHarness editor;
+        ScreenView *view = showOverlapping(editor, "zoom");
+        QVERIFY(view);
+        editor.action("actionOutlinesNone")->trigger();
+        QVERIFY(drawingCame(*view));
+        const auto showsColours = [&] {
+            for (size_t row : {kA, kB, kC, kF}) {
+                const ImageSection::HeaderRecord &r = kOverlapping[row];
+                const QPoint centre(int(r.x + r.width / 2), int(r.y + r.height / 2));
+                view->setSelectedRow(int(row));  // scrolled into view
+                if (shownPixel(*view, centre) != qRgb(r.r, r.g, r.b))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(showsColours());
+        for (const char *step :
+             {"actionZoomIn", "actionZoomIn", "actionZoomOut", "actionZoomActual", "actionZoomIn", "actionZoomFit"}) {
+            const double before = view->zoom();
+            editor.action(step)->trigger();
+            QVERIFY2(view->zoom() != before, step);
+            QVERIFY2(showsColours(), step);
+            QVERIFY(drawingCame(*view));
+            QVERIFY2(showsColours(), step);
+        }
     }
 
     void selectionIsSharedBothWays()

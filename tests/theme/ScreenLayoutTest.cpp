@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -310,6 +311,32 @@ TEST(ScreenLayout, TopmostObjectIsTheOneTheDrawingShows)
     for (const auto &[x, y] : std::vector<std::pair<int64_t, int64_t>>{{-1, 0}, {0, -1}, {2, 0}, {0, 2}})
         EXPECT_FALSE(Theme::topmostObjectAt(beyond, {2, 2}, x, y)) << x << ", " << y;
     EXPECT_EQ(Theme::topmostObjectAt(beyond, {2, 2}, 1, 1), size_t{0});
+}
+
+// The list under a pixel holds every object that covers it, in the reverse of the painting order, so that its first
+// row is the one a click picks.
+TEST(ScreenLayout, ObjectsAtListsEveryObjectThereTopmostFirst)
+{
+    for (const auto &c : drawingCases()) {
+        const LayoutSize size = canvasOf(c);
+        std::vector<size_t> topFirst = Theme::paintOrder(c.records);
+        std::reverse(topFirst.begin(), topFirst.end());
+        for (int64_t y = -1; y <= int64_t(size.height); ++y)
+            for (int64_t x = -1; x <= int64_t(size.width); ++x) {
+                std::vector<size_t> expected;
+                const bool onCanvas = x >= 0 && y >= 0 && x < int64_t(size.width) && y < int64_t(size.height);
+                for (size_t row : topFirst) {
+                    const ImageSection::HeaderRecord &r = c.records[row];
+                    if (onCanvas && x >= int64_t(r.x) && x - int64_t(r.x) < int64_t(r.width) && y >= int64_t(r.y) &&
+                        y - int64_t(r.y) < int64_t(r.height))
+                        expected.push_back(row);
+                }
+                const std::vector<size_t> rows = Theme::objectsAt(c.records, size, x, y);
+                EXPECT_EQ(rows, expected) << c.what << " at " << x << ", " << y;
+                const auto topmost = Theme::topmostObjectAt(c.records, size, x, y);
+                EXPECT_EQ(rows.empty() ? std::nullopt : std::optional<size_t>(rows.front()), topmost);
+            }
+    }
 }
 
 }  // namespace
