@@ -1,5 +1,7 @@
 #include "ZipReading.h"
 
+#include "ZipOpen.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -22,7 +24,7 @@ ArchivePtr openZipBuffer(ByteView bytes)
     zip_error_t error;
     zip_error_init(&error);
     SourcePtr source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error));
-    ArchivePtr archive(source ? zip_open_from_source(source.get(), ZIP_RDONLY, &error) : nullptr);
+    ArchivePtr archive(source ? openZipSource(source.get(), ZIP_RDONLY, &error) : nullptr);
     zip_error_fini(&error);
     if (archive) {
         source.release();  // owned by the archive now

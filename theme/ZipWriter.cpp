@@ -1,5 +1,7 @@
 #include "ZipWriter.h"
 
+#include "ZipOpen.h"
+
 namespace Theme {
 
 ZipWriter::ZipWriter()
@@ -7,7 +9,7 @@ ZipWriter::ZipWriter()
     zip_error_t error;
     zip_error_init(&error);
     m_buffer.reset(zip_source_buffer_create(nullptr, 0, 0, &error));
-    zip_t *archive = m_buffer ? zip_open_from_source(m_buffer.get(), ZIP_TRUNCATE, &error) : nullptr;
+    zip_t *archive = m_buffer ? openZipSource(m_buffer.get(), ZIP_TRUNCATE, &error) : nullptr;
     zip_error_fini(&error);
     if (!archive) {
         throw Failure(Step::Create, "Can't create a zip archive in memory");
