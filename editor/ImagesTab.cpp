@@ -30,7 +30,8 @@ namespace clusteredit {
 namespace {
 
 const char *const kBmpExtension = ".bmp";
-const int kListShare = 1000;
+// What the preview asks of the splitter at first: all it can get beside the table.
+const int kPreviewShare = 100000;
 
 using Place = EditorSettings::Place;
 
@@ -54,11 +55,11 @@ ImagesTab::ImagesTab(ThemeDocument &document, EditorSettings &settings, TaskRunn
                                                     *ui->label_noMatch, m_document);
     m_preview = new PicturePreview(this);
     ui->splitter_images->addWidget(m_preview);
-    // Half for the picture table, whose columns need the room, and half for the preview, also as the window grows;
-    // the splitter alone would size them by their hints and leave the preview a strip.
-    ui->splitter_images->setStretchFactor(0, 1);
+    // The picture table gets the width its columns need, the preview the rest, and whatever the window gains; the
+    // splitter alone would size them by their hints and leave the preview a strip.
+    ui->splitter_images->setStretchFactor(0, 0);
     ui->splitter_images->setStretchFactor(1, 1);
-    ui->splitter_images->setSizes({kListShare, kListShare});
+    ui->splitter_images->setSizes({m_pictureTable->preferredWidth(), kPreviewShare});
     setUpStartHint();
 
     connect(ui->pushButton_exportAll, &QPushButton::clicked, this, &ImagesTab::exportAll);
@@ -210,6 +211,7 @@ void ImagesTab::showSelectedPicture()
         return;
     }
     m_preview->showPicture(m_document.pictures(), index);
+    m_preview->setNotes(m_document.pictureNotes(index));
     showPictureInfo(index);
 }
 
@@ -224,6 +226,7 @@ void ImagesTab::showPictureInfo(int index)
 void ImagesTab::clearPictureInfo()
 {
     m_preview->clear();
+    m_preview->setNotes({});
     m_width->clear();
     m_height->clear();
     m_type->clear();
@@ -353,8 +356,9 @@ void ImagesTab::replaceFinished(const ReplaceOutcome &outcome)
         return;
     }
     m_document.undoStack().push(
-        replacePictureCommand(m_document, outcome.index, std::move(outcome.replacement->eif)).release());
-    // The replace went through; what the picture's type could not keep is said instead of "Done".
+        replacePictureCommand(m_document, outcome.index, std::move(outcome.replacement->eif), outcome.notes).release());
+    // The replace went through; what the picture's type could not keep is said instead of "Done", and stays with
+    // the picture.
     if (outcome.notes.isEmpty())
         m_status.showDone();
     else
@@ -429,6 +433,13 @@ void ImagesTab::importFolderFinished(const QString &folder, const FolderImportOu
                             ? QString("Could not import %1:").arg(counted(failed, "picture", "pictures"))
                             : QString("Skipped %1:").arg(counted(int(import->skipped.size()), "file", "files")),
                         lines);
+    // What the conversions lost, file by file; each picture keeps its own notes too.
+    const QStringList notes = fromUtf8Lines(Theme::replacementNoteLines(*import));
+    if (!notes.isEmpty())
+        showInformationList(
+            window(),
+            QString("What the pictures' types could not keep of %1:").arg(counted(int(notes.size()), "file", "files")),
+            notes);
 }
 
 }  // namespace clusteredit

@@ -44,6 +44,9 @@ public:
     std::function<void()> pauseThumbnailsWithoutWaiting() { return m_model.thumbnails().pauseWithoutWaiting(); }
     void resumeThumbnails() { m_model.thumbnails().resume(); }
 
+    // The view's width at which every shown column has its room and a typical name shows whole.
+    int preferredWidth() const;
+
     PictureTableModel &model() { return m_model; }
     // Marks the rows as `comparison` found them; null removes the marks and turns "Only changed" off.
     void setComparison(std::shared_ptr<const ThemeComparison> comparison);
@@ -67,6 +70,7 @@ private:
     QLabel &m_noMatch;
     PictureTableModel m_model;
     PictureFilterModel m_proxy;
+    int m_nameWidth = 0;  // the name column's share of preferredWidth()
 };
 
 }  // namespace clusteredit
