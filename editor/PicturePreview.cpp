@@ -173,11 +173,12 @@ void PicturePreview::buildBar()
     m_zoom->setMinimumWidth(m_zoom->fontMetrics().horizontalAdvance(zoomText(kMaxZoom)) + 8);
 
     // The picture's facts beside the zoom, taking the rest of the line; a narrow preview breaks the text rather than
-    // cutting it.
+    // cutting it, and keeps room for a size on each line.
     m_info = new QLabel(bar);
     m_info->setObjectName("label_previewInfo");
     m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_info->setWordWrap(true);
+    m_info->setMinimumWidth(m_info->fontMetrics().horizontalAdvance("0000 x 0000,"));
 
     for (QToolButton *button : {m_fit, actual, out, in})
         row->addWidget(button);
@@ -189,9 +190,16 @@ void PicturePreview::buildBar()
     auto *toggles = new QHBoxLayout;
     toggles->setContentsMargins(2, 0, 2, 0);
     toggles->setSpacing(8);
-    for (QCheckBox *box : {m_checkerboard, m_showOriginal, m_showOther, m_difference})
+    for (QCheckBox *box : {m_checkerboard, m_showOriginal})
         toggles->addWidget(box);
     toggles->addStretch(1);
+    // The comparison's views below them, where they cost no width.
+    auto *comparison = new QHBoxLayout;
+    comparison->setContentsMargins(2, 0, 2, 0);
+    comparison->setSpacing(8);
+    for (QCheckBox *box : {m_showOther, m_difference})
+        comparison->addWidget(box);
+    comparison->addStretch(1);
 
     m_notes = new QLabel(this);
     m_notes->setObjectName("label_pictureNotes");
@@ -206,6 +214,7 @@ void PicturePreview::buildBar()
     column->setSpacing(2);
     column->addWidget(bar);
     column->addLayout(toggles);
+    column->addLayout(comparison);
     column->addWidget(m_notes);
     column->addWidget(m_area, 1);
 }

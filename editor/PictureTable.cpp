@@ -1,6 +1,7 @@
 #include "PictureTable.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -27,6 +28,8 @@ constexpr int kRowPadding = 4;
 constexpr int kCellPadding = 12;
 // A name as long as most: the name column's width when the table has the room it prefers.
 const char *const kTypicalName = "needles/needle_01.eif";
+// The shortest room the name column keeps.
+const char *const kShortName = "icon_0001.eif";
 
 }  // namespace
 
@@ -104,9 +107,15 @@ void PictureTable::setUpView()
                      m_model.headerData(PictureTableModel::Thumbnail, Qt::Horizontal, Qt::DisplayRole).toString()) +
                      4 * margin));
     m_nameWidth = metrics.horizontalAdvance(kTypicalName) + kCellPadding;
+    m_nameMinimum = metrics.horizontalAdvance(kShortName) + kCellPadding;
     columns->setStretchLastSection(false);
-    columns->setSectionResizeMode(PictureTableModel::Name, QHeaderView::Stretch);
     m_view.setTextElideMode(Qt::ElideMiddle);
+    // The name takes what the others leave, but never less than a short name: past that the table scrolls.
+    m_view.viewport()->installEventFilter(this);
+    connect(columns, &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != PictureTableModel::Name)
+            fitNameColumn();
+    });
     m_view.sortByColumn(PictureTableModel::Index, Qt::AscendingOrder);
     // Beside the index, where it is seen without scrolling; it shows only while there is a comparison.
     columns->moveSection(columns->visualIndex(PictureTableModel::Changed),
@@ -114,11 +123,29 @@ void PictureTable::setUpView()
     m_view.setColumnHidden(PictureTableModel::Changed, true);
 }
 
+void PictureTable::fitNameColumn()
+{
+    int others = 0;
+    for (int column = 0; column < PictureTableModel::ColumnCount; ++column) {
+        if (column != PictureTableModel::Name && !m_view.isColumnHidden(column))
+            others += m_view.columnWidth(column);
+    }
+    m_view.setColumnWidth(PictureTableModel::Name, std::max(m_nameMinimum, m_view.viewport()->width() - others));
+}
+
+bool PictureTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view.viewport() && event->type() == QEvent::Resize)
+        fitNameColumn();
+    return QObject::eventFilter(watched, event);
+}
+
 void PictureTable::setComparison(std::shared_ptr<const ThemeComparison> comparison)
 {
     const bool compared = comparison != nullptr;
     m_model.setComparison(std::move(comparison));
     m_view.setColumnHidden(PictureTableModel::Changed, !compared);
+    fitNameColumn();
     if (!compared)
         m_onlyChanged.setChecked(false);
     m_onlyChanged.setVisible(compared);

@@ -55,7 +55,13 @@ signals:
     // Another row (or none) is selected.
     void selectionChanged();
 
+protected:
+    // Fits the name column when the view's size changes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The name column as wide as the other shown columns leave the view, at least a short name's width.
+    void fitNameColumn();
     void setUpView();
     void filterChanged(const QString &text);
     // After the filter changed: the selection stays when its row is still shown, else the first row is selected.
@@ -70,7 +76,8 @@ private:
     QLabel &m_noMatch;
     PictureTableModel m_model;
     PictureFilterModel m_proxy;
-    int m_nameWidth = 0;  // the name column's share of preferredWidth()
+    int m_nameWidth = 0;    // the name column's share of preferredWidth()
+    int m_nameMinimum = 0;  // the least the name column gets
 };
 
 }  // namespace clusteredit

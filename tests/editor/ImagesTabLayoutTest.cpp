@@ -108,10 +108,12 @@ private slots:
                      qPrintable(QString("column %1: %2").arg(column).arg(header->sectionSize(column))));
         }
         QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
-        // The name gets the room left, enough for a folder and a file name.
-        QVERIFY2(header->sectionSize(PictureTableModel::Name) >=
-                     view->fontMetrics().horizontalAdvance("gauges/gauge_05.eif"),
-                 qPrintable(QString::number(header->sectionSize(PictureTableModel::Name))));
+        // The name gets the room left, enough for a name of the sample's pictures and, from 1280 pixels on, for a
+        // folder and a file name.
+        QVERIFY2(
+            header->sectionSize(PictureTableModel::Name) >=
+                view->fontMetrics().horizontalAdvance(size.width() >= 1280 ? "gauges/gauge_05.eif" : "icon_0001.eif"),
+            qPrintable(QString::number(header->sectionSize(PictureTableModel::Name))));
         // A shortened name is whole in its tooltip.
         const QModelIndex name = editor.pictureCell(0, PictureTableModel::Name);
         QCOMPARE(name.data(Qt::ToolTipRole).toString(), name.data().toString());
@@ -174,11 +176,10 @@ private slots:
                                                       .arg(info->heightForWidth(info->width()))
                                                       .arg(info->text())));
 
-        // In the smallest window and with the table given all the room it can take, the line breaks and still
-        // shows all of it.
-        editor.window->resize(1, 1);
+        // With the table given all the room it can take, the line breaks and still shows all of it.
         editor.window->findChild<QSplitter *>("splitter_images")->setSizes({10000, 1});
         settle();
+        QVERIFY(info->width() < info->fontMetrics().horizontalAdvance(info->text()));
         QVERIFY2(showsWholeText(info),
                  qPrintable(QString("%1 x %2 for %3").arg(info->width()).arg(info->height()).arg(info->text())));
     }
