@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "DisplayText.h"
 #include "DocumentTasks.h"
@@ -66,6 +69,7 @@ ImagesTab::ImagesTab(ThemeDocument &document, EditorSettings &settings, TaskRunn
     connect(ui->pushButton_exportImage, &QPushButton::clicked, this, &ImagesTab::exportImage);
     connect(ui->pushButton_replaceImage, &QPushButton::clicked, this, &ImagesTab::replaceImage);
     connect(m_pictureTable.get(), &PictureTable::selectionChanged, this, &ImagesTab::showSelectedPicture);
+    connect(m_pictureTable.get(), &PictureTable::preferredWidthChanged, this, &ImagesTab::widenTable);
     // Queued: the drop has ended before a message box or the task starts.
     connect(m_preview, &PicturePreview::imageDropped, this, &ImagesTab::imageDropped, Qt::QueuedConnection);
     connect(&m_document, &ThemeDocument::pictureChanged, this, &ImagesTab::showPictureChange);
@@ -101,6 +105,19 @@ void ImagesTab::setUpStartHint()
 }
 
 QSplitter &ImagesTab::splitter() { return *ui->splitter_images; }
+
+void ImagesTab::widenTable()
+{
+    QSplitter &splitter = *ui->splitter_images;
+    QList<int> sizes = splitter.sizes();
+    const int wanted = m_pictureTable->preferredWidth();
+    if (sizes.size() != 2 || sizes[0] >= wanted)
+        return;
+    const int total = sizes[0] + sizes[1];
+    sizes[0] = std::max(sizes[0], std::min(wanted, total - m_preview->minimumSizeHint().width()));
+    sizes[1] = total - sizes[0];
+    splitter.setSizes(sizes);
+}
 
 QList<QLabel *> ImagesTab::pictureInfoLabels() const { return {m_width, m_height, m_type}; }
 

@@ -146,6 +146,7 @@ void PictureTable::setComparison(std::shared_ptr<const ThemeComparison> comparis
     m_model.setComparison(std::move(comparison));
     m_view.setColumnHidden(PictureTableModel::Changed, !compared);
     fitNameColumn();
+    emit preferredWidthChanged();
     if (!compared)
         m_onlyChanged.setChecked(false);
     m_onlyChanged.setVisible(compared);

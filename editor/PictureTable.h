@@ -54,6 +54,8 @@ public:
 signals:
     // Another row (or none) is selected.
     void selectionChanged();
+    // A column was shown or hidden: preferredWidth() is another.
+    void preferredWidthChanged();
 
 protected:
     // Fits the name column when the view's size changes.

@@ -160,6 +160,14 @@ private slots:
         editor.dialogs.expectFile(copy);
         editor.action("actionCompareWith")->trigger();
         QVERIFY(editor.waitIdle());
+        // The Changed column widens the table as far as the preview can spare; the name keeps a short name's width.
+        settle();
+        QHeaderView *header = editor.list()->horizontalHeader();
+        QVERIFY(header->sectionViewportPosition(PictureTableModel::Replaced) +
+                    header->sectionSize(PictureTableModel::Replaced) <=
+                editor.list()->viewport()->width());
+        QVERIFY(editor.list()->columnWidth(PictureTableModel::Name) >=
+                editor.list()->fontMetrics().horizontalAdvance("icon_0001.eif"));
         const int key = largest();
         editor.select(key);
         QVERIFY(!editor.preview().isNull());
