@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "DisplayText.h"
@@ -186,20 +187,19 @@ void PicturePreview::buildBar()
     row->addSpacing(12);
     row->addWidget(m_info, 1);
 
-    // The view's toggles on a line of their own, so that the bar asks for little width and the picture table gets it.
-    auto *toggles = new QHBoxLayout;
-    toggles->setContentsMargins(2, 0, 2, 0);
-    toggles->setSpacing(8);
-    for (QCheckBox *box : {m_checkerboard, m_showOriginal})
-        toggles->addWidget(box);
-    toggles->addStretch(1);
-    // The comparison's views below them, where they cost no width.
-    auto *comparison = new QHBoxLayout;
-    comparison->setContentsMargins(2, 0, 2, 0);
-    comparison->setSpacing(8);
-    for (QCheckBox *box : {m_showOther, m_difference})
-        comparison->addWidget(box);
-    comparison->addStretch(1);
+    // The view's toggles on a line of their own, so that the bar asks for little width and the picture table gets it;
+    // the comparison's views below them.
+    const auto toggleRow = [](std::initializer_list<QCheckBox *> boxes) {
+        auto *toggles = new QHBoxLayout;
+        toggles->setContentsMargins(2, 0, 2, 0);
+        toggles->setSpacing(8);
+        for (QCheckBox *box : boxes)
+            toggles->addWidget(box);
+        toggles->addStretch(1);
+        return toggles;
+    };
+    QHBoxLayout *toggles = toggleRow({m_checkerboard, m_showOriginal});
+    QHBoxLayout *comparison = toggleRow({m_showOther, m_difference});
 
     m_notes = new QLabel(this);
     m_notes->setObjectName("label_pictureNotes");
