@@ -1,10 +1,10 @@
 #pragma once
 // The preview of the selected picture, with a bar of view controls above it: Fit (the default: a picture larger
-// than the view is reduced to fit, a smaller one shows at 100%), 100%, zoom out and in (also Ctrl+wheel, Ctrl+-
-// and Ctrl++ while the preview has focus; 1/8 to 32x), a checkerboard behind transparent pixels, and for a replaced
-// picture "Show original", which shows the picture as the file holds it. The zoom buttons have a readout of the
-// zoom ("50%") beside them; a line under the bar gives the picture's size and type ("800 x 480, 32-bit RGBA"), and
-// another one, for a replaced picture, what its conversion lost.
+// than the view is reduced to fit, a smaller one shows at 100%), 1:1, zoom out and in (also Ctrl+wheel, Ctrl+-
+// and Ctrl++ while the preview has focus; 1/8 to 32x) with a readout of the zoom ("50%") and the picture's size and
+// type ("800 x 480, 32-bit RGBA", broken onto more lines rather than cut) beside them. A line below holds a
+// checkerboard behind transparent pixels and, for a replaced picture, "Show original", which shows the picture as the
+// file holds it; another one, for a replaced picture, what its conversion lost.
 // While the document is compared with another theme, "Other" shows the other theme's picture of the same index
 // and "Difference" the pixels that differ between the two (PictureDifference), of this theme's picture as its file
 // holds it (what the comparison compared).
