@@ -3,7 +3,8 @@
 // is replaced (the theme core's folder import); then the theme is packed as the editor's Save does. A file that cannot
 // be used fails the whole command before anything is written, unless --keep-going asks to apply the others (the
 // folder-import rule that the editor follows too); every such file is reported either way. Entries that are not read
-// (no regular file, or a link out of DIR) are listed as skipped.
+// (no regular file, or a link out of DIR) are listed as skipped. What a picture's type could not keep of its file is
+// said per file, as replace says it.
 
 #include "Command.h"
 #include "FolderImportPolicy.h"
@@ -36,6 +37,9 @@ int runImportPictures(const ParsedArgs &args, const Console &console)
         return 1;
     }
     refuseOutputsOverInputs({args.positional[2]}, import.files);
+    // What the conversions lost, as replace says it, for each file applied.
+    for (const std::string &line : Theme::replacementNoteLines(import))
+        console.message(line);
     const int replaced = Theme::applyPictureReplacements(theme.pictures, import.replacements);
     packTheme(theme.vbf, theme.pictures, theme.header, args.positional[2], console);
     console.out << "pictures replaced: " << replaced << '\n';

@@ -91,9 +91,8 @@ ReplaceOutcome replaceTask(const Theme::PictureMap &pictures, int index, const Q
         try {
             Theme::LoadedReplacement loaded = Theme::loadReplacementWithNotes(pictures, index, toPath(path));
             outcome.replacement = std::make_shared<Theme::PictureReplacement>(
-                Theme::PictureReplacement{index, toPath(path), std::move(loaded.picture)});
-            for (const std::string &note : loaded.notes.all())
-                outcome.notes << fromUtf8(note);
+                Theme::PictureReplacement{index, toPath(path), std::move(loaded.picture), loaded.notes.all()});
+            outcome.notes = fromUtf8Lines(outcome.replacement->notes);
         } catch (const Theme::PictureSizeMismatch &mismatch) {
             // The message stays the first line; the two sizes follow.
             throw std::runtime_error(std::string(mismatch.what()) + "\n" + mismatch.sizes());

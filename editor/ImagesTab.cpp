@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "DisplayText.h"
 #include "DocumentTasks.h"
@@ -30,7 +33,8 @@ namespace clusteredit {
 namespace {
 
 const char *const kBmpExtension = ".bmp";
-const int kListShare = 1000;
+// What the preview asks of the splitter at first: all it can get beside the table.
+const int kPreviewShare = 100000;
 
 using Place = EditorSettings::Place;
 
@@ -54,17 +58,18 @@ ImagesTab::ImagesTab(ThemeDocument &document, EditorSettings &settings, TaskRunn
                                                     *ui->label_noMatch, m_document);
     m_preview = new PicturePreview(this);
     ui->splitter_images->addWidget(m_preview);
-    // Half for the picture table, whose columns need the room, and half for the preview, also as the window grows;
-    // the splitter alone would size them by their hints and leave the preview a strip.
-    ui->splitter_images->setStretchFactor(0, 1);
+    // The picture table gets the width its columns need, the preview the rest, and whatever the window gains; the
+    // splitter alone would size them by their hints and leave the preview a strip.
+    ui->splitter_images->setStretchFactor(0, 0);
     ui->splitter_images->setStretchFactor(1, 1);
-    ui->splitter_images->setSizes({kListShare, kListShare});
+    ui->splitter_images->setSizes({m_pictureTable->preferredWidth(), kPreviewShare});
     setUpStartHint();
 
     connect(ui->pushButton_exportAll, &QPushButton::clicked, this, &ImagesTab::exportAll);
     connect(ui->pushButton_exportImage, &QPushButton::clicked, this, &ImagesTab::exportImage);
     connect(ui->pushButton_replaceImage, &QPushButton::clicked, this, &ImagesTab::replaceImage);
     connect(m_pictureTable.get(), &PictureTable::selectionChanged, this, &ImagesTab::showSelectedPicture);
+    connect(m_pictureTable.get(), &PictureTable::preferredWidthChanged, this, &ImagesTab::widenTable);
     // Queued: the drop has ended before a message box or the task starts.
     connect(m_preview, &PicturePreview::imageDropped, this, &ImagesTab::imageDropped, Qt::QueuedConnection);
     connect(&m_document, &ThemeDocument::pictureChanged, this, &ImagesTab::showPictureChange);
@@ -100,6 +105,19 @@ void ImagesTab::setUpStartHint()
 }
 
 QSplitter &ImagesTab::splitter() { return *ui->splitter_images; }
+
+void ImagesTab::widenTable()
+{
+    QSplitter &splitter = *ui->splitter_images;
+    QList<int> sizes = splitter.sizes();
+    const int wanted = m_pictureTable->preferredWidth();
+    if (sizes.size() != 2 || sizes[0] >= wanted)
+        return;
+    const int total = sizes[0] + sizes[1];
+    sizes[0] = std::max(sizes[0], std::min(wanted, total - m_preview->minimumSizeHint().width()));
+    sizes[1] = total - sizes[0];
+    splitter.setSizes(sizes);
+}
 
 QList<QLabel *> ImagesTab::pictureInfoLabels() const { return {m_width, m_height, m_type}; }
 
@@ -210,6 +228,7 @@ void ImagesTab::showSelectedPicture()
         return;
     }
     m_preview->showPicture(m_document.pictures(), index);
+    m_preview->setNotes(m_document.pictureNotes(index));
     showPictureInfo(index);
 }
 
@@ -224,6 +243,7 @@ void ImagesTab::showPictureInfo(int index)
 void ImagesTab::clearPictureInfo()
 {
     m_preview->clear();
+    m_preview->setNotes({});
     m_width->clear();
     m_height->clear();
     m_type->clear();
@@ -353,8 +373,9 @@ void ImagesTab::replaceFinished(const ReplaceOutcome &outcome)
         return;
     }
     m_document.undoStack().push(
-        replacePictureCommand(m_document, outcome.index, std::move(outcome.replacement->eif)).release());
-    // The replace went through; what the picture's type could not keep is said instead of "Done".
+        replacePictureCommand(m_document, outcome.index, std::move(outcome.replacement->eif), outcome.notes).release());
+    // The replace went through; what the picture's type could not keep is said instead of "Done", and stays with
+    // the picture.
     if (outcome.notes.isEmpty())
         m_status.showDone();
     else
@@ -429,6 +450,13 @@ void ImagesTab::importFolderFinished(const QString &folder, const FolderImportOu
                             ? QString("Could not import %1:").arg(counted(failed, "picture", "pictures"))
                             : QString("Skipped %1:").arg(counted(int(import->skipped.size()), "file", "files")),
                         lines);
+    // What the conversions lost, file by file; each picture keeps its own notes too.
+    const QStringList notes = fromUtf8Lines(Theme::replacementNoteLines(*import));
+    if (!notes.isEmpty())
+        showInformationList(
+            window(),
+            QString("What the pictures' types could not keep of %1:").arg(counted(int(notes.size()), "file", "files")),
+            notes);
 }
 
 }  // namespace clusteredit

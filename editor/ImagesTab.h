@@ -95,6 +95,9 @@ signals:
 
 private:
     void setUpStartHint();
+    // Gives the picture table the width it prefers now, when it has less and the preview can spare it (a comparison
+    // adds a column); never narrows it.
+    void widenTable();
     // The table rebuilt from the document, nothing selected, the filter applied again.
     void showPictures();
     void showPictureInfo(int index);

@@ -10,7 +10,7 @@ std::vector<PictureCommand::Change> pictureChanges(const Theme::ModPlan &plan)
 {
     std::vector<PictureCommand::Change> changes;
     for (const Theme::ModPlan::PictureEdit &edit : plan.pictures)
-        changes.push_back({edit.index, edit.picture});
+        changes.push_back({edit.index, edit.picture, {}});  // a mod's picture comes without notes
     return changes;
 }
 

@@ -12,11 +12,12 @@ namespace {
 
 QString nameOf(const ThemeDocument &document, int index) { return fromUtf8(document.pictures().at(index).name); }
 
-std::vector<PictureCommand::Change> oneChange(int index, ThemeDocument::Picture picture)
+std::vector<PictureCommand::Change> oneChange(int index, ThemeDocument::Picture picture, QStringList notes = {})
 {
     std::vector<PictureCommand::Change> changes(1);
     changes[0].index = index;
     changes[0].picture = std::move(picture);
+    changes[0].notes = std::move(notes);
     return changes;
 }
 
@@ -34,13 +35,13 @@ void PictureCommand::undo() { exchange(); }
 void PictureCommand::exchange()
 {
     for (Change &change : m_changes)
-        change.picture = m_document.exchangePicture(change.index, std::move(change.picture));
+        change.picture = m_document.exchangePicture(change.index, std::move(change.picture), change.notes);
 }
 
 std::unique_ptr<PictureCommand> replacePictureCommand(ThemeDocument &document, int index,
-                                                      ThemeDocument::Picture picture)
+                                                      ThemeDocument::Picture picture, QStringList notes)
 {
-    return std::make_unique<PictureCommand>(document, oneChange(index, std::move(picture)),
+    return std::make_unique<PictureCommand>(document, oneChange(index, std::move(picture), std::move(notes)),
                                             "Replace " + nameOf(document, index));
 }
 
@@ -61,7 +62,7 @@ std::unique_ptr<PictureCommand> folderImportCommand(ThemeDocument &document,
     }
     std::vector<PictureCommand::Change> changes;
     for (Theme::PictureReplacement &replacement : replacements)
-        changes.push_back({replacement.index, std::move(replacement.eif)});
+        changes.push_back({replacement.index, std::move(replacement.eif), fromUtf8Lines(replacement.notes)});
     return std::make_unique<PictureCommand>(document, std::move(changes), "Import images from " + folderName);
 }
 

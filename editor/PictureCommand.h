@@ -4,6 +4,7 @@
 // document (ThemeDocument::exchangePicture), each putting in what the step holds and keeping what it displaced.
 
 #include <QString>
+#include <QStringList>
 #include <QUndoCommand>
 
 #include <memory>
@@ -20,6 +21,7 @@ public:
     struct Change {
         int index = 0;
         ThemeDocument::Picture picture;
+        QStringList notes;  // what the picture's conversion lost of its file; they go and come back with it
     };
 
     // Changes the given pictures (each index once) of `document`, named `text` in the Edit menu.
@@ -35,17 +37,17 @@ private:
     std::vector<Change> m_changes;
 };
 
-// Picture `index` replaced by `picture`: "Replace gauges/gauge_01.eif".
+// Picture `index` replaced by `picture`, with the `notes` of its conversion: "Replace gauges/gauge_01.eif".
 std::unique_ptr<PictureCommand> replacePictureCommand(ThemeDocument &document, int index,
-                                                      ThemeDocument::Picture picture);
+                                                      ThemeDocument::Picture picture, QStringList notes);
 
 // Picture `index` back as the file holds it: "Revert gauges/gauge_01.eif".
 std::unique_ptr<PictureCommand> revertPictureCommand(ThemeDocument &document, int index);
 
-// The replacements of a folder import (readPictureFolder on the document's pictures), all in one step, which takes
-// their pictures: "Import images from <folderName>". Throws std::invalid_argument "Replacement for picture <index>
-// does not apply" (and takes nothing) when an index is not a picture of the document or a replacement holds no
-// picture.
+// The replacements of a folder import (readPictureFolder on the document's pictures) with their notes, all in one
+// step, which takes their pictures: "Import images from <folderName>". Throws std::invalid_argument "Replacement for
+// picture <index> does not apply" (and takes nothing) when an index is not a picture of the document or a replacement
+// holds no picture.
 std::unique_ptr<PictureCommand> folderImportCommand(ThemeDocument &document,
                                                     std::vector<Theme::PictureReplacement> &replacements,
                                                     const QString &folderName);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "DisplayText.h"
@@ -130,7 +131,9 @@ void PicturePreview::buildBar()
     m_fit = barButton(bar, "button_zoomFit", tr("Fit"), tr("Fit the picture into the view"));
     m_fit->setCheckable(true);
     m_fit->setChecked(true);
-    QToolButton *actual = barButton(bar, "button_zoom100", tr("100%"), tr("One screen pixel per picture pixel"));
+    // Not "100%", which would read like the zoom now.
+    QToolButton *actual =
+        barButton(bar, "button_zoom100", tr("1:1"), tr("Actual size: one screen pixel per picture pixel"));
     QToolButton *out = barButton(bar, "button_zoomOut", QString::fromUtf8("\u2212"), tr("Zoom out (Ctrl+-)"));
     QToolButton *in = barButton(bar, "button_zoomIn", "+", tr("Zoom in (Ctrl++)"));
     connect(m_fit, &QToolButton::clicked, this, &PicturePreview::zoomToFit);
@@ -138,17 +141,17 @@ void PicturePreview::buildBar()
     connect(out, &QToolButton::clicked, this, &PicturePreview::zoomOut);
     connect(in, &QToolButton::clicked, this, &PicturePreview::zoomIn);
 
-    m_checkerboard = barCheckBox(bar, "checkBox_checkerboard", tr("Checkerboard"));
+    m_checkerboard = barCheckBox(this, "checkBox_checkerboard", tr("Checkerboard"));
     m_checkerboard->setToolTip(tr("Show transparent pixels over a checkerboard"));
     m_checkerboard->setChecked(true);
     connect(m_checkerboard, &QCheckBox::toggled, m_canvas, &PictureCanvas::setCheckerboard);
-    m_showOriginal = barCheckBox(bar, "checkBox_showOriginal", tr("Show original"));
+    m_showOriginal = barCheckBox(this, "checkBox_showOriginal", tr("Show original"));
     m_showOriginal->setToolTip(tr("Show the replaced picture as the file holds it"));
     m_showOriginal->setEnabled(false);
     connect(m_showOriginal, &QCheckBox::toggled, this, [this] { showDecoded(); });
-    m_showOther = barCheckBox(bar, "checkBox_showOther", tr("Other"));
+    m_showOther = barCheckBox(this, "checkBox_showOther", tr("Other"));
     m_showOther->setToolTip(tr("Show the compared theme's picture"));
-    m_difference = barCheckBox(bar, "checkBox_difference", tr("Difference"));
+    m_difference = barCheckBox(this, "checkBox_difference", tr("Difference"));
     m_difference->setToolTip(tr("Show the pixels that differ from the compared theme's picture"));
     // One of the two views at a time.
     connect(m_showOther, &QCheckBox::toggled, this, [this](bool on) {
@@ -163,28 +166,66 @@ void PicturePreview::buildBar()
     });
     updateComparisonToggles();
 
+    // The zoom has its own readout beside its buttons, as wide as its widest value, so the buttons never move.
+    m_zoom = new QLabel(bar);
+    m_zoom->setObjectName("label_previewZoom");
+    m_zoom->setToolTip(tr("Zoom"));
+    m_zoom->setAlignment(Qt::AlignCenter);
+    m_zoom->setMinimumWidth(m_zoom->fontMetrics().horizontalAdvance(zoomText(kMaxZoom)) + 8);
+
+    // The picture's facts beside the zoom, taking the rest of the line; a narrow preview breaks the text rather than
+    // cutting it, and keeps room for a size on each line.
     m_info = new QLabel(bar);
     m_info->setObjectName("label_previewInfo");
     m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Cut short rather than widen the window when the preview is narrow.
-    m_info->setMinimumWidth(1);
+    m_info->setWordWrap(true);
+    m_info->setMinimumWidth(m_info->fontMetrics().horizontalAdvance("0000 x 0000,"));
 
     for (QToolButton *button : {m_fit, actual, out, in})
         row->addWidget(button);
+    row->addWidget(m_zoom);
     row->addSpacing(12);
-    row->addWidget(m_checkerboard);
-    row->addWidget(m_showOriginal);
-    row->addWidget(m_showOther);
-    row->addWidget(m_difference);
-    row->addStretch(1);
-    row->addWidget(m_info);
+    row->addWidget(m_info, 1);
+
+    // The view's toggles on a line of their own, so that the bar asks for little width and the picture table gets it;
+    // the comparison's views below them.
+    const auto toggleRow = [](std::initializer_list<QCheckBox *> boxes) {
+        auto *toggles = new QHBoxLayout;
+        toggles->setContentsMargins(2, 0, 2, 0);
+        toggles->setSpacing(8);
+        for (QCheckBox *box : boxes)
+            toggles->addWidget(box);
+        toggles->addStretch(1);
+        return toggles;
+    };
+    QHBoxLayout *toggles = toggleRow({m_checkerboard, m_showOriginal});
+    QHBoxLayout *comparison = toggleRow({m_showOther, m_difference});
+
+    m_notes = new QLabel(this);
+    m_notes->setObjectName("label_pictureNotes");
+    m_notes->setToolTip(tr("What the picture's type could not keep of the file that replaced it"));
+    m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notes->setWordWrap(true);
+    m_notes->setContentsMargins(2, 0, 2, 0);
+    m_notes->hide();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(bar);
+    column->addLayout(toggles);
+    column->addLayout(comparison);
+    column->addWidget(m_notes);
     column->addWidget(m_area, 1);
 }
+
+void PicturePreview::setNotes(const QStringList &notes)
+{
+    m_notes->setText(notes.join("; "));
+    m_notes->setVisible(!notes.isEmpty());
+}
+
+QString PicturePreview::notes() const { return m_notes->isVisible() ? m_notes->text() : QString(); }
 
 void PicturePreview::showPicture(const Theme::PictureMap &pictures, int index)
 {
@@ -401,6 +442,7 @@ void PicturePreview::zoomToFit() { setZoom(fitZoom(m_canvas->image()), true); }
 void PicturePreview::updateInfo()
 {
     const QImage &image = m_canvas->image();
+    m_zoom->setText(image.isNull() ? QString() : zoomText(zoom()));
     if (image.isNull()) {
         if (m_showOther->isChecked() && !m_shown.current.isNull())
             m_info->setText(tr("Not in the compared theme"));
@@ -410,11 +452,10 @@ void PicturePreview::updateInfo()
             m_info->clear();
         return;
     }
-    QString text = QString("%1 x %2, %3, %4%")
+    QString text = QString("%1 x %2, %3")
                        .arg(image.width())
                        .arg(image.height())
-                       .arg(pictureTypeWords(m_showOther->isChecked() ? m_shown.otherType : m_shown.type))
-                       .arg(std::lround(zoom() * 100));
+                       .arg(pictureTypeWords(m_showOther->isChecked() ? m_shown.otherType : m_shown.type));
     if (m_showOther->isChecked())
         text += tr(", other");
     else if (m_difference->isChecked())
@@ -423,6 +464,8 @@ void PicturePreview::updateInfo()
         text += tr(", original");
     m_info->setText(text);
 }
+
+QString PicturePreview::zoomText(double zoom) { return QString("%1%").arg(std::lround(zoom * 100)); }
 
 // ---- Events of the picture area -----------------------------------------------------------------------------------
 

@@ -1,9 +1,10 @@
 #pragma once
 // The preview of the selected picture, with a bar of view controls above it: Fit (the default: a picture larger
-// than the view is reduced to fit, a smaller one shows at 100%), 100%, zoom out and in (also Ctrl+wheel, Ctrl+-
-// and Ctrl++ while the preview has focus; 1/8 to 32x), a checkerboard behind transparent pixels, and for a replaced
-// picture "Show original", which shows the picture as the file holds it. The bar ends with the picture's size,
-// type and zoom ("800 x 480, 32-bit RGBA, 50%").
+// than the view is reduced to fit, a smaller one shows at 100%), 1:1, zoom out and in (also Ctrl+wheel, Ctrl+-
+// and Ctrl++ while the preview has focus; 1/8 to 32x) with a readout of the zoom ("50%") and the picture's size and
+// type ("800 x 480, 32-bit RGBA", broken onto more lines rather than cut) beside them. A line below holds a
+// checkerboard behind transparent pixels and, for a replaced picture, "Show original", which shows the picture as the
+// file holds it; another one, for a replaced picture, what its conversion lost.
 // While the document is compared with another theme, "Other" shows the other theme's picture of the same index
 // and "Difference" the pixels that differ between the two (PictureDifference), of this theme's picture as its file
 // holds it (what the comparison compared).
@@ -14,6 +15,7 @@
 // While image drops are accepted, one BMP or PNG file dropped onto the picture area is handed on (imageDropped).
 
 #include <QImage>
+#include <QStringList>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -88,6 +90,11 @@ public:
     void setComparison(std::shared_ptr<const ThemeComparison> comparison);
     // Whether a dropped image file is taken; anything else dropped goes on to the parent widgets.
     void setAcceptsImages(bool accept);
+    // Shows the notes of the picture's replacement ("Converted to 8-bit gray", ...) on a line of their own; none hides
+    // it. The caller sets them with the picture.
+    void setNotes(const QStringList &notes);
+    // The notes shown, joined by "; "; empty when none are.
+    QString notes() const;
 
 signals:
     void imageDropped(const QString &path);
@@ -123,6 +130,8 @@ private:
     // Fit's factor for `image` in the view's size now: at most 1.
     double fitZoom(const QImage &image) const;
     void updateInfo();
+    // "70%".
+    static QString zoomText(double zoom);
     // The image file the drag carries, empty when it is not one this preview takes now.
     QString acceptedImage(const QMimeData *data) const;
     // Handles a drag or drop event on the picture area; false for other events.
@@ -135,7 +144,9 @@ private:
     QCheckBox *m_showOriginal = nullptr;
     QCheckBox *m_showOther = nullptr;
     QCheckBox *m_difference = nullptr;
+    QLabel *m_zoom = nullptr;
     QLabel *m_info = nullptr;
+    QLabel *m_notes = nullptr;
 
     DecodeRunner m_runner;
     Decoded m_shown;

@@ -1,14 +1,20 @@
 #include "PictureTable.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
+#include <initializer_list>
+
+#include "EifTypes.h"
 
 #include "ThumbnailDelegate.h"
 
@@ -18,11 +24,12 @@ namespace {
 
 // Room for a thumbnail and a line of text around it.
 constexpr int kRowPadding = 4;
-
-struct ColumnWidth {
-    PictureTableModel::Column column;
-    int width;
-};
+// Room around a cell's text.
+constexpr int kCellPadding = 12;
+// A name as long as most: the name column's width when the table has the room it prefers.
+const char *const kTypicalName = "needles/needle_01.eif";
+// The shortest room the name column keeps.
+const char *const kShortName = "icon_0001.eif";
 
 }  // namespace
 
@@ -68,24 +75,47 @@ void PictureTable::setUpView()
     QHeaderView *columns = m_view.horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setHighlightSections(false);
-    const QFontMetrics metrics = m_view.fontMetrics();
-    // Room for the header's sort indicator too.
-    const auto textWidth = [&metrics](const char *text) { return metrics.horizontalAdvance(text) + 28; };
-    const ColumnWidth widths[] = {
-        {PictureTableModel::Thumbnail, std::max(PictureThumbnails::kMaxWidth + 8, textWidth("Thumbnail"))},
-        {PictureTableModel::Index, textWidth("Index")},
-        {PictureTableModel::Name, textWidth("gauges/gauge_needle_00.eif")},
-        {PictureTableModel::Type, textWidth("14 32-bit RGBA")},
-        {PictureTableModel::Width, textWidth("Height")},
-        {PictureTableModel::Height, textWidth("Height")},
-        {PictureTableModel::PaletteGroup, textWidth("Palette group")},
-        {PictureTableModel::Replaced, textWidth("Replaced")},
-        {PictureTableModel::Changed, textWidth("Changed")},
-    };
-    for (const ColumnWidth &entry : widths)
-        m_view.setColumnWidth(entry.column, entry.width);
-    columns->setStretchLastSection(true);
     m_view.setSortingEnabled(true);
+    // Every column but the name as wide as its header (with room for the sort indicator) or its widest text; the
+    // name takes what is left, so that the columns fit the view without scrolling. A long name is shortened in the
+    // middle, where its folder and its number stay readable, and shown whole in its tooltip.
+    const QFontMetrics metrics = m_view.fontMetrics();
+    const int margin = m_view.style()->pixelMetric(QStyle::PM_HeaderMargin);
+    // The style's header label leaves two margins on each side and half the header's height for the indicator.
+    const int indicatorRoom = 4 * margin + (metrics.height() + 2 * margin) / 2;
+    const auto fitting = [&](PictureTableModel::Column column, std::initializer_list<QString> texts) {
+        const QString header = m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        int width = metrics.horizontalAdvance(header) + indicatorRoom;
+        for (const QString &text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text) + kCellPadding);
+        m_view.setColumnWidth(column, width);
+    };
+    fitting(PictureTableModel::Index, {"00000"});
+    fitting(PictureTableModel::Type, {PictureTableModel::shortTypeText(EIF::EIF_TYPE_MONOCHROME),
+                                      PictureTableModel::shortTypeText(EIF::EIF_TYPE_MULTICOLOR),
+                                      PictureTableModel::shortTypeText(EIF::EIF_TYPE_SUPERCOLOR)});
+    fitting(PictureTableModel::Width, {"00000"});
+    fitting(PictureTableModel::Height, {"00000"});
+    fitting(PictureTableModel::PaletteGroup, {"000"});
+    fitting(PictureTableModel::Replaced, {"Yes"});
+    fitting(PictureTableModel::Changed, {"Changed"});
+    // The thumbnails' column is rarely sorted: room for its header's text, not for a sort indicator beside it.
+    m_view.setColumnWidth(
+        PictureTableModel::Thumbnail,
+        std::max(PictureThumbnails::kMaxWidth + 2 * kRowPadding,
+                 metrics.horizontalAdvance(
+                     m_model.headerData(PictureTableModel::Thumbnail, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                     4 * margin));
+    m_nameWidth = metrics.horizontalAdvance(kTypicalName) + kCellPadding;
+    m_nameMinimum = metrics.horizontalAdvance(kShortName) + kCellPadding;
+    columns->setStretchLastSection(false);
+    m_view.setTextElideMode(Qt::ElideMiddle);
+    // The name takes what the others leave, but never less than a short name: past that the table scrolls.
+    m_view.viewport()->installEventFilter(this);
+    connect(columns, &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != PictureTableModel::Name)
+            fitNameColumn();
+    });
     m_view.sortByColumn(PictureTableModel::Index, Qt::AscendingOrder);
     // Beside the index, where it is seen without scrolling; it shows only while there is a comparison.
     columns->moveSection(columns->visualIndex(PictureTableModel::Changed),
@@ -93,11 +123,30 @@ void PictureTable::setUpView()
     m_view.setColumnHidden(PictureTableModel::Changed, true);
 }
 
+void PictureTable::fitNameColumn()
+{
+    int others = 0;
+    for (int column = 0; column < PictureTableModel::ColumnCount; ++column) {
+        if (column != PictureTableModel::Name && !m_view.isColumnHidden(column))
+            others += m_view.columnWidth(column);
+    }
+    m_view.setColumnWidth(PictureTableModel::Name, std::max(m_nameMinimum, m_view.viewport()->width() - others));
+}
+
+bool PictureTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view.viewport() && event->type() == QEvent::Resize)
+        fitNameColumn();
+    return QObject::eventFilter(watched, event);
+}
+
 void PictureTable::setComparison(std::shared_ptr<const ThemeComparison> comparison)
 {
     const bool compared = comparison != nullptr;
     m_model.setComparison(std::move(comparison));
     m_view.setColumnHidden(PictureTableModel::Changed, !compared);
+    fitNameColumn();
+    emit preferredWidthChanged();
     if (!compared)
         m_onlyChanged.setChecked(false);
     m_onlyChanged.setVisible(compared);
@@ -158,6 +207,16 @@ void PictureTable::filterChanged(const QString &text)
 }
 
 void PictureTable::updateNoMatch() { m_noMatch.setVisible(m_model.rowCount() > 0 && m_proxy.rowCount() == 0); }
+
+int PictureTable::preferredWidth() const
+{
+    int width = 2 * m_view.frameWidth() + m_view.verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < PictureTableModel::ColumnCount; ++column) {
+        if (!m_view.isColumnHidden(column))
+            width += column == PictureTableModel::Name ? m_nameWidth : m_view.columnWidth(column);
+    }
+    return width;
+}
 
 bool PictureTable::isShown(int index) const
 {

@@ -44,6 +44,9 @@ public:
     std::function<void()> pauseThumbnailsWithoutWaiting() { return m_model.thumbnails().pauseWithoutWaiting(); }
     void resumeThumbnails() { m_model.thumbnails().resume(); }
 
+    // The view's width at which every shown column has its room and a typical name shows whole.
+    int preferredWidth() const;
+
     PictureTableModel &model() { return m_model; }
     // Marks the rows as `comparison` found them; null removes the marks and turns "Only changed" off.
     void setComparison(std::shared_ptr<const ThemeComparison> comparison);
@@ -51,8 +54,16 @@ public:
 signals:
     // Another row (or none) is selected.
     void selectionChanged();
+    // A column was shown or hidden: preferredWidth() is another.
+    void preferredWidthChanged();
+
+protected:
+    // Fits the name column when the view's size changes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The name column as wide as the other shown columns leave the view, at least a short name's width.
+    void fitNameColumn();
     void setUpView();
     void filterChanged(const QString &text);
     // After the filter changed: the selection stays when its row is still shown, else the first row is selected.
@@ -67,6 +78,8 @@ private:
     QLabel &m_noMatch;
     PictureTableModel m_model;
     PictureFilterModel m_proxy;
+    int m_nameWidth = 0;    // the name column's share of preferredWidth()
+    int m_nameMinimum = 0;  // the least the name column gets
 };
 
 }  // namespace clusteredit

@@ -1,6 +1,7 @@
 #include "PictureTableModel.h"
 
 #include <QBrush>
+#include <QFont>
 
 #include <algorithm>
 #include <map>
@@ -33,8 +34,8 @@ void PictureTableModel::reset()
         std::map<uint16_t, int> groups;
         for (const auto &entry : m_document.pictures()) {
             Row row;
-            readRecord(row, entry.second);
             row.index = entry.first;
+            readRecord(row, entry.second);
             readMark(row);
             const uint16_t crc = entry.second.paletteCrc;
             if (crc != 0)
@@ -45,13 +46,14 @@ void PictureTableModel::reset()
     endResetModel();
 }
 
-void PictureTableModel::readRecord(Row &row, const Theme::PictureRecord &record)
+void PictureTableModel::readRecord(Row &row, const Theme::PictureRecord &record) const
 {
     row.name = fromUtf8(record.name);
     row.type = record.type;
     row.width = record.width;
     row.height = record.height;
     row.replaced = record.replaced;
+    row.notes = m_document.pictureNotes(record.index);
 }
 
 void PictureTableModel::readMark(Row &row) const
@@ -89,6 +91,16 @@ QString PictureTableModel::typeText(uint8_t type)
     }
 }
 
+QString PictureTableModel::shortTypeText(uint8_t type)
+{
+    switch (type) {
+    case EIF::EIF_TYPE_MONOCHROME: return QString("Gray (%1)").arg(type);
+    case EIF::EIF_TYPE_MULTICOLOR: return QString("Palette (%1)").arg(type);
+    case EIF::EIF_TYPE_SUPERCOLOR: return QString("RGBA (%1)").arg(type);
+    default: return QString::number(type);
+    }
+}
+
 QVariant PictureTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -106,10 +118,19 @@ QVariant PictureTableModel::data(const QModelIndex &index, int role) const
             return thumbnail.isNull() ? QVariant() : QVariant(thumbnail);
         }
     case Qt::BackgroundRole: return row.replaced ? QVariant(QBrush(Qt::gray)) : QVariant();
-    case Qt::ToolTipRole:
-        if (index.column() != Changed || row.change.isEmpty())
+    case Qt::FontRole:
+        if (!row.replaced || (index.column() != Name && index.column() != Replaced))
             return QVariant();
-        return m_comparison->pictureDetails(row.index);
+        {
+            // Seen also where the selection covers the gray.
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+    case Qt::ToolTipRole:
+        if (index.column() == Changed)
+            return row.change.isEmpty() ? QVariant() : m_comparison->pictureDetails(row.index);
+        return toolTip(row, index.column());
     case Qt::TextAlignmentRole:
         if (index.column() == Name || index.column() == Type)
             return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
@@ -125,12 +146,22 @@ QVariant PictureTableModel::display(const Row &row, int column)
     switch (column) {
     case Index: return row.index;
     case Name: return row.name;
-    case Type: return typeText(row.type);
+    case Type: return shortTypeText(row.type);
     case Width: return row.width;
     case Height: return row.height;
     case PaletteGroup: return row.paletteGroup > 0 ? QVariant(row.paletteGroup) : QVariant();
     case Replaced: return row.replaced ? QString("Yes") : QString();
     case Changed: return row.change;
+    default: return QVariant();
+    }
+}
+
+QVariant PictureTableModel::toolTip(const Row &row, int column)
+{
+    switch (column) {
+    case Name: return row.notes.isEmpty() ? row.name : row.name + "\n" + row.notes.join("\n");
+    case Type: return typeText(row.type);
+    case Replaced: return row.notes.isEmpty() ? QVariant() : QVariant(row.notes.join("\n"));
     default: return QVariant();
     }
 }
@@ -149,6 +180,8 @@ QVariant PictureTableModel::sortValue(const Row &row, int column)
 
 QVariant PictureTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section == PaletteGroup)
+        return tr("Palette group: the pictures of one number share a palette");
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
@@ -158,7 +191,7 @@ QVariant PictureTableModel::headerData(int section, Qt::Orientation orientation,
     case Type: return tr("Type");
     case Width: return tr("Width");
     case Height: return tr("Height");
-    case PaletteGroup: return tr("Palette group");
+    case PaletteGroup: return tr("Palette");  // short: its numbers are
     case Replaced: return tr("Replaced");
     case Changed: return tr("Changed");
     default: return QVariant();

@@ -1,12 +1,14 @@
 #pragma once
 // The document's pictures as a table: one row per picture, in index order, made of the records' metadata (no
 // pixels are copied; thumbnails come from PictureThumbnails on demand). The rows keep what they show, so painting
-// never reads the records, which a background task may be changing. A row is read again when its picture is
-// replaced, reverted, undone or redone (ThemeDocument::pictureChanged); the whole table is rebuilt by reset() when
-// the document opens, closes or is saved.
+// never reads the records, which a background task may be changing. A replaced row is gray with a bold name, which
+// a selection does not hide, and its conversion notes are the tooltip of its name and Replaced cells. A row is read
+// again when its picture is replaced, reverted, undone or redone (ThemeDocument::pictureChanged); the whole table is
+// rebuilt by reset() when the document opens, closes or is saved.
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -49,8 +51,11 @@ public:
     // Marks the rows as `comparison` found them (the Changed column); null removes the marks.
     void setComparison(std::shared_ptr<const ThemeComparison> comparison);
 
-    // "4 8-bit gray", "7 8-bit palette", "14 32-bit RGBA"; the bare code for any other type.
+    // "4 8-bit gray", "7 8-bit palette", "14 32-bit RGBA"; the bare code for any other type. The Type column shows
+    // it as its tooltip.
     static QString typeText(uint8_t type);
+    // The Type column's short text: "Gray (4)", "Palette (7)", "RGBA (14)"; the bare code for any other type.
+    static QString shortTypeText(uint8_t type);
 
 private:
     struct Row {
@@ -61,15 +66,17 @@ private:
         int height = 0;
         int paletteGroup = 0;  // 1, 2, ... in the order the groups first appear; 0 for none
         bool replaced = false;
-        QString change;  // ThemeComparison::pictureMark
+        QStringList notes;  // what the replacement's conversion lost of its file
+        QString change;     // ThemeComparison::pictureMark
     };
 
-    static void readRecord(Row &row, const Theme::PictureRecord &record);
+    void readRecord(Row &row, const Theme::PictureRecord &record) const;
     void pictureChanged(int picture);
     void readMark(Row &row) const;
     void thumbnailReady(int picture);
     static QVariant display(const Row &row, int column);
     static QVariant sortValue(const Row &row, int column);
+    static QVariant toolTip(const Row &row, int column);
 
     ThemeDocument &m_document;
     std::vector<Row> m_rows;  // ascending indices

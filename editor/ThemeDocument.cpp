@@ -19,7 +19,7 @@ QString ThemeDocument::fileName() const { return QFileInfo(m_path).fileName(); }
 
 bool ThemeDocument::hasUnsavedChanges() const { return isOpen() && !m_undo.isClean(); }
 
-ThemeDocument::Picture ThemeDocument::exchangePicture(int index, Picture picture)
+ThemeDocument::Picture ThemeDocument::exchangePicture(int index, Picture picture, QStringList &notes)
 {
     Theme::PictureRecord &record = m_theme.pictures.at(index);
     Picture previous = record.replacement ? record.replacement : filePicture(index);
@@ -28,8 +28,21 @@ ThemeDocument::Picture ThemeDocument::exchangePicture(int index, Picture picture
         picture = nullptr;
     record.replacement = std::move(picture);
     record.replaced = record.replacement != nullptr;
+    QStringList &kept = m_pictureNotes[index];
+    kept.swap(notes);
+    if (kept.isEmpty())
+        m_pictureNotes.erase(index);
     emit pictureChanged(index);
     return previous;
+}
+
+QStringList ThemeDocument::pictureNotes(int index) const
+{
+    const auto record = m_theme.pictures.find(index);
+    const auto notes = m_pictureNotes.find(index);
+    if (record == m_theme.pictures.end() || !record->second.replaced || notes == m_pictureNotes.end())
+        return {};
+    return notes->second;
 }
 
 ThemeDocument::Picture ThemeDocument::filePicture(int index) const
@@ -58,6 +71,7 @@ void ThemeDocument::adopt(Theme::OpenedTheme &&theme, const QString &path)
 {
     m_undo.clear();
     m_theme = std::move(theme);
+    m_pictureNotes.clear();
     m_path = path;
     m_signatureWarned = false;
     m_objects.importLines(m_theme.header);
@@ -80,6 +94,7 @@ void ThemeDocument::close()
 {
     m_undo.clear();
     m_theme = Theme::OpenedTheme();
+    m_pictureNotes.clear();
     m_path.clear();
     m_signatureWarned = false;
     m_objects.importLines({});

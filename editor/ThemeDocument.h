@@ -6,8 +6,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUndoStack>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,13 +64,16 @@ public:
     bool signatureWarned() const { return m_signatureWarned; }
     void setSignatureWarned() { m_signatureWarned = true; }
 
-    // Gives picture `index` the picture `picture` and returns the one it showed, which another call can put back: the
-    // one way a picture of the document changes (replace, folder import, revert, and the undo and redo of them).
+    // Gives picture `index` the picture `picture` with its `notes` (what its conversion lost of its file; empty for
+    // none) and returns the picture it showed, whose notes `notes` then holds, so that another call can put both back:
+    // the one way a picture of the document changes (replace, folder import, revert, and the undo and redo of them).
     // The picture counts as replaced (`replaced`, a gray row, written by the next save) while its pixels differ
     // from those of the file's own picture; null puts the file's own picture back. Emits pictureChanged(index).
     // Throws std::out_of_range for an index that is not a picture of the document, and the decode's PictureError
     // when the file's own picture is needed and does not decode (nothing changed then).
-    Picture exchangePicture(int index, Picture picture);
+    Picture exchangePicture(int index, Picture picture, QStringList &notes);
+    // The notes of picture `index`'s replacement; empty while it is not replaced.
+    QStringList pictureNotes(int index) const;
     // Picture `index` as the document's file holds it (what a revert puts back), decoded through the cache. Throws
     // like exchangePicture.
     Picture filePicture(int index) const;
@@ -104,6 +109,8 @@ signals:
 private:
     Theme::OpenedTheme m_theme;  // its `header` holds the records as last opened or saved
     QString m_path;
+    // The notes of each picture's replacement; kept past a save, so that an undo after it still has them.
+    std::map<int, QStringList> m_pictureNotes;
     HeaderObjectsModel m_objects;
     QUndoStack m_undo;  // after the records and pictures: its steps refer to them
     bool m_signatureWarned = false;

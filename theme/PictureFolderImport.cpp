@@ -1,6 +1,7 @@
 #include "PictureFolderImport.h"
 
 #include "ConfigPath.h"
+#include "ConversionNotes.h"
 #include "ExportPath.h"
 #include "ThemeReplace.h"
 
@@ -54,13 +55,6 @@ std::filesystem::path findExportFile(const PictureRecord &record, const std::fil
     return {};
 }
 
-// `file` loaded into a picture of the record's type with the replace's size check and conversion, so the comparison
-// is made after that conversion.
-std::shared_ptr<const EIF::EifImageBase> loadForRecord(const PictureRecord &record, const std::filesystem::path &file)
-{
-    return loadReplacement(record, file);
-}
-
 // The picture's current pixels (its replacement, else decoded), or null when it has none to compare with.
 std::shared_ptr<const EIF::EifImageBase> currentPicture(const PictureMap &pictures, int index)
 {
@@ -77,13 +71,19 @@ void readEditedFile(const PictureMap &pictures, const PictureRecord &record, con
                     FolderImport &result)
 {
     try {
-        std::shared_ptr<const EIF::EifImageBase> picture = loadForRecord(record, file);
+        // Compared after the replace's conversion; the file's own pixels tell what that conversion lost.
+        EIF::RgbaPicture own;
+        std::shared_ptr<const EIF::EifImageBase> picture = loadReplacement(record, file, &own);
         const std::shared_ptr<const EIF::EifImageBase> current = currentPicture(pictures, record.index);
         if (current && picture->getRgbaData() == current->getRgbaData()) {
             ++result.unchanged;
         } else {
-            result.replacements.push_back({record.index, file, std::move(picture)});
+            result.replacements.push_back(
+                {record.index, file, std::move(picture), conversionNotes(record.type, own.rgba)});
         }
+    } catch (const PictureSizeMismatch &mismatch) {
+        result.failures.push_back(
+            {record.index, record.name, file, std::string(mismatch.what()) + " (" + mismatch.sizes() + ")"});
     } catch (const std::runtime_error &e) {
         result.failures.push_back({record.index, record.name, file, e.what()});
     }
@@ -126,6 +126,20 @@ int applyPictureReplacements(PictureMap &pictures, std::vector<PictureReplacemen
         record.replaced = true;
     }
     return static_cast<int>(replacements.size());
+}
+
+std::vector<std::string> replacementNoteLines(const FolderImport &import)
+{
+    std::vector<std::string> lines;
+    for (const PictureReplacement &replacement : import.replacements) {
+        if (replacement.notes.empty())
+            continue;
+        std::string line = replacement.file.string() + ":";
+        for (std::size_t i = 0; i < replacement.notes.size(); ++i)
+            line += (i == 0 ? " " : "; ") + replacement.notes[i];
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 }  // namespace Theme

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Theme {
@@ -20,6 +21,8 @@ struct PictureReplacement {
     int index = 0;
     std::filesystem::path file;
     std::shared_ptr<const EIF::EifImageBase> eif;
+    // What the picture's type could not keep of the file ("Converted to 8-bit gray", ...; conversionNotes).
+    std::vector<std::string> notes;
 };
 
 struct FolderImport {
@@ -59,5 +62,9 @@ FolderImport readPictureFolder(const PictureMap &pictures, const std::filesystem
 // not in `pictures` (replacements read for another theme) or a replacement holds no picture (applied before);
 // `pictures` is then unchanged.
 int applyPictureReplacements(PictureMap &pictures, std::vector<PictureReplacement> &replacements);
+
+// "<file>: <note>; <note>" for every replacement of `import` with notes, in ascending index: how both programs list
+// what the conversions lost.
+std::vector<std::string> replacementNoteLines(const FolderImport &import);
 
 }  // namespace Theme

@@ -71,7 +71,8 @@ std::string reductionNote(const PictureRecord &record, std::size_t colours, cons
 }
 
 LoadedReplacement load(const PictureRecord &record, const std::filesystem::path &image,
-                       const std::vector<EIF::ColourCount> &keptColours, bool withNotes)
+                       const std::vector<EIF::ColourCount> &keptColours, bool withNotes,
+                       EIF::RgbaPicture *fileOut = nullptr)
 {
     LoadedReplacement loaded;
     loaded.picture = EIF::EifConverter::makeEif(record.type);
@@ -90,6 +91,8 @@ LoadedReplacement load(const PictureRecord &record, const std::filesystem::path 
         loaded.notes.conversion = conversionNotes(record.type, file.rgba);
     }
     loaded.picture->setRgbaData(file.width, file.height, file.rgba);
+    if (fileOut)
+        *fileOut = std::move(file);
     return loaded;
 }
 
@@ -103,9 +106,10 @@ std::vector<std::string> ReplaceNotes::all() const
     return notes;
 }
 
-std::unique_ptr<EIF::EifImageBase> loadReplacement(const PictureRecord &record, const std::filesystem::path &image)
+std::unique_ptr<EIF::EifImageBase> loadReplacement(const PictureRecord &record, const std::filesystem::path &image,
+                                                   EIF::RgbaPicture *file)
 {
-    return load(record, image, {}, false).picture;
+    return load(record, image, {}, false, file).picture;
 }
 
 LoadedReplacement loadReplacementWithNotes(const PictureMap &pictures, int index, const std::filesystem::path &image)

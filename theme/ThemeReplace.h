@@ -3,6 +3,7 @@
 
 #include "PictureMap.h"
 #include "PictureRecord.h"
+#include "RgbaPicture.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,7 +35,9 @@ public:
 // before any pixel is decoded, so a file of the wrong size costs no more than its header.
 // Throws PictureSizeMismatch ("Replaced picture size mismatch") when the file's width or height differs from the
 // record's, and the codec's errors ("Unsupported EIF type <n>", unreadable file, a picture above the picture limit).
-std::unique_ptr<EIF::EifImageBase> loadReplacement(const PictureRecord &record, const std::filesystem::path &image);
+// When `file` is given it receives the file's own pixels, before the conversion (what conversionNotes judges).
+std::unique_ptr<EIF::EifImageBase> loadReplacement(const PictureRecord &record, const std::filesystem::path &image,
+                                                   EIF::RgbaPicture *file = nullptr);
 
 // What a replacement lost of its file.
 struct ReplaceNotes {

@@ -106,9 +106,10 @@ TEST_F(HostileInput, ReplacementOfTheWrongSizeIsRefusedBeforeItIsDecoded)
     const auto edited = writeFile(folder / "icon_0001.png", png);  // picture 0; a PNG wins over the BMP
     result = runBounded({"import-pictures", sampleTheme().string(), folder.string(), out.string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              "clustertool: " + edited.string() +
-                  ": Replaced picture size mismatch\nclustertool: 1 file could not be used; nothing written\n");
+    const Theme::PictureRecord &first = sampleThemePictures().at(0);
+    EXPECT_EQ(result.err, "clustertool: " + edited.string() + ": Replaced picture size mismatch (Picture: " +
+                              std::to_string(first.width) + " x " + std::to_string(first.height) +
+                              ", file: 16384 x 16384)\nclustertool: 1 file could not be used; nothing written\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 

@@ -314,8 +314,12 @@ TEST_F(PictureCommands, WrongSizeInFolderFailsBeforeWritingUnlessToldToKeepGoing
         for (const int index : victims) {
             const auto &victim = samplePictures().at(index);
             const auto file = folder / Theme::exportRelativePath(victim.name, victim.index, ".bmp");
-            EXPECT_NE(result.err.find("clustertool: " + file.string() + ": Replaced picture size mismatch\n"),
-                      std::string::npos)
+            const std::string sizes = "(Picture: " + std::to_string(victim.width) + " x " +
+                                      std::to_string(victim.height) + ", file: " + std::to_string(victim.width + 1u) +
+                                      " x " + std::to_string(victim.height) + ")";
+            EXPECT_NE(
+                result.err.find("clustertool: " + file.string() + ": Replaced picture size mismatch " + sizes + "\n"),
+                std::string::npos)
                 << result.err;
         }
     };
@@ -398,7 +402,8 @@ TEST_F(PictureCommands, SharedExportFileBelongsToTheLastPicture)
     EXPECT_EQ(item(imageSectionOf(out), first).data, item(imageSectionOf(shared), first).data);
 }
 
-TEST_F(PictureCommands, ReplaceSaysWhatAGrayPictureCouldNotKeep)
+// Replace and the folder import say it alike, naming the file.
+TEST_F(PictureCommands, ReplaceAndImportSayWhatAGrayPictureCouldNotKeep)
 {
     const auto found = std::find_if(samplePictures().begin(), samplePictures().end(),
                                     [](const auto &entry) { return entry.second.type == 4; });
@@ -412,6 +417,18 @@ TEST_F(PictureCommands, ReplaceSaysWhatAGrayPictureCouldNotKeep)
                                    "#" + std::to_string(record.index), file.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "clustertool: " + file.string() + ": Converted to 8-bit gray\n");
+
+    const auto folder = scratch / "pictures";
+    ASSERT_EQ(run({"export-pictures", sampleTheme().string(), folder.string()}).exitCode, 0);
+    const auto edited = folder / Theme::exportRelativePath(record.name, record.index, ".bmp");
+    // Also another gray somewhere: a file equal to the picture once grayed counts as unchanged.
+    std::fill_n(rgba.begin() + 4, 3, static_cast<uint8_t>(255 - rgba[4]));
+    writeImage(edited, record.width, record.height, rgba);
+    const ToolResult imported =
+        run({"import-pictures", sampleTheme().string(), folder.string(), (scratch / "imported.vbf").string()});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.err, "clustertool: " + edited.string() + ": Converted to 8-bit gray\n");
+    EXPECT_EQ(imported.out, "pictures replaced: 1\n");
 }
 
 // A noisy PNG replacing the largest picture of a palette group: the tool says how its colours were reduced, and the

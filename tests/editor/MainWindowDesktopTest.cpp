@@ -141,7 +141,8 @@ private slots:
             editor.dialogs.expectFile(csv);
             editor.button("pushButton_exportCSV")->click();
             QVERIFY(editor.waitIdle());
-            editor.window->resize(900, 640);
+            // Within the (small) offscreen screen, which the next start fits the window into.
+            editor.window->resize(QSize(900, 640).boundedTo(editor.window->screen()->availableGeometry().size()));
             auto *splitter = editor.window->findChild<QSplitter *>("splitter_images");
             splitter->setSizes({150, splitter->width() - 150});
             QTest::qWait(20);

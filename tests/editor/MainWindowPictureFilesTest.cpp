@@ -18,9 +18,12 @@
 #include "EifConverter.h"
 #include "ExportPath.h"
 #include "LimitedChild.h"
+#include "PictureTableModel.h"
 #include "PngCodec.h"
 #include "TestFiles.h"
 #include "ThemeFixture.h"
+
+using clusteredit::PictureTableModel;
 
 namespace {
 
@@ -272,6 +275,27 @@ private slots:
         expected->setRgbaData(record.width, record.height, pixels);
         QVERIFY(fixture::showsPixels(editor.preview().toImage(), expected->getRgbaData(), record.width, record.height));
         QVERIFY(editor.window->isWindowModified());
+
+        // The notes stay with the picture, beside its preview and in its row, until the replacement is undone; redo
+        // brings them back.
+        const QString notes = status == "Done" ? QString() : status;
+        const auto expectNotes = [&](const QString &shown) {
+            QCOMPARE(editor.previewWidget()->notes(), shown);
+            QCOMPARE(editor.pictureCell(key, PictureTableModel::Replaced).data(Qt::ToolTipRole).toString(),
+                     QString(shown).replace("; ", "\n"));
+        };
+        expectNotes(notes);
+        editor.select(key == 0 ? 1 : 0);
+        QCOMPARE(editor.previewWidget()->notes(), QString());
+        editor.select(key);
+        expectNotes(notes);
+        editor.action("actionUndo")->trigger();
+        expectNotes(QString());
+        editor.action("actionRedo")->trigger();
+        expectNotes(notes);
+        // A revert takes them away as the undo does.
+        editor.action("actionRevertPicture")->trigger();
+        expectNotes(QString());
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 
@@ -462,6 +486,57 @@ private slots:
         QCOMPARE(runTool({"--keep-going"}, &err), 1);
         QVERIFY2(err.contains("Replaced picture size mismatch"), qPrintable(err));
         QVERIFY(testsupport::readFile(fixture::toPath(fromEditor)) == testsupport::readFile(fixture::toPath(fromTool)));
+    }
+
+    // The folder import's summary says, file by file, what the pictures' types could not keep, and gives both sizes
+    // of a file of another size; each picture keeps its notes as after a single replace.
+    void folderImportListsNotesPerFileAndBothSizes()
+    {
+        const QString folder = path("noted");
+        EditorHarness editor;
+        QVERIFY(editor.open(m_sample));
+        exportAll(editor, folder, "BMP");
+        const int gray = bigOfType(4);
+        const int palette = bigOfType(7);
+        const int wrong = bigOfType(14);
+        QVERIFY(gray >= 0 && palette >= 0 && wrong >= 0);
+        for (int key : {gray, palette}) {
+            const Theme::PictureRecord &record = m_content.pictures.at(key);
+            fixture::writeBmp(exportFileOf(folder, key, ".bmp"), record.width, record.height,
+                              manyColours(record.width, record.height));
+        }
+        const Theme::PictureRecord &victim = m_content.pictures.at(wrong);
+        fixture::writeBmp(exportFileOf(folder, wrong, ".bmp"), victim.width + 1u, victim.height,
+                          fixture::fewColourPixels(victim.width + 1u, victim.height, 3));
+
+        editor.dialogs.expectFile(folder);
+        editor.dialogs.expectQuestion(QMessageBox::Apply);
+        editor.dialogs.expectMessage();
+        editor.action("actionImportFolder")->trigger();
+        QVERIFY(editor.waitIdle());
+        QVERIFY(editor.dialogs.allAnswered());
+        QVERIFY2(editor.dialogs.messages.value(0).endsWith(
+                     QString("Picture %1 (%2): Replaced picture size mismatch (Picture: %3 x %4, file: %5 x %4)")
+                         .arg(wrong)
+                         .arg(QString::fromStdString(victim.name))
+                         .arg(victim.width)
+                         .arg(victim.height)
+                         .arg(victim.width + 1)),
+                 qPrintable(editor.dialogs.messages.value(0)));
+        QStringList lines{exportFileOf(folder, gray, ".bmp") + ": Converted to 8-bit gray",
+                          exportFileOf(folder, palette, ".bmp") + ": Reduced to 256 colours"};
+        if (palette < gray)
+            lines.swapItemsAt(0, 1);
+        QCOMPARE(editor.dialogs.messages.value(1),
+                 "What the pictures' types could not keep of 2 files:\n\n" + lines.join('\n'));
+
+        editor.select(gray);
+        QCOMPARE(editor.previewWidget()->notes(), QString("Converted to 8-bit gray"));
+        editor.action("actionUndo")->trigger();
+        QCOMPARE(editor.previewWidget()->notes(), QString());
+        editor.action("actionRedo")->trigger();
+        QCOMPARE(editor.previewWidget()->notes(), QString("Converted to 8-bit gray"));
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 
     void cleanupTestCase() { qunsetenv("SOURCE_DATE_EPOCH"); }

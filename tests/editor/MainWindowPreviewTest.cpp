@@ -195,16 +195,13 @@ private slots:
                  qPrintable(QString("%1 x %2").arg(fitted.width()).arg(fitted.height())));
         QVERIFY(fitted.width() <= viewport->width());
         QVERIFY(qAbs(double(fitted.width()) / fitted.height() - double(full.width()) / full.height()) < 0.02);
-        QCOMPARE(info(editor), QString("%1 x %2, %3, %4%")
-                                   .arg(record.width)
-                                   .arg(record.height)
-                                   .arg(type)
-                                   .arg(qRound(preview->zoom() * 100)));
+        QCOMPARE(info(editor), QString("%1 x %2, %3").arg(record.width).arg(record.height).arg(type));
+        QCOMPARE(editor.label("label_previewZoom")->text(), QString("%1%").arg(qRound(preview->zoom() * 100)));
 
         button(editor, "button_zoom100")->click();
         QCOMPARE(canvas(editor)->scaledSize(), full);
         QVERIFY(!button(editor, "button_zoomFit")->isChecked());
-        QCOMPARE(info(editor), QString("%1 x %2, %3, 100%").arg(record.width).arg(record.height).arg(type));
+        QCOMPARE(editor.label("label_previewZoom")->text(), QString("100%"));
         button(editor, "button_zoomIn")->click();
         QCOMPARE(canvas(editor)->scaledSize(), full * 1.5);
         // Ctrl+wheel and the keys, while the preview has focus.

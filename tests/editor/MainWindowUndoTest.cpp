@@ -187,9 +187,12 @@ private slots:
             QCOMPARE(editor.status(), QString("Replaced 2 pictures, 1 unchanged, 1 failed"));
             QCOMPARE(editor.dialogs.messages,
                      QStringList{QString("1 file could not be used; apply the other 2?\n\nPicture %1 (%2): Replaced "
-                                         "picture size mismatch")
+                                         "picture size mismatch (Picture: %3 x %4, file: %5 x %4)")
                                      .arg(m_truecolour[2])
-                                     .arg(nameOf(m_truecolour[2]))});
+                                     .arg(nameOf(m_truecolour[2]))
+                                     .arg(m_content.pictures.at(m_truecolour[2]).width)
+                                     .arg(m_content.pictures.at(m_truecolour[2]).height)
+                                     .arg(m_content.pictures.at(m_truecolour[2]).width + 1)});
             QCOMPARE(editor.dialogs.questions, QStringList{"Apply|Cancel default Cancel"});
             step = "Import images from edited";
         }

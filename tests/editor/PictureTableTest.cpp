@@ -65,9 +65,11 @@ private slots:
         QStringList headers;
         for (int column = 0; column < PictureTableModel::ColumnCount; ++column)
             headers << editor.list()->model()->headerData(column, Qt::Horizontal).toString();
-        QCOMPARE(headers, (QStringList{"Thumbnail", "Index", "Name", "Type", "Width", "Height", "Palette group",
-                                       "Replaced", "Changed"}));
-        const std::map<int, QString> types = {{4, "4 8-bit gray"}, {7, "7 8-bit palette"}, {14, "14 32-bit RGBA"}};
+        QCOMPARE(headers, (QStringList{"Thumbnail", "Index", "Name", "Type", "Width", "Height", "Palette", "Replaced",
+                                       "Changed"}));
+        // Short in the column, whole in its tooltip.
+        const std::map<int, QString> types = {{4, "Gray (4)"}, {7, "Palette (7)"}, {14, "RGBA (14)"}};
+        const std::map<int, QString> typeTips = {{4, "4 8-bit gray"}, {7, "7 8-bit palette"}, {14, "14 32-bit RGBA"}};
         // Groups are numbered as they first appear by index.
         std::map<uint16_t, int> groups;
         std::set<int> typesSeen;
@@ -79,6 +81,8 @@ private slots:
             QCOMPARE(shown(editor, row, PictureTableModel::Index), QString::number(record.index));
             QCOMPARE(shown(editor, row, PictureTableModel::Name), QString::fromStdString(record.name));
             QCOMPARE(shown(editor, row, PictureTableModel::Type), types.at(record.type));
+            QCOMPARE(editor.list()->model()->index(row, PictureTableModel::Type).data(Qt::ToolTipRole).toString(),
+                     typeTips.at(record.type));
             QCOMPARE(shown(editor, row, PictureTableModel::Width), QString::number(record.width));
             QCOMPARE(shown(editor, row, PictureTableModel::Height), QString::number(record.height));
             QString group;

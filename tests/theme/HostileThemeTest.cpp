@@ -203,7 +203,7 @@ TEST(HostileTheme, FolderImportMeasuresEveryFileFirst)
     pictures.emplace(0, decodedRecord(0, "huge.eif", 100, 100, 1));
     const Theme::FolderImport import = Theme::readPictureFolder(pictures, dir.path());
     ASSERT_EQ(import.failures.size(), 1u);
-    EXPECT_EQ(import.failures[0].message, "Replaced picture size mismatch");
+    EXPECT_EQ(import.failures[0].message, "Replaced picture size mismatch (Picture: 100 x 100, file: 16384 x 16384)");
     EXPECT_EQ(import.files, std::vector<std::filesystem::path>{dir / "huge.png"});
 }
 

@@ -174,7 +174,7 @@ TEST_F(ReadPictureFolder, SummarisesReplacedUnchangedAndFailedFiles)
     EXPECT_EQ(import.withoutFile, 2) << "picture 3 is not compared with picture 4's file; picture 7 has none";
     EXPECT_EQ(indicesOf(import.failures), (std::vector<int>{5, 6}));
     EXPECT_EQ(import.failures[0].file, folder() / "wrong.bmp");
-    EXPECT_EQ(import.failures[0].message, "Replaced picture size mismatch");
+    EXPECT_EQ(import.failures[0].message, "Replaced picture size mismatch (Picture: 3 x 2, file: 4 x 2)");
     EXPECT_EQ(import.failures[0].name, "wrong.eif");
     EXPECT_EQ(import.failures[1].file, folder() / "broken.png");
     EXPECT_FALSE(import.failures[1].message.empty());
@@ -191,6 +191,42 @@ TEST_F(ReadPictureFolder, SummarisesReplacedUnchangedAndFailedFiles)
     }
     EXPECT_EQ(pictures.at(2).replacement->getRgbaData(), rgbaPattern(3, 2, 22));
     EXPECT_EQ(pictures.at(3).replacement->getRgbaData(), rgbaPattern(4, 3, 4));
+}
+
+// What a file loses in its picture's type stays with that file's replacement, as a single replace says it, and the
+// summary lines name each file with its notes.
+TEST(ReadPictureFolderNotes, KeepEachFilesConversionNotes)
+{
+    TempDir dir;
+    Theme::PictureMap pictures;
+    for (int index : {0, 1, 2}) {
+        Theme::PictureRecord record = decodedRecord(index, "gray" + std::to_string(index) + ".eif", 2, 2, 1);
+        record.type = EIF::EIF_TYPE_MONOCHROME;
+        auto white = EIF::EifConverter::makeEif(EIF::EIF_TYPE_MONOCHROME);
+        white->setRgbaData(2, 2, std::vector<uint8_t>(2 * 2 * 4, 255));
+        record.replacement = std::move(white);
+        addRecord(pictures, std::move(record));
+    }
+    const auto filled = [](std::vector<uint8_t> pixel) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 4; ++i)
+            rgba.insert(rgba.end(), pixel.begin(), pixel.end());
+        return rgba;
+    };
+    saveImage(dir / "gray0.bmp", 2, 2, filled({255, 0, 0, 255}));   // a red square
+    saveImage(dir / "gray1.png", 2, 2, filled({255, 0, 0, 128}));   // and see-through
+    saveImage(dir / "gray2.bmp", 2, 2, filled({90, 90, 90, 255}));  // gray stays gray
+
+    const Theme::FolderImport import = Theme::readPictureFolder(pictures, dir.path());
+    ASSERT_EQ(import.replacements.size(), 3u);
+    EXPECT_EQ(import.replacements[0].notes, std::vector<std::string>{"Converted to 8-bit gray"});
+    EXPECT_EQ(import.replacements[1].notes,
+              (std::vector<std::string>{"Converted to 8-bit gray", "Transparency flattened"}));
+    EXPECT_TRUE(import.replacements[2].notes.empty());
+    EXPECT_EQ(
+        Theme::replacementNoteLines(import),
+        (std::vector<std::string>{(dir / "gray0.bmp").string() + ": Converted to 8-bit gray",
+                                  (dir / "gray1.png").string() + ": Converted to 8-bit gray; Transparency flattened"}));
 }
 
 TEST_F(ReadPictureFolder, RefusesWhatDoesNotApply)
