@@ -105,6 +105,10 @@ void DocumentLifecycle::openFinished(const QString &path, const OpenOutcome &out
         QCoreApplication::exit(outcome.theme ? 0 : 1);
         return;
     }
+    if (outcome.cancelled) {
+        m_status.showOutcome("Open cancelled");
+        return;
+    }
     if (!outcome.theme) {
         m_status.restoreOutcome();
         showFailure(&m_window, outcome.error, outcome.warnings);
@@ -213,6 +217,10 @@ void DocumentLifecycle::startSave(const QString &path, std::function<void()> aft
 void DocumentLifecycle::saveFinished(const QString &path, const std::vector<ImageSection::HeaderRecord> &records,
                                      const SaveOutcome &outcome, const std::function<void()> &afterSave)
 {
+    if (outcome.cancelled) {
+        m_status.showOutcome("Save cancelled: nothing was written");
+        return;
+    }
     if (!outcome.error.isEmpty()) {
         // Everything stays as it was, unsaved; whatever waited for the save does not happen.
         showWarning(&m_window, outcome.error);

@@ -40,12 +40,25 @@ std::runtime_error comparedThemeError(const Theme::ThemeDiffError &error, const 
     return errorOf(text + QString::fromUtf8(error.what()));
 }
 
+// messageOf, with work that the user cancelled told apart from work that failed.
+template <typename Step>
+QString messageUnlessCancelled(bool &cancelled, Step &&step)
+{
+    return messageOf([&] {
+        try {
+            std::forward<Step>(step)();
+        } catch (const Theme::Cancelled &) {
+            cancelled = true;
+        }
+    });
+}
+
 }  // namespace
 
 OpenOutcome openTask(const QString &path, const Theme::ProgressFn &progress)
 {
     OpenOutcome outcome;
-    outcome.error = messageOf([&] {
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
         try {
             outcome.theme = std::make_shared<Theme::OpenedTheme>(Theme::openTheme(
                 toPath(path), progress, [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
@@ -106,7 +119,7 @@ FolderImportOutcome folderImportTask(const Theme::PictureMap &pictures, const QS
                                      const Theme::ProgressFn &progress)
 {
     FolderImportOutcome outcome;
-    outcome.error = messageOf([&] {
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
         outcome.import =
             std::make_shared<Theme::FolderImport>(Theme::readPictureFolder(pictures, toPath(folder), progress));
     });
@@ -121,15 +134,23 @@ SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Them
     log.warning = [](const std::string &line) { qWarning("%s", line.c_str()); };
     log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
     SaveOutcome outcome;
-    outcome.error =
-        messageOf([&] { Theme::packVBF(vbf, pictures, fonts, records, toPath(path), progress, log, archiveTime); });
-    if (!outcome.error.isEmpty())
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
+        Theme::packVBF(vbf, pictures, fonts, records, toPath(path), progress, log, archiveTime);
+    });
+    if (!outcome.error.isEmpty() || outcome.cancelled)
         return outcome;
+    // The file is written: a Cancel now comes too late to stop anything, and the reading back goes on.
+    const Theme::ProgressFn readBackProgress = [&progress](int current, int total) {
+        try {
+            progress(current, total);
+        } catch (const Theme::Cancelled &) {
+        }
+    };
     // Read back, so that the window shows what the file now holds.
     auto reloaded = std::make_shared<Theme::PictureMap>();
     const QString reloadError = messageOf([&] {
         const Theme::ImageSectionBytes bytes(vbf);
-        Theme::unpackImageSection(bytes.data(), *reloaded, {}, progress);
+        Theme::unpackImageSection(bytes.data(), *reloaded, {}, readBackProgress);
         reloaded->holdSectionBytes(bytes.shared());
         // The fonts follow the pictures into the bytes read back: the bytes the save left them in (decompressed ones,
         // held by the pictures) go when the document takes the pictures read back.

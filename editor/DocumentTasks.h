@@ -31,7 +31,8 @@ class ThemeComparison;
 struct OpenOutcome {
     std::shared_ptr<Theme::OpenedTheme> theme;  // null when the open failed
     QString error;
-    QStringList warnings;  // the reader's, also of a failed open
+    QStringList warnings;    // the reader's, also of a failed open
+    bool cancelled = false;  // stopped on the user's request; no theme, no error
 };
 
 // Reads, verifies and unpacks the theme at `path` (Theme::openTheme) and inspects its fonts. A picture that does not
@@ -70,8 +71,9 @@ struct ReplaceOutcome {
 ReplaceOutcome replaceTask(const Theme::PictureMap &pictures, int index, const QString &path);
 
 struct FolderImportOutcome {
-    std::shared_ptr<Theme::FolderImport> import;  // null when the folder could not be read
+    std::shared_ptr<Theme::FolderImport> import;  // null when the folder could not be read or the import cancelled
     QString error;
+    bool cancelled = false;
 };
 
 // Reads the edited pictures of `folder` for `pictures`, which stay unchanged (Theme::readPictureFolder).
@@ -80,6 +82,7 @@ FolderImportOutcome folderImportTask(const Theme::PictureMap &pictures, const QS
 
 struct SaveOutcome {
     QString error;
+    bool cancelled = false;  // stopped before the file was written: nothing changed
     // The pictures as the saved file holds them (palette groups remapped); null when they could not be read back.
     std::shared_ptr<Theme::PictureMap> reloaded;
 };

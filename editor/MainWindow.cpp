@@ -8,6 +8,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -99,6 +101,25 @@ void MainWindow::setUpStatusBar()
     for (QLabel *label : m_images->pictureInfoLabels())
         statusBar()->addPermanentWidget(label, 0);
     statusBar()->addWidget(m_status.label(), 0);
+    m_taskProgress = new QProgressBar(this);
+    m_taskProgress->setObjectName("progressBar_task");
+    m_taskProgress->setMaximumWidth(200);
+    m_taskProgress->setTextVisible(false);
+    m_taskProgress->hide();
+    statusBar()->addWidget(m_taskProgress, 0);
+    m_cancelTask = new QPushButton(tr("Cancel"), this);
+    m_cancelTask->setObjectName("pushButton_cancelTask");
+    m_cancelTask->hide();
+    statusBar()->addWidget(m_cancelTask, 0);
+    connect(m_cancelTask, &QPushButton::clicked, this, [this] {
+        m_tasks.cancel();
+        m_cancelTask->setEnabled(false);
+        m_status.showActivity("Cancelling...");
+    });
+    connect(this, &MainWindow::progressChanged, m_taskProgress, [this](QPoint progress) {
+        m_taskProgress->setRange(0, progress.y());
+        m_taskProgress->setValue(progress.x() + 1);
+    });
 }
 
 void MainWindow::setUpMenus()
@@ -240,6 +261,7 @@ void MainWindow::updateActions()
 {
     const bool idle = !m_tasks.isBusy();
     const bool editable = idle && m_document.isOpen();
+    ui->actionOpen->setEnabled(idle);
     for (QAction *action : {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder,
                             ui->actionCompareWith, ui->actionExportMod, ui->actionApplyMod, ui->actionProperties,
                             ui->actionExportImage, ui->actionReplaceImage, ui->actionFind, ui->actionExportAll,
@@ -301,6 +323,10 @@ void MainWindow::showReaderWarnings()
 void MainWindow::taskStarting()
 {
     updateActions();
+    m_taskProgress->setRange(0, 0);  // busy until the first report
+    m_taskProgress->show();
+    m_cancelTask->setEnabled(true);
+    m_cancelTask->show();
     // A task may change the records or the bytes they refer to; no preview decode or thumbnail may read them
     // meanwhile. None starts from now on, and the task outwaits those running, so the window never waits for them.
     m_images->stopReadingForTask();
@@ -310,6 +336,8 @@ void MainWindow::taskStarting()
 // meanwhile (which asks about unsaved changes now).
 void MainWindow::taskEnded()
 {
+    m_taskProgress->hide();
+    m_cancelTask->hide();
     updateActions();
     updateModified();
     m_images->resumeReading();

@@ -18,6 +18,8 @@
 #include "TaskRunner.h"
 #include "ThemeDocument.h"
 
+class QProgressBar;
+class QPushButton;
 class QAction;
 class Ui_MainWindow;
 
@@ -104,6 +106,9 @@ private:
     std::unique_ptr<clusteredit::ModActions> m_mods;
     std::unique_ptr<clusteredit::DocumentLifecycle> m_lifecycle;
     clusteredit::WarningsButton *m_warningsButton = nullptr;
+    // Shown while a task runs: how far it is, and the button that stops it at its next picture.
+    QProgressBar *m_taskProgress = nullptr;
+    QPushButton *m_cancelTask = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
 };

@@ -8,7 +8,10 @@ void TaskRunner::waitForFinished() { m_running.waitForFinished(); }
 
 Theme::ProgressFn TaskRunner::progress()
 {
-    return [this](int current, int total) { emit progressChanged(QPoint(current, total)); };
+    return [this](int current, int total) {
+        emit progressChanged(QPoint(current, total));
+        m_cancel.check();
+    };
 }
 
 }  // namespace clusteredit

@@ -11,19 +11,23 @@ ExportSummary exportAllPictures(const PictureMap &pictures, const std::filesyste
 {
     std::filesystem::create_directories(folder);
     ExportSummary summary;
-    walkExportFiles(pictures, extension, progress,
-                    [&](const PictureRecord &record, const std::filesystem::path &relative, bool owner) {
-                        if (!owner) {
-                            ++summary.skipped;
-                            return;
-                        }
-                        try {
-                            exportPicture(record, *pictures.picture(record.index), folder, extension);
-                            ++summary.written;
-                        } catch (const std::runtime_error &e) {
-                            summary.failures.push_back({record.index, record.name, folder / relative, e.what()});
-                        }
-                    });
+    try {
+        walkExportFiles(pictures, extension, progress,
+                        [&](const PictureRecord &record, const std::filesystem::path &relative, bool owner) {
+                            if (!owner) {
+                                ++summary.skipped;
+                                return;
+                            }
+                            try {
+                                exportPicture(record, *pictures.picture(record.index), folder, extension);
+                                ++summary.written;
+                            } catch (const std::runtime_error &e) {
+                                summary.failures.push_back({record.index, record.name, folder / relative, e.what()});
+                            }
+                        });
+    } catch (const Cancelled &) {
+        summary.cancelled = true;
+    }
     return summary;
 }
 

@@ -18,6 +18,8 @@ struct ExportSummary {
     // would overwrite it with the owner's picture anyway, and an import compares only the owner with it.
     int skipped = 0;
     std::vector<PictureFailure> failures;  // ascending index
+    // The progress function stopped the export (Cancelled): the files written so far stay, the rest were not handled.
+    bool cancelled = false;
 };
 
 // Writes every picture of `pictures`, in ascending index order, to its export path below `folder` (exportPicture:
@@ -28,9 +30,9 @@ struct ExportSummary {
 // export goes on with the next picture. Each picture is decoded when it is written and dropped after it (the
 // records' cache keeps the latest ones), so the export's memory does not grow with the theme. `progress` gets (0, N)
 // ... (N-1, N), one call per picture (skipped ones too) before it is handled. Returns the summary: written + skipped +
-// failures.size() is the number of pictures. Throws std::filesystem::filesystem_error when `folder` cannot be created;
-// exceptions from `progress` and those that are not std::runtime_error (e.g. std::bad_alloc) end the export and
-// propagate.
+// failures.size() is the number of pictures unless the export was cancelled. Throws std::filesystem::filesystem_error
+// when `folder` cannot be created; Cancelled from `progress` ends the export with `cancelled` set; other exceptions
+// from `progress` and those that are not std::runtime_error (e.g. std::bad_alloc) end the export and propagate.
 ExportSummary exportAllPictures(const PictureMap &pictures, const std::filesystem::path &folder,
                                 const std::string &extension, const ProgressFn &progress = {});
 
