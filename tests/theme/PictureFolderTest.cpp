@@ -105,6 +105,27 @@ TEST(ExportAllPictures, GoesOnAfterFailuresAndListsThem)
     }
 }
 
+TEST(ExportAllPictures, CancelledExportKeepsTheFilesWrittenBeforeIt)
+{
+    TempDir dir;
+    Theme::PictureMap pictures;
+    for (int i = 0; i < 5; ++i) {
+        addRecord(pictures, decodedRecord(i, "p" + std::to_string(i) + ".eif", 1, 1, uint8_t(i + 1)));
+    }
+    Theme::CancelFlag cancel;
+    const Theme::ExportSummary summary = Theme::exportAllPictures(pictures, dir / "out", ".bmp", [&cancel](int i, int) {
+        if (i == 2) {
+            cancel.cancel();
+        }
+        cancel.check();
+    });
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.written, 2);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(std::filesystem::exists(dir / "out" / ("p" + std::to_string(i) + ".bmp")), i < 2) << i;
+    }
+}
+
 TEST(ExportAllPictures, FolderThatCannotBeMadeFailsTheWhole)
 {
     TempDir dir;
