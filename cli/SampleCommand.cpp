@@ -13,7 +13,8 @@ int runSample(const ParsedArgs &args, const Console &)
 {
     Theme::SampleOptions options;
     if (args.options.count("--pictures"))
-        options.pictures = static_cast<int>(parseNumberOption("--pictures", args.value("--pictures", ""), 0, 5000));
+        options.pictures = static_cast<int>(
+            parseNumberOption("--pictures", args.value("--pictures", ""), 0, Theme::kMaxSamplePictures));
     if (args.options.count("--seed"))
         options.seed = static_cast<uint32_t>(
             parseNumberOption("--seed", args.value("--seed", ""), 0, std::numeric_limits<uint32_t>::max()));

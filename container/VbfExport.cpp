@@ -26,7 +26,7 @@ int VbfFile::Export(const std::filesystem::path &folder)
 
     // The configuration of an earlier export goes first: a failure half-way must not leave it naming a mix of
     // its files and this export's.
-    const FolderExportWriter out(folder / (fileName + "_config.json"));
+    FolderExportWriter out(folder / (fileName + "_config.json"));
     rapidjson::StringBuffer text;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> json(text);
     json.StartObject();

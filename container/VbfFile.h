@@ -98,10 +98,11 @@ public:
 
     // Writes the header, one data file per section and a JSON configuration "<fileName>_config.json" into the
     // existing folder `folder`. The configuration of an earlier export of that name is removed first and the new
-    // one written last, every file replaced as a whole, so a failed export leaves no configuration behind.
+    // one written last, every file replaced as a whole, so a failed export leaves no configuration behind. The
+    // files are made durable together (one sync) before the configuration is written.
     // Returns -1 when nothing is loaded, else 0.
-    // Throws std::runtime_error "file <path> can't be created" / "file <path> can't be written"; files
-    // written before the failure stay.
+    // Throws std::runtime_error "file <path> can't be created" / "file <path> can't be written", or "files of the
+    // export in <folder> can't be written: <reason>" when the sync fails; files written before the failure stay.
     int Export(const std::filesystem::path &folder);
 
     // Rebuilds the container from the configuration file written by Export and the files it names, which must

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace clusteredit {
@@ -33,6 +34,10 @@ const QColor kSelection(255, 176, 0);
 // Beyond this many objects in view the numbers could not be read, and finding which are covered grows with the
 // square of the count.
 constexpr size_t kMaxNumberedObjects = 1000;
+// Beyond this many changed objects a repaint of the whole view costs no more than finding their places.
+constexpr size_t kMaxRepaintedObjects = 16;
+// The selection band reaches this many screen pixels beyond its object.
+constexpr int kSelectionReach = 4;
 
 // Outlines and numbers are drawn in a colour that stands out from the object's own.
 QColor contrastTo(const ImageSection::HeaderRecord &record)
@@ -49,6 +54,13 @@ QRectF canvasRect(const ImageSection::HeaderRecord &record, Theme::LayoutSize si
 }
 
 int64_t clampCoordinate(int64_t value) { return std::clamp<int64_t>(value, 0, kMaxCoordinate); }
+
+auto fieldsOf(const ImageSection::HeaderRecord &r)
+{
+    return std::tie(r.width, r.height, r.x, r.y, r.type, r.zIndex, r.intensity, r.r, r.g, r.b, r.palette, r.reserved);
+}
+
+bool sameSize(Theme::LayoutSize a, Theme::LayoutSize b) { return a.width == b.width && a.height == b.height; }
 
 }  // namespace
 
@@ -76,6 +88,9 @@ ScreenView::ScreenView(QWidget *parent) : QAbstractScrollArea(parent), m_drawing
 {
     connect(m_drawing, &LayoutDrawing::drawn, this, &ScreenView::takePicture);
     connect(m_drawing, &LayoutDrawing::failed, this, &ScreenView::drawingFailed);
+    m_keyTimer.setSingleShot(true);
+    m_keyTimer.setInterval(0);
+    connect(&m_keyTimer, &QTimer::timeout, this, &ScreenView::sendKeyMove);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     horizontalScrollBar()->setSingleStep(kScrollStep);
@@ -84,14 +99,73 @@ ScreenView::ScreenView(QWidget *parent) : QAbstractScrollArea(parent), m_drawing
 
 void ScreenView::showLayout(const Theme::HeaderRecords &records, Theme::LayoutSize size)
 {
-    m_records = records;
-    m_size = size;
+    const Theme::HeaderRecords before = std::exchange(m_records, records);
+    const Theme::LayoutSize sizeBefore = std::exchange(m_size, size);
+    const double zoomBefore = m_zoom;
     m_drag = Drag();
     render();
     if (m_fit)
-        zoomToFit();
+        fitZoom();
     updateScrollBars();
-    viewport()->update();
+    if (m_zoom != zoomBefore)
+        m_staleAll = true;
+    repaintChanges(before, sizeBefore);
+}
+
+void ScreenView::repaintChanges(const Theme::HeaderRecords &before, Theme::LayoutSize sizeBefore)
+{
+    std::vector<size_t> changed;
+    if (before.size() == m_records.size())
+        for (size_t row = 0; row < m_records.size() && changed.size() <= kMaxRepaintedObjects; ++row)
+            if (fieldsOf(before[row]) != fieldsOf(m_records[row]))
+                changed.push_back(row);
+    // The rows found stop after the limit, so beyond it the order is found again whatever changed.
+    const bool reordered = before.size() != m_records.size() || changed.size() > kMaxRepaintedObjects ||
+                           std::any_of(changed.begin(), changed.end(),
+                                       [&](size_t row) { return before[row].zIndex != m_records[row].zIndex; });
+    if (reordered || m_order.size() != m_records.size())
+        m_order = Theme::paintOrder(m_records);
+    if (before.size() != m_records.size() || !sameSize(sizeBefore, m_size) || changed.size() > kMaxRepaintedObjects)
+        m_staleAll = true;
+    // A move into or out of the view can take every number away or bring them all.
+    const QRectF view(viewport()->rect());
+    if (!m_staleAll && (objectsNear(before, view).size() <= kMaxNumberedObjects) !=
+                           (objectsNear(m_records, view).size() <= kMaxNumberedObjects))
+        m_staleAll = true;
+    if (m_staleAll) {
+        viewport()->update();
+        return;
+    }
+    for (size_t row : changed) {
+        repaintCanvasRect(canvasRect(before[row], m_size).toAlignedRect());
+        repaintCanvasRect(canvasRect(m_records[row], m_size).toAlignedRect());
+    }
+}
+
+void ScreenView::repaintCanvasRect(const QRect &canvas)
+{
+    if (canvas.isEmpty())
+        return;
+    m_stale += canvas;
+    const QRectF shown(viewportPoint(canvas.left(), canvas.top()), QSizeF(canvas.size()) * m_zoom);
+    QRegion region(
+        shown.toAlignedRect().adjusted(-kSelectionReach, -kSelectionReach, kSelectionReach, kSelectionReach));
+    // Whether a number shows depends on what lies above it, and a number lies inside its own object.
+    const QRectF viewRect(viewport()->rect());
+    if (objectsNear(m_records, viewRect).size() <= kMaxNumberedObjects)
+        for (size_t row : m_order)
+            if (screenRect(m_records[row]).intersects(shown))
+                region += screenRect(m_records[row]).toAlignedRect();
+    viewport()->update(region);
+}
+
+void ScreenView::repaintSelection(int row)
+{
+    if (row < 0 || size_t(row) >= m_records.size())
+        return;
+    const QRectF shown = screenRect(m_records[size_t(row)]);
+    viewport()->update(
+        shown.toAlignedRect().adjusted(-kSelectionReach, -kSelectionReach, kSelectionReach, kSelectionReach));
 }
 
 void ScreenView::cancelDrawing() { m_drawing->cancel(); }
@@ -102,15 +176,29 @@ void ScreenView::render() { m_drawing->request(m_records, m_size); }
 
 void ScreenView::takePicture(const QImage &image)
 {
+    const bool sameCanvas = image.size() == m_image.size();
     m_image = image;
-    viewport()->update();
+    if (m_staleAll || !sameCanvas) {
+        viewport()->update();
+    } else {
+        for (const QRect &canvas : m_stale)
+            viewport()->update(QRectF(viewportPoint(canvas.left(), canvas.top()), QSizeF(canvas.size()) * m_zoom)
+                                   .toAlignedRect()
+                                   .adjusted(-1, -1, 1, 1));
+    }
+    m_stale = QRegion();
+    m_staleAll = false;
     emit layoutShown();
 }
 
 void ScreenView::setSelectedRow(int row, bool reveal)
 {
+    const int before = m_selected;
     m_selected = row >= 0 && size_t(row) < m_records.size() ? row : -1;
-    viewport()->update();
+    if (m_selected != before) {
+        repaintSelection(before);
+        repaintSelection(m_selected);
+    }
     if (!reveal || m_selected < 0 || !Theme::visibleOnCanvas(m_records[size_t(m_selected)], m_size))
         return;
     // Scrolled so that the object's top left part shows, centred when it does not show already.
@@ -128,6 +216,13 @@ void ScreenView::setSelectedRow(int row, bool reveal)
 void ScreenView::zoomToFit()
 {
     m_fit = true;
+    fitZoom();
+    updateScrollBars();
+    viewport()->update();
+}
+
+void ScreenView::fitZoom()
+{
     const QSize view = viewport()->size();
     const double fit = std::min(view.width() / double(m_size.width), view.height() / double(m_size.height));
     const double zoom = std::clamp(fit, kMinZoom, kMaxZoom);
@@ -135,8 +230,6 @@ void ScreenView::zoomToFit()
         m_zoom = zoom;
         emit zoomChanged(m_zoom);
     }
-    updateScrollBars();
-    viewport()->update();
 }
 
 void ScreenView::setZoom(double zoom, std::optional<QPoint> anchor)
@@ -197,37 +290,51 @@ QRectF ScreenView::screenRect(const ImageSection::HeaderRecord &record) const
     return QRectF(viewportPoint(canvas.left(), canvas.top()), canvas.size() * m_zoom);
 }
 
-void ScreenView::paintEvent(QPaintEvent *)
+void ScreenView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const QRectF visible(viewport()->rect());
-    painter.fillRect(visible, kSurround);
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, kSurround);
     if (!m_image.isNull()) {
-        // At its own size: a drawing of an earlier canvas shows as it was until the new one comes.
-        painter.drawImage(QRectF(viewportPoint(0, 0), QSizeF(m_image.size()) * m_zoom), m_image);
+        // At its own size: a drawing of an earlier canvas shows as it was until the new one comes. Only the part
+        // that is repainted is scaled: the whole picture at once would cost a large canvas tens of milliseconds.
+        const QRectF target(viewportPoint(0, 0), QSizeF(m_image.size()) * m_zoom);
+        const QRectF part = target.intersected(QRectF(exposed));
+        if (!part.isEmpty()) {
+            const QRectF source((part.topLeft() - target.topLeft()) / m_zoom, part.size() / m_zoom);
+            painter.drawImage(part, m_image, source);
+        }
     }
     if (m_showOutlines)
-        paintObjects(painter, visible);
+        paintObjects(painter, QRectF(viewport()->rect()), exposed);
     paintSelection(painter);
 }
 
-void ScreenView::paintObjects(QPainter &painter, const QRectF &visible) const
+std::vector<size_t> ScreenView::objectsNear(const Theme::HeaderRecords &records, const QRectF &visible) const
 {
-    const QFontMetrics metrics = painter.fontMetrics();
+    const QFontMetrics metrics = viewport()->fontMetrics();
     // A number lies inside its object and shows only where it meets the visible area, so only objects within a
     // number's size of that area can cover one.
     const double numberWidth = metrics.horizontalAdvance(QString::number(m_records.size())) + kLabelPadding;
     const QRectF reach = visible.adjusted(-numberWidth, -metrics.height(), numberWidth, metrics.height());
     std::vector<size_t> near;  // in paint order
-    for (size_t row : Theme::paintOrder(m_records))
-        if (Theme::visibleOnCanvas(m_records[row], m_size) && screenRect(m_records[row]).intersects(reach))
+    for (size_t row : m_order)
+        if (Theme::visibleOnCanvas(records[row], m_size) && screenRect(records[row]).intersects(reach))
             near.push_back(row);
+    return near;
+}
+
+void ScreenView::paintObjects(QPainter &painter, const QRectF &visible, const QRect &exposed) const
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const std::vector<size_t> near = objectsNear(m_records, visible);
     const bool numbered = near.size() <= kMaxNumberedObjects;
+    const QRectF exposedF(exposed);
     for (size_t position = 0; position < near.size(); ++position) {
         const size_t row = near[position];
         const ImageSection::HeaderRecord &record = m_records[row];
         const QRectF shown = screenRect(record);
-        if (!shown.intersects(visible))
+        if (!shown.intersects(visible) || !shown.adjusted(-1, -1, 1, 1).intersects(exposedF))
             continue;
         QColor line = contrastTo(record);
         line.setAlpha(kOutlineAlpha);
@@ -318,8 +425,10 @@ void ScreenView::dragTo(QPoint delta)
     const auto y = uint32_t(clampCoordinate(m_drag.startY + std::llround(delta.y() / m_zoom)));
     if (x == record.x && y == record.y)
         return;
+    repaintCanvasRect(canvasRect(record, m_size).toAlignedRect());
     record.x = x;
     record.y = y;
+    repaintCanvasRect(canvasRect(record, m_size).toAlignedRect());
     render();
 }
 
@@ -367,11 +476,27 @@ void ScreenView::keyPressEvent(QKeyEvent *event)
     }
     const int step = modifiers == Qt::ShiftModifier ? kShiftStep : 1;
     const ImageSection::HeaderRecord &record = m_records[size_t(m_selected)];
-    const auto x = uint32_t(clampCoordinate(int64_t(record.x) + dx * step));
-    const auto y = uint32_t(clampCoordinate(int64_t(record.y) + dy * step));
-    if (x != record.x || y != record.y)
-        emit moveRequested(m_selected, x, y, true);
+    if (m_keyMove.row != m_selected)
+        m_keyMove = {m_selected, record.x, record.y};
+    m_keyMove.x = uint32_t(clampCoordinate(int64_t(m_keyMove.x) + dx * step));
+    m_keyMove.y = uint32_t(clampCoordinate(int64_t(m_keyMove.y) + dy * step));
+    // A repeat waits for the events queued with it; a single press moves at once.
+    if (event->isAutoRepeat())
+        m_keyTimer.start();
+    else
+        sendKeyMove();
     event->accept();
+}
+
+void ScreenView::sendKeyMove()
+{
+    m_keyTimer.stop();
+    const KeyMove move = std::exchange(m_keyMove, KeyMove());
+    if (move.row < 0 || size_t(move.row) >= m_records.size())
+        return;
+    const ImageSection::HeaderRecord &record = m_records[size_t(move.row)];
+    if (move.x != record.x || move.y != record.y)
+        emit moveRequested(move.row, move.x, move.y, true);
 }
 
 bool ScreenView::viewportEvent(QEvent *event)

@@ -5,17 +5,21 @@
 // fits, its row number (from 1, as the table numbers rows), and the selected object a highlight. Zoom to fit or by
 // steps, with scroll bars when the picture is larger than the view. The view changes nothing itself: a click, a drag
 // and the arrow keys are handed on as signals (objectClicked, moveRequested); while a drag lasts the dragged object is
-// drawn where it would go.
+// drawn where it would go. A change of a few objects repaints only where they were and are (and the objects whose
+// numbers they may cover), and arrow-key repeats that queue up while the window is busy become one move.
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "LayoutDrawing.h"
 #include "ScreenLayout.h"
@@ -101,8 +105,20 @@ private:
     void render();
     void takePicture(const QImage &image);
     void updateScrollBars();
+    // Sets the zoom that fits the canvas into the view.
+    void fitZoom();
     QRectF screenRect(const ImageSection::HeaderRecord &record) const;
-    void paintObjects(QPainter &painter, const QRectF &visible) const;
+    // The visible objects of `records` (m_records or an earlier state of the same objects), in paint order, whose
+    // numbers could show in `visible`.
+    std::vector<size_t> objectsNear(const Theme::HeaderRecords &records, const QRectF &visible) const;
+    void paintObjects(QPainter &painter, const QRectF &visible, const QRect &exposed) const;
+    // Repaints where the changed objects of `before` and m_records lie, and keeps that place to repaint again when
+    // their drawing comes; repaints everything when more than the positions of a few objects changed.
+    void repaintChanges(const Theme::HeaderRecords &before, Theme::LayoutSize sizeBefore);
+    // Repaints `canvas` (canvas pixels) with the selection band around it and the objects whose numbers it may cover.
+    void repaintCanvasRect(const QRect &canvas);
+    void repaintSelection(int row);
+    void sendKeyMove();
     void paintSelection(QPainter &painter) const;
     // Puts the dragged object at the press position moved by `delta` (viewport pixels), within the field's range.
     void dragTo(QPoint delta);
@@ -112,6 +128,7 @@ private:
 
     LayoutDrawing *m_drawing = nullptr;
     Theme::HeaderRecords m_records;
+    std::vector<size_t> m_order;  // paintOrder(m_records); a move keeps it
     Theme::LayoutSize m_size;
     QImage m_image;
     int m_selected = -1;
@@ -119,6 +136,17 @@ private:
     bool m_fit = true;
     bool m_showOutlines = true;
     Drag m_drag;
+    // Where objects changed since the drawing shown (canvas pixels); everything when m_staleAll.
+    QRegion m_stale;
+    bool m_staleAll = true;
+    // An arrow-key move not yet handed on: repeats that arrive together are summed into one.
+    struct KeyMove {
+        int row = -1;
+        uint32_t x = 0;
+        uint32_t y = 0;
+    };
+    KeyMove m_keyMove;
+    QTimer m_keyTimer;
 };
 
 // The tooltip of `record` at `row`: row number (from 1), X, Y, Width, Height, Type, Z-index, Intensity, colour and

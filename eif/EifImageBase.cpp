@@ -66,6 +66,16 @@ void EifImageBase::savePng(const std::filesystem::path &path) const
     PngCodec::write(path, m_width, m_height, m_rgba);
 }
 
+std::vector<uint8_t> EifImageBase::bmpFileBytes() const
+{
+    return BmpCodec::encode(m_width, m_height, m_rgba, bmpKeepsAlpha());
+}
+
+std::vector<uint8_t> EifImageBase::pngFileBytes(const std::string &name) const
+{
+    return PngCodec::encode(m_width, m_height, m_rgba, name);
+}
+
 std::vector<uint8_t> EifImageBase::getEifData() const
 {
     if (m_width == 0 || m_height == 0)

@@ -48,6 +48,11 @@ public:
     // saveBmp.
     virtual void savePng(const std::filesystem::path &path) const;
 
+    // The bytes saveBmp and savePng would write, for callers that write the file themselves. Throw like them,
+    // except for the errors of writing; `name` names the file in pngFileBytes' messages.
+    std::vector<uint8_t> bmpFileBytes() const;
+    std::vector<uint8_t> pngFileBytes(const std::string &name) const;
+
     // The picture's EIF byte stream. Throws for an empty (never loaded) picture.
     virtual std::vector<uint8_t> getEifData() const;
 

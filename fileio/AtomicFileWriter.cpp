@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <functional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -87,15 +88,42 @@ void removeIfAbandoned(const std::filesystem::path &path)
     ::close(fd);
 }
 
-// Removes the leftovers of writers of the same target that were killed half-way.
-void removeAbandonedTemporaries(const std::filesystem::path &folder, const std::string &stem)
+// Whether `name` could be the temporary of some target: "." + name + ".tmp" + digits.
+bool looksTemporary(const std::string &name)
 {
+    const size_t at = name.rfind(".tmp");
+    return !name.empty() && name[0] == '.' && at != std::string::npos && at > 0 &&
+           isTemporaryName(name, name.substr(0, at + 4));
+}
+
+// The entries of `folder` for which `keep` holds.
+std::vector<std::filesystem::path> entriesOf(const std::filesystem::path &folder,
+                                             const std::function<bool(const std::string &)> &keep)
+{
+    std::vector<std::filesystem::path> kept;
     std::error_code error;
     std::filesystem::directory_iterator entry(folder.empty() ? std::filesystem::path(".") : folder, error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        if (isTemporaryName(entry->path().filename().string(), stem))
-            removeIfAbandoned(entry->path());
+        if (keep(entry->path().filename().string()))
+            kept.push_back(entry->path());
     }
+    return kept;
+}
+
+// Removes the leftovers of writers of the same target that were killed half-way. In a batch the folder is listed
+// once for all its files: a listing per file made a batch into one folder quadratic in its size.
+void removeAbandonedTemporaries(const std::filesystem::path &folder, const std::string &stem,
+                                const std::vector<std::filesystem::path> *batchLeftovers)
+{
+    const auto ofTarget = [&](const std::string &name) { return isTemporaryName(name, stem); };
+    if (!batchLeftovers) {
+        for (const std::filesystem::path &path : entriesOf(folder, ofTarget))
+            removeIfAbandoned(path);
+        return;
+    }
+    for (const std::filesystem::path &path : *batchLeftovers)
+        if (ofTarget(path.filename().string()))
+            removeIfAbandoned(path);
 }
 
 // A replacement keeps the owner and group of the file it replaces where the caller may set them: root keeps
@@ -106,7 +134,8 @@ bool keepOwner(int fd, const struct stat &existing)
            ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0;
 }
 
-// Makes a rename durable; failures here cannot lose data any more and are not reported.
+}  // namespace
+
 void syncFolder(const std::filesystem::path &folder)
 {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -116,9 +145,57 @@ void syncFolder(const std::filesystem::path &folder)
     }
 }
 
-}  // namespace
+AtomicWriteBatch::~AtomicWriteBatch()
+{
+    for (const FileSystem &fileSystem : m_fileSystems)
+        ::close(fileSystem.fd);
+}
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target, NonRegularTarget nonRegular)
+const std::vector<std::filesystem::path> &AtomicWriteBatch::leftoversIn(const std::filesystem::path &folder)
+{
+    const auto known = m_leftovers.find(folder);
+    if (known != m_leftovers.end())
+        return known->second;
+    return m_leftovers.emplace(folder, entriesOf(folder, looksTemporary)).first->second;
+}
+
+bool AtomicWriteBatch::watch(const std::filesystem::path &folder, int fd)
+{
+    struct stat file {};
+    if (::fstat(fd, &file) != 0)
+        return false;
+    for (const FileSystem &known : m_fileSystems)
+        if (known.device == file.st_dev)
+            return true;
+    const int watcher = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (watcher < 0)
+        return false;
+    struct stat opened {};
+    if (::fstat(watcher, &opened) != 0 || opened.st_dev != file.st_dev) {
+        ::close(watcher);
+        return false;
+    }
+    m_fileSystems.push_back({file.st_dev, watcher});
+    return true;
+}
+
+bool AtomicWriteBatch::sync()
+{
+    // syncfs writes back every dirty file of the file system and commits its journal once, renames included; it
+    // reports the errors of writing back since the descriptor was opened, which is before the batch wrote there.
+    for (const FileSystem &fileSystem : m_fileSystems)
+        if (::syncfs(fileSystem.fd) != 0 && m_error == 0)
+            m_error = errno != 0 ? errno : EIO;
+    return m_error == 0;
+}
+
+std::string AtomicWriteBatch::failureReason() const
+{
+    return m_error != 0 ? std::generic_category().message(m_error) : std::string();
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target, NonRegularTarget nonRegular,
+                                   AtomicWriteBatch *batch)
     : m_target(resolveLink(target))
 {
     struct stat existing {};
@@ -143,7 +220,8 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target, NonRegul
         return;
     }
     const std::string stem = "." + m_target.filename().string() + ".tmp";
-    removeAbandonedTemporaries(m_target.parent_path(), stem);
+    removeAbandonedTemporaries(m_target.parent_path(), stem,
+                               batch ? &batch->leftoversIn(m_target.parent_path()) : nullptr);
     const int fd = createUnique(m_target.parent_path(), stem, m_temporary);
     if (fd < 0) {
         fail(errno);
@@ -153,6 +231,8 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path &target, NonRegul
         [[maybe_unused]] const bool ownerKept = keepOwner(fd, existing);
         ::fchmod(fd, existing.st_mode & 07777);  // after the owner: a change of owner clears set-id bits
     }
+    if (batch && batch->watch(m_target.parent_path(), fd))
+        m_batch = batch;
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
         fail(errno);
@@ -207,9 +287,10 @@ bool AtomicFileWriter::commit()
         return false;
     }
     const bool inPlace = m_temporary.empty();
-    // Pipes and devices have nothing to sync to. The temporary file is renamed before it is closed, so that its
-    // lock keeps other writers' clean-up away until it has its final name.
-    if (std::fflush(m_file) != 0 || (!inPlace && ::fsync(::fileno(m_file)) != 0))
+    // Pipes and devices have nothing to sync to, and a batch syncs its files at its end. The temporary file is
+    // renamed before it is closed, so that its lock keeps other writers' clean-up away until it has its final name.
+    const bool syncsItself = !inPlace && !m_batch;
+    if (std::fflush(m_file) != 0 || (syncsItself && ::fsync(::fileno(m_file)) != 0))
         fail(errno);
     if (!m_failed && !inPlace && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         fail(errno);
@@ -225,8 +306,11 @@ bool AtomicFileWriter::commit()
             fail(closeError);
         return closed;
     }
-    // Every byte reached the disk before the rename; closing the renamed file can lose nothing any more.
-    syncFolder(m_target.parent_path());
+    // Every byte reached the disk before the rename (or reaches it with the batch's sync, which reports what
+    // fails); closing the renamed file can lose nothing any more. Failures of the folder's sync cannot lose data
+    // any more either.
+    if (syncsItself)
+        syncFolder(m_target.parent_path());
     return true;
 }
 
@@ -241,9 +325,9 @@ void AtomicFileWriter::discard()
 }
 
 AtomicWriteResult writeFileAtomically(const std::filesystem::path &target, const void *data, size_t size,
-                                      std::string *reason, NonRegularTarget nonRegular)
+                                      std::string *reason, NonRegularTarget nonRegular, AtomicWriteBatch *batch)
 {
-    AtomicFileWriter out(target, nonRegular);
+    AtomicFileWriter out(target, nonRegular, batch);
     AtomicWriteResult result = AtomicWriteResult::Written;
     if (!out.isOpen())
         result = AtomicWriteResult::NotCreated;

@@ -96,9 +96,11 @@ public:
     // Writes the subfolders "zip" and "ttf", <baseName>_header.csv and <baseName>_config.json into the
     // existing `folder`; returns 0. The configuration of an earlier export of that name is removed first
     // and the new one written last, every file replaced as a whole, so a failed export leaves no
-    // configuration behind. Throws std::filesystem::filesystem_error when a subfolder cannot be created
-    // and std::runtime_error when a file cannot be created or written ("file <path> can't be created" /
-    // "... can't be written", or HeaderToCsv's errors).
+    // configuration behind. The item files are made durable together (one sync) before the configuration
+    // is written. Throws std::filesystem::filesystem_error when a subfolder cannot be created and
+    // std::runtime_error when a file cannot be created or written ("file <path> can't be created" /
+    // "... can't be written", "files of the export in <folder> can't be written: <reason>" when the sync
+    // fails, or HeaderToCsv's errors).
     int32_t Export(const std::filesystem::path &folder, const std::string &baseName) const;
 
     // Fills the object from a folder written by Export, given the path of its configuration file;

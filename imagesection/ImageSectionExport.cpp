@@ -15,7 +15,7 @@ namespace {
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 void exportList(const std::vector<ImageSection::Item> &items, const fs::path &folder, const char *subfolder,
-                const FolderExportWriter &out, JsonWriter &json)
+                FolderExportWriter &out, JsonWriter &json)
 {
     json.StartArray();
     for (size_t i = 0; i < items.size(); ++i) {
@@ -45,7 +45,7 @@ int32_t ImageSection::Export(const fs::path &folder, const std::string &baseName
 {
     // The configuration of an earlier export goes first: a failure half-way must not leave it naming a mix of
     // its files and this export's.
-    const FolderExportWriter out(folder / (baseName + FolderFormat::kConfigSuffix));
+    FolderExportWriter out(folder / (baseName + FolderFormat::kConfigSuffix));
     fs::create_directory(folder / FolderFormat::kImageFolder);
     fs::create_directory(folder / FolderFormat::kFontFolder);
 

@@ -47,6 +47,7 @@ expected=(
     $libdir/libpanelres.so
     $libdir/libeifcodec.so
     $libdir/libclustertheme.so
+    $libdir/clustertheme-fontprobe
     usr/share/applications/clusteredit.desktop
     usr/share/mime/packages/clusteredit-vbf.xml
     usr/share/icons/hicolor/scalable/apps/clusteredit.svg
@@ -111,7 +112,7 @@ while read -r elf; do
         grep -qxF "$owner" <<<"$dependency_names" ||
             fail "$library (needed by ${elf#$root}, from package '$owner') is not a dependency"
     done
-done < <(find "$root" -type f \( -path '*/bin/*' -o -name '*.so' \))
+done < <(find "$root" -type f \( -path '*/bin/*' -o -name '*.so' -o -name clustertheme-fontprobe \))
 
 echo "--- dpkg -i and dpkg -r in a throwaway root"
 target=$work/target
@@ -140,6 +141,9 @@ if "${dpkg_in_target[@]}" -i "$deb"; then
     tool=$target/usr/bin/clustertool
     "$tool" sample "$work/sample.vbf" --pictures 4 >/dev/null && "$tool" verify "$work/sample.vbf" >/dev/null ||
         fail "the installed clustertool cannot write and verify a sample theme"
+    # The font probe runs from the private folder: the sample's fonts get their names.
+    "$tool" fonts "$work/sample.vbf" 2>&1 | grep -q "DejaVu" ||
+        fail "the installed clustertool cannot examine fonts: $("$tool" fonts "$work/sample.vbf" 2>&1 | head -n 3)"
 
     "${dpkg_in_target[@]}" -r "$package" || fail "dpkg -r fails"
     status=$(dpkg-query --root="$target" -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)

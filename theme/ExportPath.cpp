@@ -105,10 +105,11 @@ std::filesystem::path exportPathFor(const PictureRecord &record, const std::file
 }
 
 std::filesystem::path exportPicture(const PictureRecord &record, const EIF::EifImageBase &picture,
-                                    const std::filesystem::path &folder, const std::string &extension)
+                                    const std::filesystem::path &folder, const std::string &extension,
+                                    AtomicWriteBatch *batch)
 {
     const std::filesystem::path path = exportPathFor(record, folder, extension);
-    writePictureFile(picture, path);
+    writePictureFile(picture, path, batch);
     return path;
 }
 

@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+class AtomicWriteBatch;
+
 namespace Theme {
 
 // The relative path of a picture's export file: the member name split at '/' and '\', without root and drive
@@ -49,9 +51,11 @@ std::filesystem::path exportPathFor(const PictureRecord &record, const std::file
                                     const std::string &extension);
 
 // Writes `picture`, the record's decoded picture (PictureMap::picture), to exportPathFor(record, folder, extension)
-// with writePictureFile (PNG for ".png" in any case, otherwise BMP). Returns the path written. Throws the codec's
-// errors and those of exportPathFor.
+// with writePictureFile (PNG for ".png" in any case, otherwise BMP), replacing the file atomically. With a `batch` the
+// file is made durable by the batch's sync, else by a sync of its own. Returns the path written. Throws the codec's
+// errors, std::runtime_error "Can't write file <path>: <the system's reason>" and those of exportPathFor.
 std::filesystem::path exportPicture(const PictureRecord &record, const EIF::EifImageBase &picture,
-                                    const std::filesystem::path &folder, const std::string &extension);
+                                    const std::filesystem::path &folder, const std::string &extension,
+                                    AtomicWriteBatch *batch = nullptr);
 
 }  // namespace Theme

@@ -1,185 +1,144 @@
 #include "FontProbe.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <new>
 #include <string>
+#include <utility>
+#include <vector>
+
+extern char **environ;
 
 namespace Theme {
 
 namespace {
 
-// The child's report: 'F' facts (glyphs, openType, family, style) or 'E' a problem, each text with its length first.
-constexpr size_t kMaxReport = 1024 * 1024;
+const char *const kProbeName = "clustertheme-fontprobe";
 
-void putNumber(std::string &out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out += static_cast<char>((value >> shift) & 0xFF);
-}
-
-void putText(std::string &out, const std::string &text)
-{
-    const std::string kept = text.substr(0, kMaxReport / 4);
-    putNumber(out, static_cast<uint32_t>(kept.size()));
-    out += kept;
-}
-
-class ReportReader {
+// A file descriptor, closed when it goes out of scope.
+class OwnedFd {
 public:
-    explicit ReportReader(const std::string &report) : m_report(report) {}
+    explicit OwnedFd(int fd = -1) : m_fd(fd) {}
+    ~OwnedFd() { reset(); }
+    OwnedFd(OwnedFd &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    OwnedFd &operator=(OwnedFd &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
 
-    bool number(uint32_t &value)
+    int get() const { return m_fd; }
+    void reset()
     {
-        if (m_report.size() - m_at < 4)
-            return false;
-        value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t(static_cast<uint8_t>(m_report[m_at++])) << (8 * i);
-        return true;
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = -1;
     }
-    bool text(std::string &value)
-    {
-        uint32_t size = 0;
-        if (!number(size) || m_report.size() - m_at < size)
-            return false;
-        value = m_report.substr(m_at, size);
-        m_at += size;
-        return true;
-    }
-    bool byte(char &value)
-    {
-        if (m_at >= m_report.size())
-            return false;
-        value = m_report[m_at++];
-        return true;
-    }
-    bool atEnd() const { return m_at == m_report.size(); }
 
 private:
-    const std::string &m_report;
-    size_t m_at = 0;
+    int m_fd;
 };
 
-std::string factsReport(const FontFacts &facts)
-{
-    std::string out = "F";
-    putNumber(out, facts.glyphs);
-    out += facts.openType ? '\1' : '\0';
-    putText(out, facts.family);
-    putText(out, facts.style);
-    return out;
-}
+// Thrown (and caught below) when the probe cannot be started; the text is the reason.
+struct StartError {
+    std::string reason;
+};
 
-std::string problemReport(const std::string &problem)
-{
-    std::string out = "E";
-    putText(out, problem);
-    return out;
-}
+StartError startError(int error) { return StartError{std::strerror(error)}; }
 
-std::optional<FontInspection> parseReport(const std::string &report)
+// An in-memory file holding the font, which becomes the probe's standard input: the parent never blocks on a probe
+// that does not read, and never meets a closed pipe.
+OwnedFd fontFile(ByteView bytes)
 {
-    ReportReader reader(report);
-    char kind = 0;
-    FontInspection inspection;
-    if (!reader.byte(kind))
-        return std::nullopt;
-    if (kind == 'E') {
-        if (!reader.text(inspection.problem) || inspection.problem.empty() || !reader.atEnd())
-            return std::nullopt;
-        return inspection;
-    }
-    FontFacts facts;
-    char openType = 0;
-    if (kind != 'F' || !reader.number(facts.glyphs) || !reader.byte(openType) || !reader.text(facts.family) ||
-        !reader.text(facts.style) || !reader.atEnd())
-        return std::nullopt;
-    facts.openType = openType != 0;
-    inspection.facts = std::move(facts);
-    return inspection;
-}
-
-FontInspection problem(const std::string &text)
-{
-    FontInspection inspection;
-    inspection.problem = text;
-    return inspection;
-}
-
-void writeAll(int fd, const std::string &bytes)
-{
-    const char *data = bytes.data();
+    OwnedFd file(memfd_create("font", MFD_CLOEXEC));
+    if (file.get() < 0)
+        throw startError(errno);
+    const uint8_t *data = bytes.data();
     for (size_t left = bytes.size(); left > 0;) {
-        const ssize_t n = write(fd, data, left);
+        const ssize_t n = write(file.get(), data, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
+            throw startError(n < 0 ? errno : EIO);
         data += n;
         left -= static_cast<size_t>(n);
     }
+    if (lseek(file.get(), 0, SEEK_SET) != 0)
+        throw startError(errno);
+    return file;
 }
 
-// Bounds the child's address space to its size now plus `growth`, so that the sanitizers' large reservations made
-// before the fork do not count. False when the size cannot be read or the limit set.
-bool limitAddressSpace(uint64_t growth)
-{
-    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char text[64] = {};
-    const ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (n <= 0)
-        return false;
-    const unsigned long long pages = std::strtoull(text, nullptr, 10);
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    const rlim_t wanted = static_cast<rlim_t>(pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) + growth);
-    if (limit.rlim_max != RLIM_INFINITY && wanted > limit.rlim_max)
-        return true;  // already bounded more tightly
-    limit.rlim_cur = wanted;
-    return setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
-[[noreturn]] void runChild(int channel, FontReader reader, ByteView bytes, const FontProbeLimits &limits)
-{
-    // A fault ends the child at once, whatever handlers the program (or a sanitizer) installed, so that the parent
-    // can name the signal.
-    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        signal(fault, SIG_DFL);
-    rlimit cpu{limits.cpuSeconds, limits.cpuSeconds + 1};
-    std::string report;
-    if (setrlimit(RLIMIT_CPU, &cpu) != 0 || !limitAddressSpace(limits.memoryGrowth)) {
-        report = problemReport("the font parser could not be limited");
-    } else {
-        try {
-            report = factsReport(reader(bytes));
-        } catch (const FontError &e) {
-            report = problemReport(e.what());
-        } catch (const std::bad_alloc &) {
-            report = problemReport("the font parser ran out of memory");
-        } catch (const std::exception &e) {
-            report = problemReport(std::string("the font parser failed (") + e.what() + ")");
-        } catch (...) {
-            report = problemReport("the font parser failed");
-        }
+// The spawn's settings, released when they go out of scope. The probe starts with default signal dispositions and
+// no blocked signals, whatever the calling thread had.
+class SpawnSettings {
+public:
+    SpawnSettings(int input, int output)
+    {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+        sigset_t signals;
+        sigemptyset(&signals);
+        posix_spawnattr_setsigmask(&attributes, &signals);
+        sigfillset(&signals);
+        posix_spawnattr_setsigdefault(&attributes, &signals);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     }
-    writeAll(channel, report);
-    _exit(0);
+    ~SpawnSettings()
+    {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSettings(const SpawnSettings &) = delete;
+    SpawnSettings &operator=(const SpawnSettings &) = delete;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
+// dup2 onto its own number keeps the close-on-exec flag, so descriptors that the standard ones would be are moved
+// out of their way first.
+OwnedFd aboveStandardDescriptors(OwnedFd fd)
+{
+    if (fd.get() > STDERR_FILENO)
+        return fd;
+    OwnedFd moved(fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+    if (moved.get() < 0)
+        throw startError(errno);
+    return moved;
 }
 
-// Reads the child's report until it closes the pipe, the report grows past its bound or `seconds` have passed
+pid_t startProbe(const FontProbeProgram &program, const FontProbeLimits &limits, int input, int output)
+{
+    std::vector<std::string> arguments = {program.executable.string(), std::to_string(limits.cpuSeconds),
+                                          std::to_string(limits.memoryGrowth)};
+    arguments.insert(arguments.end(), program.arguments.begin(), program.arguments.end());
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    SpawnSettings settings(input, output);
+    pid_t child = -1;
+    const int error = posix_spawn(&child, argv[0], &settings.actions, &settings.attributes, argv.data(), environ);
+    if (error != 0)
+        throw startError(error);
+    return child;
+}
+
+// Reads the probe's report until it closes the pipe, the report grows past its bound or `seconds` have passed
 // (false then).
 bool readReport(int channel, unsigned seconds, std::string &report)
 {
@@ -204,8 +163,8 @@ bool readReport(int channel, unsigned seconds, std::string &report)
         if (n <= 0)
             return true;
         report.append(buffer, static_cast<size_t>(n));
-        if (report.size() > kMaxReport)
-            return true;  // no valid report is this long; parseReport refuses it
+        if (report.size() > kMaxFontProbeReport)
+            return true;  // no valid report is this long; the parser refuses it
     }
 }
 
@@ -219,31 +178,12 @@ int waitForChild(pid_t child)
     return status;
 }
 
-// The pipe's two ends, closed when they go out of scope.
-struct Pipe {
-    int ends[2] = {-1, -1};
-    Pipe()
-    {
-        if (pipe2(ends, O_CLOEXEC) != 0)
-            ends[0] = ends[1] = -1;
-    }
-    ~Pipe() { closeEnds(); }
-    Pipe(const Pipe &) = delete;
-    Pipe &operator=(const Pipe &) = delete;
-    void closeWriteEnd()
-    {
-        if (ends[1] >= 0)
-            close(ends[1]);
-        ends[1] = -1;
-    }
-    void closeEnds()
-    {
-        closeWriteEnd();
-        if (ends[0] >= 0)
-            close(ends[0]);
-        ends[0] = -1;
-    }
-};
+FontInspection problem(const std::string &text)
+{
+    FontInspection inspection;
+    inspection.problem = text;
+    return inspection;
+}
 
 std::string tookTooLong(unsigned seconds)
 {
@@ -256,27 +196,8 @@ std::string signalName(int signal)
     return name ? name : "signal " + std::to_string(signal);
 }
 
-}  // namespace
-
-FontInspection inspectFontWith(FontReader reader, ByteView bytes, const FontProbeLimits &limits)
+FontInspection inspectionOf(int status, bool ended, const std::string &report, const FontProbeLimits &limits)
 {
-    Pipe channel;
-    if (channel.ends[0] < 0)
-        return problem(std::string("the font parser could not start (") + std::strerror(errno) + ")");
-    const pid_t child = fork();
-    if (child < 0)
-        return problem(std::string("the font parser could not start (") + std::strerror(errno) + ")");
-    if (child == 0) {
-        close(channel.ends[0]);
-        runChild(channel.ends[1], reader, bytes, limits);
-    }
-    channel.closeWriteEnd();
-    std::string report;
-    const bool ended = readReport(channel.ends[0], limits.wallSeconds, report);
-    if (!ended)
-        kill(child, SIGKILL);
-    channel.closeEnds();
-    const int status = waitForChild(child);
     if (!ended)
         return problem(tookTooLong(limits.wallSeconds));
     if (status != -1 && WIFSIGNALED(status)) {
@@ -285,15 +206,49 @@ FontInspection inspectFontWith(FontReader reader, ByteView bytes, const FontProb
             return problem(tookTooLong(limits.cpuSeconds));
         return problem("the font parser crashed (" + signalName(signal) + ")");
     }
-    std::optional<FontInspection> inspection = parseReport(report);
+    std::optional<FontInspection> inspection = parseFontProbeReport(report);
     if (!inspection || status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return problem("the font parser failed");
     return *inspection;
 }
 
+}  // namespace
+
+FontProbeProgram FontProbeProgram::installed()
+{
+    Dl_info library{};
+    if (dladdr(reinterpret_cast<const void *>(&inspectFont), &library) == 0 || library.dli_fname == nullptr)
+        return FontProbeProgram{kProbeName, {}};  // posix_spawn then names the failure
+    return FontProbeProgram{std::filesystem::path(library.dli_fname).parent_path() / kProbeName, {}};
+}
+
+FontInspection inspectFontWith(const FontProbeProgram &program, ByteView bytes, const FontProbeLimits &limits)
+{
+    pid_t child = -1;
+    OwnedFd reportEnd;
+    try {
+        const OwnedFd input = aboveStandardDescriptors(fontFile(bytes));
+        int ends[2] = {-1, -1};
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            throw startError(errno);
+        reportEnd = OwnedFd(ends[0]);
+        const OwnedFd output = aboveStandardDescriptors(OwnedFd(ends[1]));
+        child = startProbe(program, limits, input.get(), output.get());
+    } catch (const StartError &e) {
+        return problem("the font parser could not start (" + e.reason + ")");
+    }
+    std::string report;
+    const bool ended = readReport(reportEnd.get(), limits.wallSeconds, report);
+    if (!ended)
+        kill(child, SIGKILL);
+    reportEnd.reset();
+    const int status = waitForChild(child);
+    return inspectionOf(status, ended, report, limits);
+}
+
 FontInspection inspectFont(ByteView bytes, const FontProbeLimits &limits)
 {
-    return inspectFontWith(readFontFacts, bytes, limits);
+    return inspectFontWith(FontProbeProgram::installed(), bytes, limits);
 }
 
 }  // namespace Theme

@@ -1,6 +1,7 @@
 #include "PictureFile.h"
 
 #include "BmpCodec.h"
+#include "FileBytes.h"
 #include "PngCodec.h"
 
 #include <algorithm>
@@ -22,13 +23,9 @@ EIF::RgbaPicture readPictureFile(const std::filesystem::path &path, const EIF::S
     return isPngFile(path) ? EIF::PngCodec::read(path, check) : EIF::BmpCodec::read(path, check);
 }
 
-void writePictureFile(const EIF::EifImageBase &picture, const std::filesystem::path &path)
+void writePictureFile(const EIF::EifImageBase &picture, const std::filesystem::path &path, AtomicWriteBatch *batch)
 {
-    if (isPngFile(path)) {
-        picture.savePng(path);
-    } else {
-        picture.saveBmp(path);
-    }
+    EIF::FileBytes::write(path, isPngFile(path) ? picture.pngFileBytes(path.string()) : picture.bmpFileBytes(), batch);
 }
 
 }  // namespace Theme

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+class AtomicWriteBatch;
+
 namespace Theme {
 
 // Whether `path` names a PNG file (extension ".png", any case).
@@ -17,7 +19,10 @@ bool isPngFile(const std::filesystem::path &path);
 // Throws the codec's errors and those of `check`.
 EIF::RgbaPicture readPictureFile(const std::filesystem::path &path, const EIF::SizeCheck &check = {});
 
-// Writes `picture` to `path` in the format isPngFile gives it. Throws the codec's errors.
-void writePictureFile(const EIF::EifImageBase &picture, const std::filesystem::path &path);
+// Writes `picture` to `path` in the format isPngFile gives it, replacing the file atomically; with a `batch` the file
+// is made durable by the batch's sync, else by a sync of its own. Throws the codec's errors and std::runtime_error
+// "Can't write file <path>: <the system's reason>".
+void writePictureFile(const EIF::EifImageBase &picture, const std::filesystem::path &path,
+                      AtomicWriteBatch *batch = nullptr);
 
 }  // namespace Theme

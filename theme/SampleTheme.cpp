@@ -307,8 +307,8 @@ std::vector<ImageSection::HeaderRecord> makeRecords(uint32_t seed, const std::ve
 
 void checkOptions(const SampleOptions &options)
 {
-    if (options.pictures < 0 || options.pictures > 5000) {
-        throw std::invalid_argument("Sample theme: picture count must be 0 to 5000");
+    if (options.pictures < 0 || options.pictures > kMaxSamplePictures) {
+        throw std::invalid_argument("Sample theme: picture count must be 0 to " + std::to_string(kMaxSamplePictures));
     }
     if (options.fonts < 0 || options.fonts > 100) {
         throw std::invalid_argument("Sample theme: font count must be 0 to 100");

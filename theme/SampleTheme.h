@@ -13,8 +13,11 @@ namespace Theme {
 // Where the sample's fonts come from: the Debian package fonts-dejavu-core (freely licensed fonts).
 extern const char *const kSampleFontFolder;
 
+// The largest sample: a theme of this many pictures measures how the programs scale.
+constexpr int kMaxSamplePictures = 20000;
+
 struct SampleOptions {
-    int pictures = 300;  // image items; 0 to 5000
+    int pictures = 300;  // image items; 0 to kMaxSamplePictures
     int fonts = 3;       // font items; 0 to 100
     uint32_t seed = 1;   // same options (and font files), same bytes
     // The folder of the font files (sampleFontFiles names them), read when the sample is made.

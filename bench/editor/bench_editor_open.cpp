@@ -1,14 +1,16 @@
-// The longest event-loop stall while the editor opens the 3000-picture sample theme through File > Open, on the
-// offscreen platform: a 5 ms timer records the largest gap between its ticks and the most CPU time the GUI thread
-// spent between two ticks (on a shared machine a gap also holds the time the thread waited for a core; the CPU time
-// is the program's own part). The same meter over an idle event loop is the baseline, measured in the same run.
+// The longest event-loop stall while the editor opens the 3000-picture (BENCH_PICTURES) sample theme through File >
+// Open, on the offscreen platform: a 5 ms timer records the largest gap between its ticks and the most CPU time the GUI
+// thread spent between two ticks (on a shared machine a gap also holds the time the thread waited for a core; the CPU
+// time is the program's own part). The same meter over an idle event loop is the baseline, measured in the same run.
 // Usage: bench_editor_open [ROUNDS] (default 3). Not a test: it reports, it does not judge.
 
 #include <QApplication>
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
+#include "BenchPictures.h"
 #include "BenchSample.h"
 #include "EditorHarness.h"
 #include "StallMeter.h"
@@ -20,7 +22,7 @@ using benchsupport::runLoopUntil;
 using benchsupport::Stall;
 using benchsupport::StallMeter;
 
-constexpr int kPictures = 3000;
+const int kPictures = testsupport::benchPictures(3000);
 
 // One File > Open of `path` with the dialog answered; false when it did not open all `kPictures` pictures.
 bool openThroughTheMenu(EditorHarness &editor, const QString &path)
@@ -47,9 +49,10 @@ int main(int argc, char **argv)
     StallMeter meter;
     const Stall idle = benchsupport::measureIdle(meter);
 
+    const std::string what = "File > Open of " + std::to_string(kPictures) + " pictures";
     const std::optional<Stall> worst = benchsupport::measureRounds(
-        meter, rounds, "File > Open of 3000 pictures", "bench_editor_open: the sample did not open",
-        [] { return true; }, [&] { return openThroughTheMenu(editor, path); });
+        meter, rounds, what.c_str(), "bench_editor_open: the sample did not open", [] { return true; },
+        [&] { return openThroughTheMenu(editor, path); });
     if (!worst)
         return 1;
     benchsupport::printWorst("opening", *worst, idle);

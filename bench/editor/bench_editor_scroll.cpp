@@ -1,9 +1,9 @@
-// The longest event-loop stall while the picture table of the 3000-picture sample theme is scrolled from top to
-// bottom with thumbnails on, on the offscreen platform: a page every 16 ms, as a user dragging the scroll bar would,
-// then until the thumbnails of the last page have come. The meter (StallMeter) records the largest gap between the
-// ticks of a 5 ms timer and the most CPU time the GUI thread spent between two ticks; the same meter over an idle
-// event loop is the baseline, measured in the same run.
-// Usage: bench_editor_scroll [ROUNDS] (default 3). Not a test: it reports, it does not judge.
+// The longest event-loop stall while the picture table of the 3000-picture (BENCH_PICTURES) sample theme is scrolled
+// from top to bottom with thumbnails on, on the offscreen platform: a page every 16 ms, as a user dragging the scroll
+// bar would, then until the thumbnails of the last page have come. The meter (StallMeter) records the largest gap
+// between the ticks of a 5 ms timer and the most CPU time the GUI thread spent between two ticks; the same meter over
+// an idle event loop is the baseline, measured in the same run. Usage: bench_editor_scroll [ROUNDS] (default 3). Not a
+// test: it reports, it does not judge.
 
 #include <QApplication>
 #include <QScrollBar>
@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
 
+#include "BenchPictures.h"
 #include "BenchSample.h"
 #include "EditorHarness.h"
 #include "StallMeter.h"
@@ -24,7 +26,7 @@ using benchsupport::runLoopUntil;
 using benchsupport::Stall;
 using benchsupport::StallMeter;
 
-constexpr int kPictures = 3000;
+const int kPictures = testsupport::benchPictures(3000);
 constexpr int kFrameMs = 16;
 
 // Whether every row now on screen shows its thumbnail.
@@ -73,9 +75,9 @@ int main(int argc, char **argv)
     const Stall idle = benchsupport::measureIdle(meter);
 
     QLineEdit *filter = editor.search();
+    const std::string what = "scroll through " + std::to_string(kPictures) + " rows";
     const std::optional<Stall> worst = benchsupport::measureRounds(
-        meter, rounds, "scroll through 3000 rows",
-        "bench_editor_scroll: the sample did not open or its thumbnails did not come",
+        meter, rounds, what.c_str(), "bench_editor_scroll: the sample did not open or its thumbnails did not come",
         [&] {
             // Each round starts without thumbnails, as after an open.
             filter->clear();

@@ -4,17 +4,17 @@
 #   (peak RSS opening the theme - peak RSS of the same program opening a theme without pictures) / file size
 #
 # for `clustertool verify`, `clustertool export-pictures` and the editor opening the theme (offscreen, quitting once
-# the open has ended: `clusteredit --quit-after-open`), on sample themes of 300, 3000 and 5000 pictures
+# the open has ended: `clusteredit --quit-after-open`), on sample themes of 300, 3000, 5000 and 20000 pictures
 # (`clustertool sample --pictures N`). The peak is the child's maximum resident set size as /usr/bin/time -v
 # reports it. Not a test: it reports, it does not judge.
 #
-# Usage: bench/memory/run.sh BUILD_DIR [PICTURES ...]     (default: 300 3000 5000)
+# Usage: bench/memory/run.sh BUILD_DIR [PICTURES ...]     (default: 300 3000 5000 20000)
 set -euo pipefail
 
 build=$(cd "${1:?usage: $0 BUILD_DIR [PICTURES ...]}" && pwd)
 shift
 counts=("$@")
-[ ${#counts[@]} -gt 0 ] || counts=(300 3000 5000)
+[ ${#counts[@]} -gt 0 ] || counts=(300 3000 5000 20000)
 
 tool=$build/cli/clustertool
 editor=$build/editor/clusteredit

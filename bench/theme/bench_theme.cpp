@@ -1,7 +1,9 @@
-// Unpack and pack of a 3000-picture sample theme, each measured against a baseline in the same run:
-// - unpack (parallel decode) against inflating the same picture archives with libzip on one thread;
+// Unpack and pack of a 3000-picture (BENCH_PICTURES) sample theme, each measured against a baseline in the same run:
+// - unpack (parallel decode) against inflating the same picture archives with libzip on one thread, in wall time and
+//   per core (CPU time of all threads);
 // - pack with 50 replaced pictures in 10 palette groups against saving the unchanged file.
 // The ratios are the figures to watch; the machine is shared, so absolute times vary.
+#include "BenchPictures.h"
 #include "EifConverter.h"
 #include "ImageSection.h"
 #include "PictureArchive.h"
@@ -14,8 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -28,7 +32,7 @@ class Sample {
 public:
     Sample()
     {
-        Theme::writeSampleTheme(m_folder / "sample.vbf", {3000, 3, 1});
+        Theme::writeSampleTheme(m_folder / "sample.vbf", {testsupport::benchPictures(3000), 3, 1});
         vbf.OpenFile(m_folder / "sample.vbf");
         std::vector<uint8_t> blob;
         vbf.GetSectionRaw(1, blob);
@@ -64,17 +68,21 @@ size_t inflateAll(const ImageSection &section)
 void UnpackVsInflate(benchmark::State &state)
 {
     Sample &s = sample();
-    double inflateSeconds = 0, unpackSeconds = 0;
+    double inflateSeconds = 0, unpackSeconds = 0, inflateCpu = 0, unpackCpu = 0;
     size_t bytes = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
+        std::clock_t cpu = std::clock();
         bytes = inflateAll(s.section);
         inflateSeconds += secondsSince(start);
+        inflateCpu += double(std::clock() - cpu);
 
         Theme::PictureMap pictures;
         start = Clock::now();
+        cpu = std::clock();
         Theme::unpackVBF(s.vbf, pictures, {});
         const double took = secondsSince(start);
+        unpackCpu += double(std::clock() - cpu);
         unpackSeconds += took;
         state.SetIterationTime(took);
         benchmark::DoNotOptimize(pictures.size());
@@ -85,6 +93,10 @@ void UnpackVsInflate(benchmark::State &state)
     state.counters["inflate_ms"] = inflateSeconds / n * 1e3;
     state.counters["unpack_ms"] = unpackSeconds / n * 1e3;
     state.counters["ratio"] = unpackSeconds / inflateSeconds;
+    // The work of all the decoding threads (process CPU time) against the one inflating thread's: the figure per
+    // core, which the load of a shared machine moves far less than the wall time.
+    state.counters["ratio_per_core"] = unpackCpu / inflateCpu;
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
 }
 BENCHMARK(UnpackVsInflate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 

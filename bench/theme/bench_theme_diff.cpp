@@ -1,8 +1,9 @@
-// Diff of two 3000-picture sample themes against unpacking one of them, both measured in the same run:
+// Diff of two 3000-picture (BENCH_PICTURES) sample themes against unpacking one of them, both measured in the same run:
 // - two samples of different seeds, so that every picture of both themes is decoded and compared;
 // - a sample against a copy of it with 50 pictures edited, the usual review of a modded file, where pictures whose
 //   archives are unchanged need no decode.
 // The ratios (diff time / unpack time) are the figures to watch; the machine is shared, so absolute times vary.
+#include "BenchPictures.h"
 #include "EifConverter.h"
 #include "PictureArchive.h"
 #include "SampleTheme.h"
@@ -20,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPictures = 3000;
+const int kPictures = testsupport::benchPictures(3000);
 constexpr int kEdited = 50;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }

@@ -54,7 +54,7 @@ TEST_F(CommandLine, UsageErrorsExitWithTwoAndTouchNothing)
             {"PICTURE without IMAGE", {"replace", theme, out, "#0", "a.bmp", "#1"}, 2, "clustertool: ", out},
             {"option without value", {"sample", out, "--seed"}, 2, "clustertool: ", out},
             {"non-numeric count", {"sample", out, "--pictures", "many"}, 2, "clustertool: ", out},
-            {"count out of range", {"sample", out, "--pictures", "5001"}, 2, "clustertool: ", out},
+            {"count out of range", {"sample", out, "--pictures", "20001"}, 2, "clustertool: ", out},
             {"negative seed", {"sample", out, "--seed=-1"}, 2, "clustertool: ", out},
         },
         scratch);

@@ -5,12 +5,14 @@
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <QWindow>
 #include <QtTest>
 
 #include "EditorHarness.h"
@@ -285,6 +287,56 @@ private slots:
         undo(editor);
         QVERIFY(fixture::sameRecords(records(editor), before));
         QVERIFY(showsTable(*view, before));
+    }
+
+    // A held arrow key: repeats that queue up while the window is busy are one move, and what is repainted of the
+    // view after moves (only where objects were and are) is what a repaint of the whole view shows.
+    void heldArrowKeyMovesOnceAndRepaintsWhatMoved()
+    {
+        EditorHarness editor;
+        editor.window->resize(900, 700);
+        editor.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.window.get()));
+        QVERIFY(editor.open(copyOfSample("held.vbf")));
+        ScreenView *view = showScreen(editor);
+        // An object away from the canvas's right and bottom edges, so that the moves keep the canvas (and the zoom).
+        const Theme::HeaderRecords &table = records(editor);
+        const Theme::LayoutSize extent = Theme::layoutExtent(table);
+        QPoint centre;
+        int row = -1;
+        for (int skip = 0; row < 0 || uint64_t(table[size_t(row)].x) + table[size_t(row)].width + 10 > extent.width ||
+                           uint64_t(table[size_t(row)].y) + table[size_t(row)].height + 40 > extent.height;
+             ++skip) {
+            row = pickableObject(table, centre, skip);
+            QVERIFY(row >= 0);
+        }
+        editor.table()->selectRow(row);
+        view->setFocus();
+        QVERIFY(drawingCame(*view));
+        const ImageSection::HeaderRecord start = records(editor)[size_t(row)];
+
+        QSignalSpy changes(editor.table()->model(), &QAbstractItemModel::dataChanged);
+        for (int repeat = 0; repeat < 5; ++repeat)
+            QApplication::postEvent(view,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true));
+        QTRY_COMPARE(records(editor)[size_t(row)].x, start.x + 5);
+        QCOMPARE(changes.count(), 1);
+
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+        QVERIFY(showsTable(*view, records(editor)));
+        QWidget *viewport = view->viewport();
+        QApplication::processEvents();
+        const QPoint at = viewport->mapTo(editor.window.get(), QPoint(0, 0));
+        const QImage shown =
+            editor.window->windowHandle()
+                ->screen()
+                ->grabWindow(editor.window->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), whole.size());
+        QVERIFY(shown == whole);
     }
 
     void csvImportAndUndoRedraw()

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,45 @@ TEST(AtomicWrite, FailuresCarryTheSystemsReason)
     };
     EXPECT_EQ(testsupport::runInLimitedChild(testsupport::ChildLimits::fileSizeOf(100), reasonOfFailure),
               "File too large");
+}
+
+// A batch writes each file as a single write does (mode and links kept, failures reported per file, no temporary
+// left behind, a killed writer's leftover removed and look-alikes kept, though the batch lists a folder once); its sync
+// at the end makes them durable (a failing sync: cli FailedSync).
+TEST(AtomicWrite, ABatchWritesEachFileAsASingleWriteDoes)
+{
+    TempDir dir;
+    testsupport::writeText(dir / "file.txt", "old");
+    ASSERT_EQ(chmod((dir / "file.txt").c_str(), 0640), 0);
+    fs::create_symlink("file.txt", dir / "link.txt");
+    fs::create_directory(dir / "sub");
+    testsupport::writeText(dir / "sub" / ".a.txt.tmp123", "left by a killed writer");
+    testsupport::writeText(dir / "sub" / ".a.txt.tmp12x", "look-alike");
+
+    AtomicWriteBatch batch;
+    const auto write = [&](const fs::path &target, const std::string &text) {
+        std::string reason;
+        const AtomicWriteResult result =
+            writeFileAtomically(target, text.data(), text.size(), &reason, NonRegularTarget::WriteInPlace, &batch);
+        return result == AtomicWriteResult::Written ? "written" : "failed: " + reason;
+    };
+    EXPECT_EQ(write(dir / "link.txt", "new content"), "written");
+    EXPECT_EQ(write(dir / "sub" / "a.txt", "a"), "written");
+    EXPECT_EQ(write(dir / "sub" / "a.txt", "a again"), "written");
+    EXPECT_EQ(write(dir / "missing" / "b.txt", "b"), "failed: No such file or directory");
+    EXPECT_EQ(write(dir / "sub", "c"), "failed: Is a directory");
+    EXPECT_EQ(write("/dev/null", "in place"), "written");
+    EXPECT_TRUE(batch.sync());
+    EXPECT_EQ(batch.failureReason(), "");
+
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(testsupport::readText(dir / "file.txt"), "new content");
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "file.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(testsupport::readText(dir / "sub" / "a.txt"), "a again");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"file.txt", "link.txt", "sub"}));
+    EXPECT_EQ(TempDir::entriesOf(dir / "sub"), (std::vector<std::string>{".a.txt.tmp12x", "a.txt"}));
 }
 
 // A writer killed half-way (kill -9) leaves its temporary file; the next save of the same target removes it. The

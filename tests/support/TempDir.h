@@ -35,10 +35,13 @@ public:
     std::filesystem::path operator/(const std::string &name) const { return m_path / name; }
 
     // Names of the entries directly in the folder, sorted.
-    std::vector<std::string> entries() const
+    std::vector<std::string> entries() const { return entriesOf(m_path); }
+
+    // Names of the entries directly in `folder`, sorted.
+    static std::vector<std::string> entriesOf(const std::filesystem::path &folder)
     {
         std::vector<std::string> names;
-        for (const auto &entry : std::filesystem::directory_iterator(m_path))
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;

@@ -128,34 +128,15 @@ TEST(FontFacts, RefusesWhatIsNoSingleFont)
     }
 }
 
-// ---- In a child process -------------------------------------------------------------------------------------------
+// ---- In a separate process ---------------------------------------------------------------------------------------
 
 namespace {
 
-Theme::FontFacts crashingReader(ByteView) { std::abort(); }
-
-Theme::FontFacts spinningReader(ByteView bytes)
+// The probe program of the tests, with a parser that misbehaves as `misbehaviour` says (MisbehavingFontProbe.cpp).
+Theme::FontProbeProgram misbehavingProbe(const std::string &misbehaviour)
 {
-    volatile size_t sum = 0;
-    for (;;)
-        sum = sum + bytes.size();
+    return Theme::FontProbeProgram{MISBEHAVING_FONT_PROBE, {misbehaviour}};
 }
-
-Theme::FontFacts sleepingReader(ByteView)
-{
-    for (;;)
-        pause();
-}
-
-Theme::FontFacts greedyReader(ByteView)
-{
-    std::vector<char> huge(size_t(4) << 30, 1);
-    return {std::string(1, huge.back()), "", 0, false};
-}
-
-Theme::FontFacts throwingReader(ByteView) { throw std::runtime_error("odd"); }
-
-Theme::FontFacts longNameReader(ByteView) { return {std::string(300000, 'x'), "Bold", 3, true}; }
 
 }  // namespace
 
@@ -173,7 +154,7 @@ TEST(FontProbe, GivesWhatTheReaderFinds)
     EXPECT_FALSE(bad.parses());
     EXPECT_EQ(bad.problem, "not a TrueType or OpenType font");
 
-    const Theme::FontInspection longName = Theme::inspectFontWith(longNameReader, font, {});
+    const Theme::FontInspection longName = Theme::inspectFontWith(misbehavingProbe("long-name"), font, {});
     ASSERT_TRUE(longName.parses()) << longName.problem;
     EXPECT_EQ(longName.facts->family.size(), 256u * 1024);  // cut to the report's bound, the rest intact
     EXPECT_EQ(longName.facts->style, "Bold");
@@ -194,20 +175,26 @@ TEST(FontProbe, AFailingParserBecomesAProblem)
         testsupport::underAddressSanitizer() ? "the font parser failed" : "the font parser ran out of memory";
     struct Case {
         const char *what;
-        Theme::FontReader reader;
+        std::string misbehaviour;
         Theme::FontProbeLimits limits;
         std::string problem;
     };
     const std::vector<Case> cases = {
-        {"a crash", crashingReader, {}, "the font parser crashed (Aborted)"},
-        {"an endless loop", spinningReader, shortCpu, "the font parser took longer than 1 second"},
-        {"a parser that waits for ever", sleepingReader, shortWait, "the font parser took longer than 1 second"},
-        {"memory beyond the limit", greedyReader, smallMemory, outOfMemory},
-        {"another exception", throwingReader, {}, "the font parser failed (odd)"},
+        {"a crash", "crash", {}, "the font parser crashed (Aborted)"},
+        {"an endless loop", "spin", shortCpu, "the font parser took longer than 1 second"},
+        {"a parser that waits for ever", "sleep", shortWait, "the font parser took longer than 1 second"},
+        {"memory beyond the limit", "greedy", smallMemory, outOfMemory},
+        {"another exception", "throw", {}, "the font parser failed (odd)"},
     };
     const std::vector<uint8_t> font = makeTestFont();
     for (const Case &c : cases)
-        EXPECT_EQ(Theme::inspectFontWith(c.reader, font, c.limits).problem, c.problem) << c.what;
+        EXPECT_EQ(Theme::inspectFontWith(misbehavingProbe(c.misbehaviour), font, c.limits).problem, c.problem)
+            << c.what;
+
+    const Theme::FontProbeProgram missing{std::filesystem::path(MISBEHAVING_FONT_PROBE).parent_path() / "no-such-probe",
+                                          {}};
+    EXPECT_EQ(Theme::inspectFontWith(missing, font, {}).problem,
+              "the font parser could not start (No such file or directory)");
 }
 
 // The editor inspects fonts while other threads work; the child must not need anything those threads hold.
