@@ -138,12 +138,26 @@ void DocumentLifecycle::closeDocument()
     m_status.showNoDocument();
 }
 
+bool DocumentLifecycle::taskStoppedFor(PendingExit exit)
+{
+    if (!m_tasks.isBusy())
+        return true;
+    if (m_pendingExit != PendingExit::None)
+        return false;
+    const bool leave = askToCancelTaskAndQuit(&m_window);
+    if (!m_tasks.isBusy())
+        return leave;
+    if (leave) {
+        m_pendingExit = exit;
+        m_tasks.cancel();
+    }
+    return false;
+}
+
 void DocumentLifecycle::exit()
 {
-    if (m_tasks.isBusy()) {
-        m_pendingExit = PendingExit::Quit;
+    if (!taskStoppedFor(PendingExit::Quit))
         return;
-    }
     proceedAfterUnsavedChanges([this] {
         emit aboutToQuit();
         QCoreApplication::quit();
@@ -152,13 +166,12 @@ void DocumentLifecycle::exit()
 
 bool DocumentLifecycle::mayCloseWindow()
 {
-    if (m_tasks.isBusy()) {
-        if (m_pendingExit == PendingExit::None)
-            m_pendingExit = PendingExit::Close;
+    if (!taskStoppedFor(PendingExit::Close))
         return false;
-    }
     return resolveUnsavedChanges([this] { m_window.close(); }) == Resolution::Proceed;
 }
+
+void DocumentLifecycle::setRecentFilesAvailable(bool available) { m_recentFiles->setAvailable(available); }
 
 void DocumentLifecycle::taskEnded()
 {

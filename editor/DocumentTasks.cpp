@@ -74,7 +74,7 @@ CompareOutcome compareTask(const VbfFile &document, const QString &documentName,
                            const Theme::ProgressFn &progress)
 {
     CompareOutcome outcome;
-    outcome.error = messageOf([&] {
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
         try {
             outcome.comparison = std::make_shared<const ThemeComparison>(
                 document, toPath(otherPath), progress,
@@ -140,9 +140,9 @@ SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Them
     if (!outcome.error.isEmpty() || outcome.cancelled)
         return outcome;
     // The file is written: a Cancel now comes too late to stop anything, and the reading back goes on.
-    const Theme::ProgressFn readBackProgress = [&progress](int current, int total) {
+    const Theme::ProgressFn readBackProgress = [&progress](const Theme::ProgressReport &report) {
         try {
-            progress(current, total);
+            progress(report);
         } catch (const Theme::Cancelled &) {
         }
     };
@@ -169,7 +169,7 @@ ModExportOutcome exportModTask(const VbfFile &vbf, const Theme::PictureMap &pict
                                const Theme::ProgressFn &progress)
 {
     ModExportOutcome outcome;
-    outcome.error = messageOf([&] {
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
         VbfFile stockFile;
         if (!request.stockPath.isEmpty())
             stockFile.OpenFile(toPath(request.stockPath), [](const std::string &) {});
@@ -194,7 +194,7 @@ ModPlanOutcome planModTask(const QString &path, const Theme::PictureMap &picture
                            const std::vector<Theme::FontRecord> &fonts, const Theme::ProgressFn &progress)
 {
     ModPlanOutcome outcome;
-    outcome.error = messageOf([&] {
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
         const Theme::ModPackage package = Theme::loadModPackage(toPath(path));
         outcome.plan = Theme::planMod(package, pictures, records, fonts, progress);
         outcome.modName = fromUtf8(package.manifest.name);

@@ -40,9 +40,10 @@ struct OpenOutcome {
 OpenOutcome openTask(const QString &path, const Theme::ProgressFn &progress);
 
 struct CompareOutcome {
-    std::shared_ptr<const ThemeComparison> comparison;  // null when the comparison failed
+    std::shared_ptr<const ThemeComparison> comparison;  // null when the comparison failed or was cancelled
     QString error;
-    QStringList warnings;  // the reader's, of the other file
+    QStringList warnings;    // the reader's, of the other file
+    bool cancelled = false;  // stopped on the user's request; no comparison, no error
 };
 
 // Compares the theme in `document` (named `documentName`) with the file at `otherPath`. A failure names the file it
@@ -105,6 +106,7 @@ struct ModExportRequest {
 
 struct ModExportOutcome {
     QString error;
+    bool cancelled = false;          // stopped before the package was written
     Theme::ModManifest manifest;     // what the package holds
     std::vector<std::string> notes;  // what the themes differ in that the package leaves out
 };
@@ -120,7 +122,8 @@ ModExportOutcome exportModTask(const VbfFile &vbf, const Theme::PictureMap &pict
 
 struct ModPlanOutcome {
     QString error;
-    QString modName;  // the manifest's name
+    bool cancelled = false;  // stopped on the user's request; nothing planned
+    QString modName;         // the manifest's name
     Theme::ModPlan plan;
 };
 

@@ -8,8 +8,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -30,6 +28,7 @@
 #include "PropertiesDialog.h"
 #include "ScreenTab.h"
 #include "ScreenView.h"
+#include "TaskIndicator.h"
 #include "WarningsButton.h"
 
 using namespace clusteredit;
@@ -101,25 +100,7 @@ void MainWindow::setUpStatusBar()
     for (QLabel *label : m_images->pictureInfoLabels())
         statusBar()->addPermanentWidget(label, 0);
     statusBar()->addWidget(m_status.label(), 0);
-    m_taskProgress = new QProgressBar(this);
-    m_taskProgress->setObjectName("progressBar_task");
-    m_taskProgress->setMaximumWidth(200);
-    m_taskProgress->setTextVisible(false);
-    m_taskProgress->hide();
-    statusBar()->addWidget(m_taskProgress, 0);
-    m_cancelTask = new QPushButton(tr("Cancel"), this);
-    m_cancelTask->setObjectName("pushButton_cancelTask");
-    m_cancelTask->hide();
-    statusBar()->addWidget(m_cancelTask, 0);
-    connect(m_cancelTask, &QPushButton::clicked, this, [this] {
-        m_tasks.cancel();
-        m_cancelTask->setEnabled(false);
-        m_status.showActivity("Cancelling...");
-    });
-    connect(this, &MainWindow::progressChanged, m_taskProgress, [this](QPoint progress) {
-        m_taskProgress->setRange(0, progress.y());
-        m_taskProgress->setValue(progress.x() + 1);
-    });
+    new TaskIndicator(m_tasks, m_status, *statusBar());
 }
 
 void MainWindow::setUpMenus()
@@ -221,7 +202,11 @@ void MainWindow::connectParts()
     // Direct: the window's own signal is emitted on the task's thread too, so that its receivers (the status line
     // first) get the reports queued in the order they were made.
     connect(&m_tasks, &TaskRunner::progressChanged, this, &MainWindow::progressChanged, Qt::DirectConnection);
-    connect(this, &MainWindow::progressChanged, &m_status, &StatusLine::showProgress);
+    // Reports still queued when the task was asked to stop would take "Cancelling..." back.
+    connect(this, &MainWindow::progressChanged, &m_status, [this](QPoint progress) {
+        if (!m_tasks.isCancelling())
+            m_status.showProgress(progress);
+    });
     connect(&m_tasks, &TaskRunner::starting, this, &MainWindow::taskStarting);
     connect(&m_tasks, &TaskRunner::ended, this, &MainWindow::taskEnded);
 
@@ -262,6 +247,7 @@ void MainWindow::updateActions()
     const bool idle = !m_tasks.isBusy();
     const bool editable = idle && m_document.isOpen();
     ui->actionOpen->setEnabled(idle);
+    m_lifecycle->setRecentFilesAvailable(idle);
     for (QAction *action : {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder,
                             ui->actionCompareWith, ui->actionExportMod, ui->actionApplyMod, ui->actionProperties,
                             ui->actionExportImage, ui->actionReplaceImage, ui->actionFind, ui->actionExportAll,
@@ -280,7 +266,8 @@ void MainWindow::updateActions()
     m_undoAction->setEnabled(idle && m_document.undoStack().canUndo());
     m_redoAction->setEnabled(idle && m_document.undoStack().canRedo());
     ui->actionRevertPicture->setEnabled(idle && m_images->isSelectedReplaced());
-    ui->actionCompareClear->setEnabled(m_comparison->isShown());
+    // Clearing shows the selected picture again, which reads the document.
+    ui->actionCompareClear->setEnabled(idle && m_comparison->isShown());
 }
 
 void MainWindow::updateTitle()
@@ -323,10 +310,6 @@ void MainWindow::showReaderWarnings()
 void MainWindow::taskStarting()
 {
     updateActions();
-    m_taskProgress->setRange(0, 0);  // busy until the first report
-    m_taskProgress->show();
-    m_cancelTask->setEnabled(true);
-    m_cancelTask->show();
     // A task may change the records or the bytes they refer to; no preview decode or thumbnail may read them
     // meanwhile. None starts from now on, and the task outwaits those running, so the window never waits for them.
     m_images->stopReadingForTask();
@@ -336,8 +319,6 @@ void MainWindow::taskStarting()
 // meanwhile (which asks about unsaved changes now).
 void MainWindow::taskEnded()
 {
-    m_taskProgress->hide();
-    m_cancelTask->hide();
     updateActions();
     updateModified();
     m_images->resumeReading();

@@ -18,8 +18,6 @@
 #include "TaskRunner.h"
 #include "ThemeDocument.h"
 
-class QProgressBar;
-class QPushButton;
 class QAction;
 class Ui_MainWindow;
 
@@ -57,7 +55,8 @@ signals:
     void progressChanged(QPoint progress);
 
 protected:
-    // Asks about unsaved changes; closing while a task runs is put off until the task has ended.
+    // Asks about unsaved changes; while a task runs, first whether to cancel it (the window closes once it has
+    // stopped).
     void closeEvent(QCloseEvent *event) override;
     // One .vbf file dropped onto the window opens (as openFile does); anything else is refused.
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -106,9 +105,6 @@ private:
     std::unique_ptr<clusteredit::ModActions> m_mods;
     std::unique_ptr<clusteredit::DocumentLifecycle> m_lifecycle;
     clusteredit::WarningsButton *m_warningsButton = nullptr;
-    // Shown while a task runs: how far it is, and the button that stops it at its next picture.
-    QProgressBar *m_taskProgress = nullptr;
-    QPushButton *m_cancelTask = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
 };

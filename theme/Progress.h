@@ -4,13 +4,21 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <string_view>
 
 namespace Theme {
 
-// Called with (current, total), current counted from 0 (a display shows current + 1 of total). Calls of one
-// operation never overlap and their `current` values ascend, but they may come from worker threads. A progress
-// function may throw Cancelled to stop the operation between two pictures.
-using ProgressFn = std::function<void(int current, int total)>;
+// One report of a long operation: step `current` (counted from 0; a display shows current + 1 of total) of `total`,
+// and the name of the picture that step handles when there is one (empty otherwise; valid only during the call).
+struct ProgressReport {
+    int current = 0;
+    int total = 0;
+    std::string_view name;
+};
+
+// Calls of one operation never overlap and their `current` values ascend, but they may come from worker threads. A
+// progress function may throw Cancelled to stop the operation between two pictures.
+using ProgressFn = std::function<void(const ProgressReport &report)>;
 
 // What stops a long operation on its caller's request. The operations let it through as it is (it is no
 // runtime_error, so no per-picture handler takes it for a failure of the picture) and leave what their caller keeps
