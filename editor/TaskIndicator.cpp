@@ -14,7 +14,7 @@ namespace clusteredit {
 namespace {
 
 // Room for the picture's name: a fixed width, so that Cancel does not move from one picture to the next.
-constexpr int kPictureNameChars = 36;
+constexpr int kPictureNameChars = 28;
 constexpr int kProgressBarWidth = 200;
 
 }  // namespace

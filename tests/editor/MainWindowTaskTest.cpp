@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QProgressBar>
@@ -195,6 +196,55 @@ private slots:
         QCOMPARE(undo->text(), undoText);
         QCOMPARE(editor.pictureRows(), kPictures);
         QVERIFY(!importGate.timedOut() && !openGate.timedOut());
+        QVERIFY(editor.dialogs.unexpected.isEmpty());
+    }
+
+    // A save stopped while it writes the palette group of a replaced picture: the file stays as it was, the document
+    // keeps its edit, unsaved.
+    void cancelledSaveLeavesTheFileAsItWas()
+    {
+        const QString theme = path("saved.vbf");
+        QVERIFY(QFile::copy(m_sample, theme));
+        const fixture::ThemeContent content = fixture::load(theme);
+        std::map<uint16_t, std::vector<int>> groups;
+        for (const auto &entry : content.pictures)
+            if (entry.second.paletteCrc != 0)
+                groups[entry.second.paletteCrc].push_back(entry.first);
+        int grouped = -1;
+        for (const auto &group : groups)
+            if (group.second.size() >= 2)
+                grouped = group.second.front();
+        QVERIFY2(grouped >= 0, "the sample theme has no palette group of two or more pictures");
+        const Theme::PictureRecord &record = content.pictures.at(grouped);
+        const QString bmp = path("grouped.bmp");
+        fixture::writeBmp(bmp, record.width, record.height, fixture::shuffledPixels(content.pictures, grouped));
+        QFile file(theme);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        WorkerGate gate;  // outlives the window, whose task waits at it
+        EditorHarness editor;
+        QVERIFY(editor.open(theme));
+        editor.select(grouped);
+        editor.dialogs.expectFile(bmp);
+        editor.button("pushButton_replaceImage")->click();
+        QVERIFY(editor.waitIdle());
+        QVERIFY(editor.window->isWindowModified());
+
+        holdAtReport(editor, gate, 0);
+        editor.action("actionSave")->trigger();
+        QVERIFY(waitFor([&] { return gate.hasArrived(); }));
+        editor.button("pushButton_cancelTask")->click();
+        gate.open();
+        QVERIFY(editor.waitIdle());
+        QCOMPARE(editor.status(), QString("Save cancelled: nothing was written"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+        QVERIFY(editor.window->isWindowModified());
+        QVERIFY(editor.pictureBackground(grouped).isOpaque());  // still replaced
+        QVERIFY(editor.action("actionSave")->isEnabled());
+        QVERIFY(!gate.timedOut());
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 
