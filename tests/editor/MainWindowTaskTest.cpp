@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <map>
 
 #include "EditorHarness.h"
@@ -71,6 +72,20 @@ class MainWindowTaskTest : public QObject {
     }
 
     QString taskPicture(const EditorHarness &editor) const { return editor.label("label_taskPicture")->toolTip(); }
+
+    // Runs `start`, which starts a task; holds the task at `report` (counted from 0), runs `whileHeld` there, presses
+    // Cancel and waits until the task has ended.
+    static bool cancelAtReport(
+        EditorHarness &editor, WorkerGate &gate, int report, const std::function<void()> &start,
+        const std::function<bool()> &whileHeld = [] { return true; })
+    {
+        holdAtReport(editor, gate, report);
+        start();
+        const bool held = waitFor([&] { return gate.hasArrived(); }) && whileHeld();
+        editor.button("pushButton_cancelTask")->click();
+        gate.open();
+        return held && editor.waitIdle() && !gate.timedOut();
+    }
 
     // Starts Export all images as BMP into `folder`.
     static void startExport(EditorHarness &editor, const QString &folder)
@@ -166,13 +181,8 @@ private slots:
         const QString undoText = undo->text();
         QVERIFY(undo->isEnabled());
 
-        holdAtReport(editor, importGate, kHeldAt);
         editor.dialogs.expectFile(folder);
-        editor.action("actionImportFolder")->trigger();
-        QVERIFY(waitFor([&] { return importGate.hasArrived(); }));
-        editor.button("pushButton_cancelTask")->click();
-        importGate.open();
-        QVERIFY(editor.waitIdle());
+        QVERIFY(cancelAtReport(editor, importGate, kHeldAt, [&] { editor.action("actionImportFolder")->trigger(); }));
         QCOMPARE(editor.status(), QString("Import cancelled: no picture changed"));
         QCOMPARE(undo->text(), undoText);
         QVERIFY(undo->isEnabled());
@@ -180,22 +190,17 @@ private slots:
             QVERIFY2(!editor.pictureBackground(index).isOpaque(), qPrintable(QString::number(index)));
 
         // Open asks about the edit first; Discard, then a cancelled open: the document is still the edited one.
-        holdAtReport(editor, openGate, kHeldAt);
         editor.dialogs.expectQuestion(QMessageBox::Discard);
         editor.dialogs.expectFile(m_other);
-        editor.action("actionOpen")->trigger();
-        QVERIFY(waitFor([&] { return openGate.hasArrived(); }));
-        QVERIFY(waitFor([&] { return !taskPicture(editor).isEmpty(); }));
-        editor.button("pushButton_cancelTask")->click();
-        openGate.open();
-        QVERIFY(editor.waitIdle());
+        QVERIFY(cancelAtReport(
+            editor, openGate, kHeldAt, [&] { editor.action("actionOpen")->trigger(); },
+            [&] { return waitFor([&] { return editor.label("label_taskPicture")->text().endsWith(".eif"); }); }));
         QCOMPARE(editor.status(), QString("Open cancelled"));
         QCOMPARE(editor.window->windowTitle(), title);
         QVERIFY(editor.window->isWindowModified());
         QCOMPARE(editor.cell(0, 0), QString(kEditedWidth));
         QCOMPARE(undo->text(), undoText);
         QCOMPARE(editor.pictureRows(), kPictures);
-        QVERIFY(!importGate.timedOut() && !openGate.timedOut());
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 
@@ -232,19 +237,13 @@ private slots:
         QVERIFY(editor.waitIdle());
         QVERIFY(editor.window->isWindowModified());
 
-        holdAtReport(editor, gate, 0);
-        editor.action("actionSave")->trigger();
-        QVERIFY(waitFor([&] { return gate.hasArrived(); }));
-        editor.button("pushButton_cancelTask")->click();
-        gate.open();
-        QVERIFY(editor.waitIdle());
+        QVERIFY(cancelAtReport(editor, gate, 0, [&] { editor.action("actionSave")->trigger(); }));
         QCOMPARE(editor.status(), QString("Save cancelled: nothing was written"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll() == before);
         QVERIFY(editor.window->isWindowModified());
         QVERIFY(editor.pictureBackground(grouped).isOpaque());  // still replaced
         QVERIFY(editor.action("actionSave")->isEnabled());
-        QVERIFY(!gate.timedOut());
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 
