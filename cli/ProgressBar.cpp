@@ -43,9 +43,9 @@ void ProgressBar::update(int current, int total)
     m_drawn = true;
 }
 
-std::function<void(int, int)> ProgressBar::callback()
+Theme::ProgressFn ProgressBar::callback()
 {
-    return [this](int current, int total) { update(current, total); };
+    return [this](const Theme::ProgressReport &report) { update(report.current, report.total); };
 }
 
 }  // namespace clustertool

@@ -2,10 +2,10 @@
 // The progress of a long step, on the console's error stream when that is a terminal.
 
 #include <cstddef>
-#include <functional>
 #include <string>
 
 #include "Console.h"
+#include "Progress.h"
 
 namespace clustertool {
 
@@ -20,8 +20,8 @@ public:
     // Shows that step `current` (counted from 0) of `total` is under way.
     void update(int current, int total);
 
-    // A callback in the (current, total) form of the theme core's progress reports.
-    std::function<void(int, int)> callback();
+    // A callback for the theme core's progress reports (the picture's name is not shown).
+    Theme::ProgressFn callback();
 
 private:
     const Console &m_console;

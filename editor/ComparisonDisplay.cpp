@@ -51,6 +51,10 @@ void ComparisonDisplay::startCompare(const QString &path)
 
 void ComparisonDisplay::compareFinished(const QString &path, bool unsavedEdits, const CompareOutcome &outcome)
 {
+    if (outcome.cancelled) {
+        m_status.showOutcome("Compare cancelled");
+        return;
+    }
     if (!outcome.comparison) {
         m_status.showOutcome("Compare failed");
         showFailure(&m_window, outcome.error, outcome.warnings);

@@ -105,6 +105,10 @@ void DocumentLifecycle::openFinished(const QString &path, const OpenOutcome &out
         QCoreApplication::exit(outcome.theme ? 0 : 1);
         return;
     }
+    if (outcome.cancelled) {
+        m_status.showOutcome("Open cancelled");
+        return;
+    }
     if (!outcome.theme) {
         m_status.restoreOutcome();
         showFailure(&m_window, outcome.error, outcome.warnings);
@@ -134,12 +138,26 @@ void DocumentLifecycle::closeDocument()
     m_status.showNoDocument();
 }
 
+bool DocumentLifecycle::taskStoppedFor(PendingExit exit)
+{
+    if (!m_tasks.isBusy())
+        return true;
+    if (m_pendingExit != PendingExit::None)
+        return false;
+    const bool leave = askToCancelTaskAndQuit(&m_window);
+    if (!m_tasks.isBusy())
+        return leave;
+    if (leave) {
+        m_pendingExit = exit;
+        m_tasks.cancel();
+    }
+    return false;
+}
+
 void DocumentLifecycle::exit()
 {
-    if (m_tasks.isBusy()) {
-        m_pendingExit = PendingExit::Quit;
+    if (!taskStoppedFor(PendingExit::Quit))
         return;
-    }
     proceedAfterUnsavedChanges([this] {
         emit aboutToQuit();
         QCoreApplication::quit();
@@ -148,13 +166,12 @@ void DocumentLifecycle::exit()
 
 bool DocumentLifecycle::mayCloseWindow()
 {
-    if (m_tasks.isBusy()) {
-        if (m_pendingExit == PendingExit::None)
-            m_pendingExit = PendingExit::Close;
+    if (!taskStoppedFor(PendingExit::Close))
         return false;
-    }
     return resolveUnsavedChanges([this] { m_window.close(); }) == Resolution::Proceed;
 }
+
+void DocumentLifecycle::setRecentFilesAvailable(bool available) { m_recentFiles->setAvailable(available); }
 
 void DocumentLifecycle::taskEnded()
 {
@@ -213,6 +230,10 @@ void DocumentLifecycle::startSave(const QString &path, std::function<void()> aft
 void DocumentLifecycle::saveFinished(const QString &path, const std::vector<ImageSection::HeaderRecord> &records,
                                      const SaveOutcome &outcome, const std::function<void()> &afterSave)
 {
+    if (outcome.cancelled) {
+        m_status.showOutcome("Save cancelled: nothing was written");
+        return;
+    }
     if (!outcome.error.isEmpty()) {
         // Everything stays as it was, unsaved; whatever waited for the save does not happen.
         showWarning(&m_window, outcome.error);

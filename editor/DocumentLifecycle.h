@@ -2,8 +2,9 @@
 // The document's life in the window: Open (the dialog, a path from the command line, a recent file or a drop), Close,
 // Save, Save As and Exit, the question before unsaved changes would be dropped, and File > Open Recent. A theme becomes
 // the document only when all of it opened; a failed save keeps everything, unsaved. Leaving the document (Close, Open,
-// Exit, closing the window) asks first when it has unsaved changes; asked while a task runs, Exit and closing the
-// window are put off until the task has ended. For measurements, the program can end once the next open has ended.
+// Exit, closing the window) asks first when it has unsaved changes. Exit and closing the window while a task runs ask
+// whether to cancel the task; when the user agrees, they are carried out once it has stopped. For measurements, the
+// program can end once the next open has ended.
 
 #include <QObject>
 #include <QString>
@@ -44,13 +45,16 @@ public:
     void close();
     void save();
     void saveAs();
-    // File > Exit: the program ends once unsaved changes are saved or dropped; while a task runs, once it has ended.
+    // File > Exit: the program ends once unsaved changes are saved or dropped. While a task runs it asks whether to
+    // cancel the task, and ends once the task has stopped when the user agrees.
     void exit();
-    // Whether the window may close now; false when the user cancelled, a save runs first, or a task runs (the close is
-    // then put off until it has ended).
+    // Whether the window may close now; false when the user cancelled, a save runs first, or a task runs (asked as
+    // Exit asks; the window closes once the task has stopped when the user agreed to cancel it).
     bool mayCloseWindow();
-    // Carries out an exit or close that was put off while the task ran (which asks about unsaved changes now).
+    // Carries out an exit or close that was asked for while the task ran (which asks about unsaved changes now).
     void taskEnded();
+    // Whether File > Open Recent may open a file now.
+    void setRecentFilesAvailable(bool available);
 
     // For measurements: the program ends once the next open has ended, asking nothing (status 0 when the theme
     // opened, else 1 with the error on standard error).
@@ -71,6 +75,10 @@ private:
     // What came of the unsaved-changes question: go on now, stop, or go on once the save started now succeeded.
     enum class Resolution { Proceed, Cancelled, Saving };
 
+    // True when no task runs. Otherwise asks whether to cancel it and leave (once: an exit already asked for waits for
+    // the task); on yes cancels it, so that `exit` is carried out once it has stopped. Also true when the task ended
+    // while the question was open and the user chose to leave.
+    bool taskStoppedFor(PendingExit exit);
     // Asks when the document has unsaved changes. Save starts the save; `afterSave` runs once it has succeeded.
     Resolution resolveUnsavedChanges(std::function<void()> afterSave);
     // Runs `action` now, or after the save the user asked for; not at all when the user cancelled.

@@ -40,12 +40,25 @@ std::runtime_error comparedThemeError(const Theme::ThemeDiffError &error, const 
     return errorOf(text + QString::fromUtf8(error.what()));
 }
 
+// messageOf, with work that the user cancelled told apart from work that failed.
+template <typename Step>
+QString messageUnlessCancelled(bool &cancelled, Step &&step)
+{
+    return messageOf([&] {
+        try {
+            std::forward<Step>(step)();
+        } catch (const Theme::Cancelled &) {
+            cancelled = true;
+        }
+    });
+}
+
 }  // namespace
 
 OpenOutcome openTask(const QString &path, const Theme::ProgressFn &progress)
 {
     OpenOutcome outcome;
-    outcome.error = messageOf([&] {
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
         try {
             outcome.theme = std::make_shared<Theme::OpenedTheme>(Theme::openTheme(
                 toPath(path), progress, [&outcome](const std::string &line) { outcome.warnings << fromUtf8(line); }));
@@ -61,7 +74,7 @@ CompareOutcome compareTask(const VbfFile &document, const QString &documentName,
                            const Theme::ProgressFn &progress)
 {
     CompareOutcome outcome;
-    outcome.error = messageOf([&] {
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
         try {
             outcome.comparison = std::make_shared<const ThemeComparison>(
                 document, toPath(otherPath), progress,
@@ -105,7 +118,7 @@ FolderImportOutcome folderImportTask(const Theme::PictureMap &pictures, const QS
                                      const Theme::ProgressFn &progress)
 {
     FolderImportOutcome outcome;
-    outcome.error = messageOf([&] {
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
         outcome.import =
             std::make_shared<Theme::FolderImport>(Theme::readPictureFolder(pictures, toPath(folder), progress));
     });
@@ -120,15 +133,23 @@ SaveOutcome saveTask(VbfFile &vbf, Theme::PictureMap &pictures, std::vector<Them
     log.warning = [](const std::string &line) { qWarning("%s", line.c_str()); };
     log.debug = [](const std::string &line) { qDebug("%s", line.c_str()); };
     SaveOutcome outcome;
-    outcome.error =
-        messageOf([&] { Theme::packVBF(vbf, pictures, fonts, records, toPath(path), progress, log, archiveTime); });
-    if (!outcome.error.isEmpty())
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
+        Theme::packVBF(vbf, pictures, fonts, records, toPath(path), progress, log, archiveTime);
+    });
+    if (!outcome.error.isEmpty() || outcome.cancelled)
         return outcome;
+    // The file is written: a Cancel now comes too late to stop anything, and the reading back goes on.
+    const Theme::ProgressFn readBackProgress = [&progress](const Theme::ProgressReport &report) {
+        try {
+            progress(report);
+        } catch (const Theme::Cancelled &) {
+        }
+    };
     // Read back, so that the window shows what the file now holds.
     auto reloaded = std::make_shared<Theme::PictureMap>();
     const QString reloadError = messageOf([&] {
         const Theme::ImageSectionBytes bytes(vbf);
-        Theme::unpackImageSection(bytes.data(), *reloaded, {}, progress);
+        Theme::unpackImageSection(bytes.data(), *reloaded, {}, readBackProgress);
         reloaded->holdSectionBytes(bytes.shared());
         // The fonts follow the pictures into the bytes read back: the bytes the save left them in (decompressed ones,
         // held by the pictures) go when the document takes the pictures read back.
@@ -147,7 +168,7 @@ ModExportOutcome exportModTask(const VbfFile &vbf, const Theme::PictureMap &pict
                                const Theme::ProgressFn &progress)
 {
     ModExportOutcome outcome;
-    outcome.error = messageOf([&] {
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
         VbfFile stockFile;
         if (!request.stockPath.isEmpty())
             stockFile.OpenFile(toPath(request.stockPath), [](const std::string &) {});
@@ -172,7 +193,7 @@ ModPlanOutcome planModTask(const QString &path, const Theme::PictureMap &picture
                            const std::vector<Theme::FontRecord> &fonts, const Theme::ProgressFn &progress)
 {
     ModPlanOutcome outcome;
-    outcome.error = messageOf([&] {
+    outcome.error = messageUnlessCancelled(outcome.cancelled, [&] {
         const Theme::ModPackage package = Theme::loadModPackage(toPath(path));
         outcome.plan = Theme::planMod(package, pictures, records, fonts, progress);
         outcome.modName = fromUtf8(package.manifest.name);

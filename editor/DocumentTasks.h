@@ -31,7 +31,8 @@ class ThemeComparison;
 struct OpenOutcome {
     std::shared_ptr<Theme::OpenedTheme> theme;  // null when the open failed
     QString error;
-    QStringList warnings;  // the reader's, also of a failed open
+    QStringList warnings;    // the reader's, also of a failed open
+    bool cancelled = false;  // stopped on the user's request; no theme, no error
 };
 
 // Reads, verifies and unpacks the theme at `path` (Theme::openTheme) and inspects its fonts. A picture that does not
@@ -39,9 +40,10 @@ struct OpenOutcome {
 OpenOutcome openTask(const QString &path, const Theme::ProgressFn &progress);
 
 struct CompareOutcome {
-    std::shared_ptr<const ThemeComparison> comparison;  // null when the comparison failed
+    std::shared_ptr<const ThemeComparison> comparison;  // null when the comparison failed or was cancelled
     QString error;
-    QStringList warnings;  // the reader's, of the other file
+    QStringList warnings;    // the reader's, of the other file
+    bool cancelled = false;  // stopped on the user's request; no comparison, no error
 };
 
 // Compares the theme in `document` (named `documentName`) with the file at `otherPath`. A failure names the file it
@@ -70,8 +72,9 @@ struct ReplaceOutcome {
 ReplaceOutcome replaceTask(const Theme::PictureMap &pictures, int index, const QString &path);
 
 struct FolderImportOutcome {
-    std::shared_ptr<Theme::FolderImport> import;  // null when the folder could not be read
+    std::shared_ptr<Theme::FolderImport> import;  // null when the folder could not be read or the import cancelled
     QString error;
+    bool cancelled = false;
 };
 
 // Reads the edited pictures of `folder` for `pictures`, which stay unchanged (Theme::readPictureFolder).
@@ -80,6 +83,7 @@ FolderImportOutcome folderImportTask(const Theme::PictureMap &pictures, const QS
 
 struct SaveOutcome {
     QString error;
+    bool cancelled = false;  // stopped before the file was written: nothing changed
     // The pictures as the saved file holds them (palette groups remapped); null when they could not be read back.
     std::shared_ptr<Theme::PictureMap> reloaded;
 };
@@ -102,6 +106,7 @@ struct ModExportRequest {
 
 struct ModExportOutcome {
     QString error;
+    bool cancelled = false;          // stopped before the package was written
     Theme::ModManifest manifest;     // what the package holds
     std::vector<std::string> notes;  // what the themes differ in that the package leaves out
 };
@@ -117,7 +122,8 @@ ModExportOutcome exportModTask(const VbfFile &vbf, const Theme::PictureMap &pict
 
 struct ModPlanOutcome {
     QString error;
-    QString modName;  // the manifest's name
+    bool cancelled = false;  // stopped on the user's request; nothing planned
+    QString modName;         // the manifest's name
     Theme::ModPlan plan;
 };
 

@@ -285,11 +285,17 @@ void ImagesTab::exportFinished(const QString &folder, const ExportOutcome &outco
     // The edited files are picked up from there.
     m_settings.rememberFolder(Place::Replace, folder);
     const Theme::ExportSummary &summary = outcome.summary;
-    m_status.showOutcome(
-        QString("Exported %1 to %2").arg(counted(summary.written, "picture", "pictures"), shownPath(folder)));
+    if (summary.cancelled)
+        m_status.showOutcome(
+            QString("Export cancelled: %1 of %2 written to %3")
+                .arg(summary.written)
+                .arg(counted(int(m_document.pictures().size()), "picture", "pictures"), shownPath(folder)));
+    else
+        m_status.showOutcome(
+            QString("Exported %1 to %2").arg(counted(summary.written, "picture", "pictures"), shownPath(folder)));
     if (summary.failures.empty())
         return;
-    const int total = summary.written + summary.skipped + int(summary.failures.size());
+    const int total = int(m_document.pictures().size());
     showWarningList(window(), QString("Could not export %1 of %2 pictures:").arg(summary.failures.size()).arg(total),
                     failureLines(summary.failures));
 }
@@ -405,6 +411,10 @@ void ImagesTab::importFolder()
 
 void ImagesTab::importFolderFinished(const QString &folder, const FolderImportOutcome &outcome)
 {
+    if (outcome.cancelled) {
+        m_status.showOutcome("Import cancelled: no picture changed");
+        return;
+    }
     Theme::FolderImport *import = outcome.import.get();
     QString error = outcome.error;
     // Files that could not be used refuse the import unless the user chooses to apply the others; with nothing else

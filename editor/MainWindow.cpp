@@ -28,6 +28,7 @@
 #include "PropertiesDialog.h"
 #include "ScreenTab.h"
 #include "ScreenView.h"
+#include "TaskIndicator.h"
 #include "WarningsButton.h"
 
 using namespace clusteredit;
@@ -99,6 +100,7 @@ void MainWindow::setUpStatusBar()
     for (QLabel *label : m_images->pictureInfoLabels())
         statusBar()->addPermanentWidget(label, 0);
     statusBar()->addWidget(m_status.label(), 0);
+    new TaskIndicator(m_tasks, m_status, *statusBar());
 }
 
 void MainWindow::setUpMenus()
@@ -200,7 +202,11 @@ void MainWindow::connectParts()
     // Direct: the window's own signal is emitted on the task's thread too, so that its receivers (the status line
     // first) get the reports queued in the order they were made.
     connect(&m_tasks, &TaskRunner::progressChanged, this, &MainWindow::progressChanged, Qt::DirectConnection);
-    connect(this, &MainWindow::progressChanged, &m_status, &StatusLine::showProgress);
+    // Reports still queued when the task was asked to stop would take "Cancelling..." back.
+    connect(this, &MainWindow::progressChanged, &m_status, [this](QPoint progress) {
+        if (!m_tasks.isCancelling())
+            m_status.showProgress(progress);
+    });
     connect(&m_tasks, &TaskRunner::starting, this, &MainWindow::taskStarting);
     connect(&m_tasks, &TaskRunner::ended, this, &MainWindow::taskEnded);
 
@@ -240,6 +246,8 @@ void MainWindow::updateActions()
 {
     const bool idle = !m_tasks.isBusy();
     const bool editable = idle && m_document.isOpen();
+    ui->actionOpen->setEnabled(idle);
+    m_lifecycle->setRecentFilesAvailable(idle);
     for (QAction *action :
          {ui->actionSave, ui->actionSave_As, ui->actionClose, ui->actionImportFolder, ui->actionCompareWith,
           ui->actionExportMod, ui->actionApplyMod, ui->actionProperties, ui->actionExportImage, ui->actionReplaceImage,
@@ -259,7 +267,8 @@ void MainWindow::updateActions()
     m_undoAction->setEnabled(idle && m_document.undoStack().canUndo());
     m_redoAction->setEnabled(idle && m_document.undoStack().canRedo());
     ui->actionRevertPicture->setEnabled(idle && m_images->isSelectedReplaced());
-    ui->actionCompareClear->setEnabled(m_comparison->isShown());
+    // Clearing shows the selected picture again, which reads the document.
+    ui->actionCompareClear->setEnabled(idle && m_comparison->isShown());
 }
 
 void MainWindow::updateTitle()

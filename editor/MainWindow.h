@@ -55,7 +55,8 @@ signals:
     void progressChanged(QPoint progress);
 
 protected:
-    // Asks about unsaved changes; closing while a task runs is put off until the task has ended.
+    // Asks about unsaved changes; while a task runs, first whether to cancel it (the window closes once it has
+    // stopped).
     void closeEvent(QCloseEvent *event) override;
     // One .vbf file dropped onto the window opens (as openFile does); anything else is refused.
     void dragEnterEvent(QDragEnterEvent *event) override;

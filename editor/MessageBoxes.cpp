@@ -87,6 +87,18 @@ bool askAboutList(QWidget *parent, const QString &text, const QStringList &lines
     return box.clickedButton() == acceptButton;
 }
 
+bool askToCancelTaskAndQuit(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, kProgramName, "A task is still running.", QMessageBox::NoButton, parent);
+    box.setInformativeText("Cancel it and quit, or keep working?");
+    QPushButton *quit = box.addButton("Cancel Task and &Quit", QMessageBox::DestructiveRole);
+    QPushButton *keep = box.addButton("&Keep Working", QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == quit;
+}
+
 UnsavedChangesAnswer askAboutUnsavedChanges(QWidget *parent)
 {
     QMessageBox box(QMessageBox::Warning, kProgramName, "The theme has unsaved changes.",

@@ -46,6 +46,11 @@ bool askToApplyOthers(QWidget *parent, const QString &question, const QStringLis
 // keep the table. True for Yes.
 bool askToReplaceObjects(QWidget *parent, int csvRows, int tableRows);
 
+// The question when the program is to end while a task runs: "A task is still running." / "Cancel it and quit, or keep
+// working?" with "Cancel Task and Quit" and "Keep Working" (the default). Closing the box keeps working. True for
+// "Cancel Task and Quit".
+bool askToCancelTaskAndQuit(QWidget *parent);
+
 // The question before an action that would drop unsaved changes: "The theme has unsaved changes." / "Do you want to
 // save them?" with Save (the default), Discard and Cancel. Closing the box counts as Cancel.
 enum class UnsavedChangesAnswer { Save, Discard, Cancel };

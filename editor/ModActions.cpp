@@ -120,6 +120,10 @@ bool ModActions::chooseStock(QString &stockPath)
 
 void ModActions::exportFinished(const QString &target, const ModExportOutcome &outcome)
 {
+    if (outcome.cancelled) {
+        m_status.showOutcome(tr("Mod export cancelled: nothing was written"));
+        return;
+    }
     if (!outcome.error.isEmpty()) {
         m_status.showOutcome(tr("Mod not exported"));
         showWarning(&m_window, outcome.error);
@@ -147,6 +151,10 @@ void ModActions::applyMod()
             return planModTask(path, m_document.pictures(), records, m_document.fonts(), progress);
         },
         [this](const ModPlanOutcome &outcome) {
+            if (outcome.cancelled) {
+                m_status.showOutcome(tr("Apply Mod cancelled: nothing changed"));
+                return;
+            }
             if (!outcome.error.isEmpty()) {
                 m_status.showOutcome(tr("Mod not applied"));
                 showWarning(&m_window, outcome.error);

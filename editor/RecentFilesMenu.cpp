@@ -50,7 +50,15 @@ void RecentFilesMenu::refresh()
         m_settings.clearRecentFiles();
         refresh();
     });
-    m_menu.setEnabled(!files.isEmpty());
+    m_menu.setEnabled(m_available && !files.isEmpty());
+}
+
+void RecentFilesMenu::setAvailable(bool available)
+{
+    if (available == m_available)
+        return;
+    m_available = available;
+    refresh();
 }
 
 void RecentFilesMenu::add(const QString &path)

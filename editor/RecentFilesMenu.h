@@ -19,8 +19,10 @@ public:
     // Fills `menu` (its entries are this object's) from `settings`; `parentMenu` is the menu that holds it.
     RecentFilesMenu(QMenu &menu, QMenu &parentMenu, EditorSettings &settings);
 
-    // Rebuilds the entries from the settings; the menu is disabled while there are none.
+    // Rebuilds the entries from the settings; the menu is disabled while there are none or it is unavailable.
     void refresh();
+    // Whether a file may be opened now (not while a task runs).
+    void setAvailable(bool available);
     // Puts `path` first (EditorSettings::addRecentFile) or takes it out, and rebuilds the entries.
     void add(const QString &path);
     void remove(const QString &path);
@@ -32,6 +34,7 @@ signals:
 private:
     QMenu &m_menu;
     EditorSettings &m_settings;
+    bool m_available = true;
 };
 
 }  // namespace clusteredit

@@ -45,21 +45,31 @@ public:
     // Blocks until the running task, if any, has returned (its finished function is not called).
     void waitForFinished();
 
-    // A progress function for a task's work: each report is emitted as progressChanged, on the task's thread.
+    // A progress function for a task's work: each report is emitted as progressChanged, on the task's thread; once
+    // cancel() was called it throws Theme::Cancelled, which stops the work between two pictures.
     Theme::ProgressFn progress();
+
+    // Asks the running task to stop at its next progress report and emits cancelling(); does nothing while no task
+    // runs or one was asked already. Each start() clears the request.
+    void cancel();
+    bool isCancelling() const { return m_busy && m_cancel.isCancelled(); }
 
 signals:
     // On the GUI thread, before a task's work starts: whatever reads what the task may change must stop now (and may
     // hand the task what to outwait, outwaitBeforeWork).
     void starting();
-    // (current, total), current counted from 0; emitted on the task's thread.
-    void progressChanged(QPoint progress);
+    // (current, total), current counted from 0, and the name of the picture the step handles (empty when the work
+    // names none); emitted on the task's thread.
+    void progressChanged(QPoint progress, const QString &pictureName);
+    // On the GUI thread, when the running task was asked to stop.
+    void cancelling();
     // On the GUI thread, after the finished function of a task that started no other.
     void ended();
 
 private:
     QFuture<void> m_running;
     bool m_busy = false;
+    Theme::CancelFlag m_cancel;
     std::vector<std::function<void()>> m_beforeWork;  // gathered while starting() is emitted
 };
 
@@ -82,6 +92,7 @@ template <typename Result>
 void TaskRunner::start(std::function<Result()> work, std::function<void(const Result &)> finished)
 {
     m_busy = true;
+    m_cancel.reset();
     m_beforeWork.clear();
     emit starting();
     std::function<Result()> afterReaders = [beforeWork = std::exchange(m_beforeWork, {}), work = std::move(work)] {

@@ -69,7 +69,7 @@ void walkExportFiles(const PictureMap &pictures, const std::string &extension, c
     for (const auto &entry : pictures) {
         const PictureRecord &record = entry.second;
         if (progress) {
-            progress(current, total);
+            progress({current, total, record.name});
         }
         ++current;
         const std::filesystem::path relative = exportRelativePath(record.name, record.index, extension);

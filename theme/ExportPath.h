@@ -28,9 +28,9 @@ std::filesystem::path exportRelativePath(const std::string &name, int index, con
 // the extension. Never throws except std::bad_alloc.
 std::map<std::filesystem::path, int> exportFileOwners(const PictureMap &pictures, const std::string &extension);
 
-// Walks `pictures` in ascending index order, as the folder workflows do: `progress` (i, N) before picture i, then
-// `visit(record, relative, owner)` with the picture's exportRelativePath for `extension` and whether the picture owns
-// that file (exportFileOwners). Exceptions of `progress` and `visit` propagate and end the walk.
+// Walks `pictures` in ascending index order, as the folder workflows do: `progress` (i, N) and the name of picture i
+// before it, then `visit(record, relative, owner)` with the picture's exportRelativePath for `extension` and whether
+// the picture owns that file (exportFileOwners). Exceptions of `progress` and `visit` propagate and end the walk.
 using ExportFileVisitor =
     std::function<void(const PictureRecord &record, const std::filesystem::path &relative, bool owner)>;
 void walkExportFiles(const PictureMap &pictures, const std::string &extension, const ProgressFn &progress,

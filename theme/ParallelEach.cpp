@@ -17,7 +17,7 @@ void forEachInParallel(int count, const std::function<void(int index)> &work, co
             work(i);
             const std::lock_guard<std::mutex> lock(progressMutex);
             if (progress) {
-                progress(reported, count);
+                progress({reported, count, {}});
             }
             ++reported;
         } catch (...) {

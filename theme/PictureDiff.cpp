@@ -246,7 +246,7 @@ private:
         const std::lock_guard<std::mutex> lock(m_progressMutex);
         const int current = m_reported++;
         if (m_progress)
-            m_progress(current, static_cast<int>(m_outcomes.size()));
+            m_progress({current, static_cast<int>(m_outcomes.size()), {}});
     }
 
     const Items &m_a;

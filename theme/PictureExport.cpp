@@ -14,19 +14,24 @@ ExportSummary exportAllPictures(const PictureMap &pictures, const std::filesyste
     // One sync for the whole export: two per file made an export of thousands of pictures wait mostly for the disk.
     AtomicWriteBatch batch;
     ExportSummary summary;
-    walkExportFiles(pictures, extension, progress,
-                    [&](const PictureRecord &record, const std::filesystem::path &relative, bool owner) {
-                        if (!owner) {
-                            ++summary.skipped;
-                            return;
-                        }
-                        try {
-                            exportPicture(record, *pictures.picture(record.index), folder, extension, &batch);
-                            ++summary.written;
-                        } catch (const std::runtime_error &e) {
-                            summary.failures.push_back({record.index, record.name, folder / relative, e.what()});
-                        }
-                    });
+    try {
+        walkExportFiles(pictures, extension, progress,
+                        [&](const PictureRecord &record, const std::filesystem::path &relative, bool owner) {
+                            if (!owner) {
+                                ++summary.skipped;
+                                return;
+                            }
+                            try {
+                                exportPicture(record, *pictures.picture(record.index), folder, extension, &batch);
+                                ++summary.written;
+                            } catch (const std::runtime_error &e) {
+                                summary.failures.push_back({record.index, record.name, folder / relative, e.what()});
+                            }
+                        });
+    } catch (const Cancelled &) {
+        // What was written before the cancel is kept, so it is made durable like a finished export.
+        summary.cancelled = true;
+    }
     if (!batch.sync()) {
         throw std::runtime_error("Can't write the pictures exported to " + folder.string() + ": " +
                                  batch.failureReason());

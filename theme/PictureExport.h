@@ -18,6 +18,8 @@ struct ExportSummary {
     // would overwrite it with the owner's picture anyway, and an import compares only the owner with it.
     int skipped = 0;
     std::vector<PictureFailure> failures;  // ascending index
+    // The progress function stopped the export (Cancelled): the files written so far stay, the rest were not handled.
+    bool cancelled = false;
 };
 
 // Writes every picture of `pictures`, in ascending index order, to its export path below `folder` (exportPicture:
@@ -28,11 +30,12 @@ struct ExportSummary {
 // export goes on with the next picture. Each picture is decoded when it is written and dropped after it (the
 // records' cache keeps the latest ones), so the export's memory does not grow with the theme. `progress` gets (0, N)
 // ... (N-1, N), one call per picture (skipped ones too) before it is handled. Returns the summary: written + skipped +
-// failures.size() is the number of pictures. The files are made durable together at the end (one sync of the file
-// system instead of two per file); when that fails, the export fails: std::runtime_error "Can't write the pictures
-// exported to <folder>: <the system's reason>". Throws std::filesystem::filesystem_error when `folder` cannot be
-// created; exceptions from `progress` and those that are not std::runtime_error (e.g. std::bad_alloc) end the export
-// and propagate.
+// failures.size() is the number of pictures unless the export was cancelled. The files are made durable together at
+// the end (one sync of the file system instead of two per file), also those written before a cancel; when that
+// fails, the export fails: std::runtime_error "Can't write the pictures exported to <folder>: <the system's reason>".
+// Throws std::filesystem::filesystem_error when `folder` cannot be created; Cancelled from `progress` ends the export
+// with `cancelled` set; other exceptions from `progress` and those that are not std::runtime_error (e.g.
+// std::bad_alloc) end the export and propagate.
 ExportSummary exportAllPictures(const PictureMap &pictures, const std::filesystem::path &folder,
                                 const std::string &extension, const ProgressFn &progress = {});
 

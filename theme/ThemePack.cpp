@@ -43,10 +43,10 @@ void writePaletteGroup(ImageSection &section, const PictureMap &pictures, uint16
     EIF::EifConverter::mapMultiPalette(copies, replaced);
     const int count = static_cast<int>(members.size());
     for (int i = 0; i < count; ++i) {
-        if (progress) {
-            progress(i, count);
-        }
         const PictureRecord &member = *members[static_cast<size_t>(i)];
+        if (progress) {
+            progress({i, count, member.name});
+        }
         const std::vector<uint8_t> eif = copies[static_cast<size_t>(i)].getEifData();
         CompressAndReplaceEIF(section, member.index, eif, member.name, log, archiveTime);
         written[member.index] = paletteCrcOf(eif);

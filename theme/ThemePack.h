@@ -23,7 +23,8 @@ namespace Theme {
 //    keys): copies of the group's pictures (PictureMap::picture: the replacements, the others decoded) get one
 //    common palette (EIF::EifConverter::mapMultiPalette, in which the members that are not replaced keep every
 //    pixel and the replaced ones get the room left) and are written back in key order, with `progress` (i, K)
-//    before member i of a group of K; a group is written once, at the position of its first replaced member;
+//    and the member's name before member i of a group of K; a group is written once, at the position of its first
+//    replaced member;
 // 3. the section is serialised into section 1 of `vbf` in the file's data format (updateImageSection: compressed
 //    again for an LZSS file, whose section keeps its stored bytes when its blob did not change) and `vbf` is saved to
 //    `target` (VbfFile::SaveToFile, which writes a temporary file and renames it, so `target` is never left

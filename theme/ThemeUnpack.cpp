@@ -59,7 +59,7 @@ void decodeAll(const Items &items, DecodeRun &run, const ProgressFn &progress, c
             {
                 try {
                     if (progress) {
-                        progress(reported, count);
+                        progress({reported, count, run.records[static_cast<size_t>(i)].name});
                     }
                 } catch (...) {
                     progressError = std::current_exception();

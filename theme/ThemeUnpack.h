@@ -33,7 +33,7 @@ using DecodedFn = std::function<void(const PictureRecord &, const EIF::EifImageB
 //    width, height and archive set, no replacement and `replaced` false; the pixels are dropped. Pictures are
 //    decoded in parallel on all cores, the pictures decoded at once within a DecodeBudget of the default size (a
 //    larger picture alone), so that memory does not grow with the number of cores; `progress` gets (0, N) ... (N-1, N)
-//    in ascending order, one call per picture, none when N is 0.
+//    in ascending order, one call per picture as it has been decoded, naming it, none when N is 0.
 // The records' archives are the bytes of section 1 of `vbf`: they stay valid while that section is neither replaced
 // nor destroyed (packVBF re-points them); decompressed bytes stay while the map holds them.
 // Throws ImageSectionBytes' errors (no section 1, a data format this version cannot read, a stream that does not

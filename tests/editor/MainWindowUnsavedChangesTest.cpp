@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "EditorHarness.h"
+#include "TaskHold.h"
 #include "TestFiles.h"
 #include "ThemeFixture.h"
 
@@ -161,26 +162,34 @@ private slots:
         }
     }
 
-    void closingDuringATaskAsksOnceItHasEnded()
+    // Closing during a task and cancelling it: the question about the edits still comes, once the task has stopped,
+    // and its Cancel keeps the window and the edits.
+    void closingDuringATaskAsksAboutTheEditsOnceItHasStopped()
     {
+        WorkerGate gate;  // outlives the window, whose task waits at it
         EditorHarness editor;
         QVERIFY(editor.open(m_sample));
         QVERIFY(editor.editCell(0, 0, kEditedWidth));
         const QString folder = path("exported");
         QVERIFY(QDir().mkpath(folder));
+        holdAtReport(editor, gate, 2);
         editor.dialogs.expectChoice("BMP");
         editor.dialogs.expectFile(folder);
         editor.button("pushButton_exportAll")->click();
-        QVERIFY(editor.dialogs.allAnswered());
-        QVERIFY(!editor.action("actionClose")->isEnabled());
+        QVERIFY(waitFor([&] { return gate.hasArrived(); }));
 
+        editor.dialogs.expectChoice("Cancel Task and Quit");
         editor.dialogs.expectQuestion(QMessageBox::Cancel);
         QVERIFY(!editor.window->close());
         QVERIFY(editor.dialogs.questions.isEmpty());  // not while the export runs
+        gate.open();
         QVERIFY(editor.waitIdle());
         QCOMPARE(editor.dialogs.questions.size(), 1);
+        QCOMPARE(editor.dialogs.messages.value(0), QString("The theme has unsaved changes."));
+        QVERIFY(editor.status().startsWith("Export cancelled"));
         QVERIFY(editor.window->isVisible());
         QCOMPARE(editor.cell(0, 0), QString(kEditedWidth));
+        QVERIFY(!gate.timedOut());
         QVERIFY(editor.dialogs.unexpected.isEmpty());
     }
 };

@@ -30,6 +30,12 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return m_arrived; });
     }
+    // Whether a worker waits, or waited, at the gate.
+    bool hasArrived()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_arrived;
+    }
     bool timedOut()
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -67,7 +67,11 @@ protected:
     {
         Theme::packVBF(
             vbf, pictures, header, target,
-            [&](int i, int n) { progress.push_back(std::to_string(i) + "/" + std::to_string(n)); }, log);
+            [&](const Theme::ProgressReport &report) {
+                progress.push_back(std::to_string(report.current) + "/" + std::to_string(report.total));
+                progressNames.emplace_back(report.name);
+            },
+            log);
     }
 
     // Opens the written file from disk and unpacks it.
@@ -93,6 +97,7 @@ protected:
     Theme::LogSink log;
     std::vector<std::string> debug;
     std::vector<std::string> progress;
+    std::vector<std::string> progressNames;  // the picture each report named
 };
 
 }  // namespace
@@ -127,6 +132,8 @@ TEST_F(PackTest, WritesReplacedPicturesAndTheirPaletteGroups)
               (std::vector<std::string>{"Replace eif c.eif", "Replace eif needles/n1.eif", "Replace eif needles/n2.eif",
                                         "Replace eif needles/n3.eif", "Replace eif b1.eif", "Replace eif b2.eif"}));
     EXPECT_EQ(progress, (std::vector<std::string>{"0/3", "1/3", "2/3", "0/2", "1/2"}));
+    EXPECT_EQ(progressNames,
+              (std::vector<std::string>{"needles/n1.eif", "needles/n2.eif", "needles/n3.eif", "b1.eif", "b2.eif"}));
     for (const auto &entry : pictures) {
         EXPECT_FALSE(entry.second.replaced) << entry.first;
     }

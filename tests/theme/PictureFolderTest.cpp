@@ -79,7 +79,9 @@ TEST(ExportAllPictures, GoesOnAfterFailuresAndListsThem)
 
         std::vector<std::pair<int, int>> calls;
         const Theme::ExportSummary summary =
-            Theme::exportAllPictures(pictures, folder, extension, [&calls](int i, int n) { calls.emplace_back(i, n); });
+            Theme::exportAllPictures(pictures, folder, extension, [&calls](const Theme::ProgressReport &report) {
+                calls.emplace_back(report.current, report.total);
+            });
 
         EXPECT_EQ(summary.written, 4);
         EXPECT_EQ(summary.skipped, 1);
@@ -102,6 +104,31 @@ TEST(ExportAllPictures, GoesOnAfterFailuresAndListsThem)
             expected.emplace_back(i, 8);
         }
         EXPECT_EQ(calls, expected);
+    }
+}
+
+TEST(ExportAllPictures, CancelledExportKeepsTheFilesWrittenBeforeIt)
+{
+    TempDir dir;
+    Theme::PictureMap pictures;
+    for (int i = 0; i < 5; ++i) {
+        addRecord(pictures, decodedRecord(i, "p" + std::to_string(i) + ".eif", 1, 1, uint8_t(i + 1)));
+    }
+    Theme::CancelFlag cancel;
+    std::vector<std::string> reported;  // the picture each report named
+    const Theme::ExportSummary summary =
+        Theme::exportAllPictures(pictures, dir / "out", ".bmp", [&](const Theme::ProgressReport &report) {
+            reported.emplace_back(report.name);
+            if (report.current == 2) {
+                cancel.cancel();
+            }
+            cancel.check();
+        });
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.written, 2);
+    EXPECT_EQ(reported, (std::vector<std::string>{"p0.eif", "p1.eif", "p2.eif"}));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(std::filesystem::exists(dir / "out" / ("p" + std::to_string(i) + ".bmp")), i < 2) << i;
     }
 }
 
@@ -149,9 +176,10 @@ TEST_F(ReadPictureFolder, SummarisesReplacedUnchangedAndFailedFiles)
 {
     const EIF::EifImageBase *before = pictures.at(1).replacement.get();
     int calls = 0;
-    Theme::FolderImport import = Theme::readPictureFolder(pictures, folder(), [&calls](int i, int n) {
-        EXPECT_EQ(i, calls++);
-        EXPECT_EQ(n, 8);
+    Theme::FolderImport import = Theme::readPictureFolder(pictures, folder(), [&](const Theme::ProgressReport &report) {
+        EXPECT_EQ(report.current, calls++);
+        EXPECT_EQ(report.total, 8);
+        EXPECT_EQ(report.name, pictures.at(report.current).name);  // the keys are 0 ... 7
     });
     EXPECT_EQ(calls, 8);
 

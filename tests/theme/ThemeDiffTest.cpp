@@ -79,9 +79,11 @@ void expectOnly(const Theme::ThemeDiff &diff, const std::string &part)
 TEST(ThemeDiff, EqualThemesAreTheSameAndEveryPictureIndexIsReported)
 {
     std::vector<std::string> calls;
-    const auto diff = diffAfter(
-        [](ThemeParts &) {},
-        [&](int current, int total) { calls.push_back(std::to_string(current) + "/" + std::to_string(total)); });
+    const auto diff =
+        diffAfter([](ThemeParts &) {},
+                  [&](const Theme::ProgressReport &report) {
+                      calls.push_back(std::to_string(report.current) + "/" + std::to_string(report.total));
+                  });
     EXPECT_TRUE(diff.same());
     EXPECT_EQ(diff.pictures.countA, 3);
     EXPECT_EQ(diff.pictures.countB, 3);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace ThemeTest;
 
 namespace {
@@ -49,6 +51,7 @@ TEST(Unpack, FillsOneRecordPerPictureAndHandsOutTheHeaderFirst)
     fillVbf(vbf, {{1, 2, 3}, blobOf(pictures), {4}});
 
     std::vector<std::string> events;
+    std::multiset<std::string> reportedNames;
     std::vector<ImageSection::HeaderRecord> header;
     Theme::PictureMap map;
     map[99].name = "left over from an earlier file";
@@ -58,9 +61,15 @@ TEST(Unpack, FillsOneRecordPerPictureAndHandsOutTheHeaderFirst)
             header = records;
             events.push_back("header");
         },
-        [&](int current, int total) { events.push_back(std::to_string(current) + "/" + std::to_string(total)); });
+        [&](const Theme::ProgressReport &report) {
+            events.push_back(std::to_string(report.current) + "/" + std::to_string(report.total));
+            reportedNames.emplace(report.name);
+        });
 
     EXPECT_EQ(events, (std::vector<std::string>{"header", "0/5", "1/5", "2/5", "3/5", "4/5"}));
+    // Each report names the picture just decoded; the decode runs in parallel, so only the set is fixed.
+    EXPECT_EQ(reportedNames, (std::multiset<std::string>{"mono.eif", "needles/needle_03.eif", "colour.eif", "zero.eif",
+                                                         "needles/needle_04.eif"}));
     ASSERT_EQ(header.size(), 2u);
     EXPECT_EQ(header[1].width, 30u);
     ASSERT_EQ(map.size(), pictures.size());
@@ -101,7 +110,7 @@ TEST(Unpack, EmptyImageListGivesNoProgress)
     int calls = 0;
     bool headerSeen = false;
     Theme::unpackVBF(
-        vbf, map, [&](const auto &) { headerSeen = true; }, [&](int, int) { ++calls; });
+        vbf, map, [&](const auto &) { headerSeen = true; }, [&](const Theme::ProgressReport &) { ++calls; });
     EXPECT_TRUE(map.empty());
     EXPECT_TRUE(headerSeen);
     EXPECT_EQ(calls, 0);
@@ -200,8 +209,8 @@ TEST(Unpack, ProgressCallbackCanStopTheUnpack)
     Theme::PictureMap map;
     const std::vector<uint8_t> blob = sectionBlob(items);
     EXPECT_THROW(Theme::unpackImageSection(blob, map, {},
-                                           [](int current, int) {
-                                               if (current == 10) {
+                                           [](const Theme::ProgressReport &report) {
+                                               if (report.current == 10) {
                                                    throw std::runtime_error("cancelled");
                                                }
                                            }),
