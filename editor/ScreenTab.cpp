@@ -104,8 +104,10 @@ QWidget *ScreenTab::createControls()
 {
     auto *fit = new QPushButton(tr("Fit"));
     fit->setObjectName("pushButton_zoomFit");
-    auto *actual = new QPushButton(tr("100%"));
+    // "1:1" as in the picture preview: "100%" would read like the zoom now, which the label beside shows.
+    auto *actual = new QPushButton(tr("1:1"));
     actual->setObjectName("pushButton_zoomActual");
+    actual->setToolTip(tr("Actual size: one screen pixel per canvas pixel"));
     m_zoom = new QLabel;
     m_zoom->setObjectName("label_zoom");
     m_zoom->setMinimumWidth(m_zoom->fontMetrics().horizontalAdvance("00000%"));
