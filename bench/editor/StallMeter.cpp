@@ -58,14 +58,6 @@ Stall worstOf(const Stall &a, const Stall &b)
     return Stall{std::max(a.wallMs, b.wallMs), std::max(a.cpuMs, b.cpuMs)};
 }
 
-void useOffscreenByDefault()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-int roundsFrom(int argc, char **argv) { return argc > 1 ? std::max(1, std::atoi(argv[1])) : 3; }
-
 Stall measureIdle(StallMeter &meter)
 {
     meter.start();

@@ -38,10 +38,6 @@ private:
 // The worse of two measurements, each figure on its own.
 Stall worstOf(const Stall &a, const Stall &b);
 
-// The offscreen platform unless one was chosen; call before the application is made.
-void useOffscreenByDefault();
-// The number of rounds argument 1 asks for, 3 without it.
-int roundsFrom(int argc, char **argv);
 // Measures one second of an idle event loop (the baseline) and prints it.
 Stall measureIdle(StallMeter &meter);
 

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "BenchProgram.h"
 #include "BenchSample.h"
 #include "BenchWindow.h"
 #include "EditorHarness.h"
@@ -55,12 +56,9 @@ bool idleWindow(EditorHarness &editor) { return editor.action("actionClose")->is
 
 int main(int argc, char **argv)
 {
-    benchsupport::useOffscreenByDefault();
-    QApplication app(argc, argv);
-    const int rounds = benchsupport::roundsFrom(argc, argv);
-
-    const testsupport::TempDir folder;
-    const QString path = writeBigPictureTheme(folder);
+    const benchsupport::BenchProgram program(argc, argv);
+    const int rounds = program.rounds();
+    const QString path = writeBigPictureTheme(program.folder());
     EditorHarness editor;
     if (!benchsupport::openInBenchWindow(editor, path, kPictures, "bench_editor_big_picture"))
         return 1;

@@ -4,17 +4,15 @@
 // time is the program's own part). The same meter over an idle event loop is the baseline, measured in the same run.
 // Usage: bench_editor_open [ROUNDS] (default 3). Not a test: it reports, it does not judge.
 
-#include <QApplication>
-
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "BenchPictures.h"
+#include "BenchProgram.h"
 #include "BenchSample.h"
 #include "EditorHarness.h"
 #include "StallMeter.h"
-#include "TempDir.h"
 
 namespace {
 
@@ -38,12 +36,9 @@ bool openThroughTheMenu(EditorHarness &editor, const QString &path)
 
 int main(int argc, char **argv)
 {
-    benchsupport::useOffscreenByDefault();
-    QApplication app(argc, argv);
-    const int rounds = benchsupport::roundsFrom(argc, argv);
-
-    const testsupport::TempDir folder;
-    const QString path = benchsupport::writeBenchSample(folder, kPictures);
+    const benchsupport::BenchProgram program(argc, argv);
+    const int rounds = program.rounds();
+    const QString path = benchsupport::writeBenchSample(program.folder(), kPictures);
 
     EditorHarness editor;
     StallMeter meter;

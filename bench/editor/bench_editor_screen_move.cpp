@@ -19,6 +19,7 @@
 #include <string>
 
 #include "BenchPictures.h"
+#include "BenchProgram.h"
 #include "BenchSample.h"
 #include "BenchWindow.h"
 #include "EditorHarness.h"
@@ -74,12 +75,9 @@ bool stepZoom(EditorHarness &editor, const ScreenView &view)
 
 int main(int argc, char **argv)
 {
-    benchsupport::useOffscreenByDefault();
-    QApplication app(argc, argv);
-    const int rounds = benchsupport::roundsFrom(argc, argv);
-
-    const testsupport::TempDir folder;
-    const QString path = benchsupport::writeBenchSample(folder, kPictures);
+    const benchsupport::BenchProgram program(argc, argv);
+    const int rounds = program.rounds();
+    const QString path = benchsupport::writeBenchSample(program.folder(), kPictures);
 
     EditorHarness editor;
     if (!benchsupport::openInBenchWindow(editor, path, kPictures, "bench_editor_screen_move"))

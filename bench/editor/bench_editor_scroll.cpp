@@ -5,7 +5,6 @@
 // an idle event loop is the baseline, measured in the same run. Usage: bench_editor_scroll [ROUNDS] (default 3). Not a
 // test: it reports, it does not judge.
 
-#include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -14,11 +13,11 @@
 #include <string>
 
 #include "BenchPictures.h"
+#include "BenchProgram.h"
 #include "BenchSample.h"
 #include "BenchWindow.h"
 #include "EditorHarness.h"
 #include "StallMeter.h"
-#include "TempDir.h"
 
 namespace {
 
@@ -57,12 +56,9 @@ bool scrollThrough(QTableView &view)
 
 int main(int argc, char **argv)
 {
-    benchsupport::useOffscreenByDefault();
-    QApplication app(argc, argv);
-    const int rounds = benchsupport::roundsFrom(argc, argv);
-
-    const testsupport::TempDir folder;
-    const QString path = benchsupport::writeBenchSample(folder, kPictures);
+    const benchsupport::BenchProgram program(argc, argv);
+    const int rounds = program.rounds();
+    const QString path = benchsupport::writeBenchSample(program.folder(), kPictures);
 
     EditorHarness editor;
     if (!benchsupport::openInBenchWindow(editor, path, kPictures, "bench_editor_scroll"))
